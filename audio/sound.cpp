@@ -1,0 +1,7 @@
+#include "audio/sound.h"
+
+namespace tc {
+
+void SoundShutdown() {}
+
+}  // namespace tc

@@ -1,0 +1,310 @@
+#include "core/app/entry.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "audio/sound.h"
+#include "core/app/app_state.h"
+#include "core/app/message_loop.h"
+#include "core/app/message_queue.h"
+#include "core/app/window_proc.h"
+#include "core/clock.h"
+#include "core/file_layer.h"
+#include "core/input.h"
+#include "core/random.h"
+#include "core/score_file.h"
+#include "core/tuning.h"
+#include "game/rules/game_rules.h"
+#include "game/screens/frame_clock.h"
+#include "game/screens/screen_flags.h"
+#include "game/screens/screen_flow.h"
+#include "graphics/palette/game_palette.h"
+#include "graphics/palette/inverse_colour_table.h"
+#include "graphics/renderer.h"
+#include "graphics/video/video.h"
+#include "resources/strings.h"
+
+namespace tc {
+
+Window gMainWindow = 0;
+int32_t gSafeVideoFlag = 0;
+int32_t gRestartedFlag = 0;
+int32_t gRestartOnExit = 0;
+int32_t gInMenuLoop = 0;
+int32_t gAccelTable = 0;
+
+void ResetAppState() {
+  gMainWindow = 0;
+  gSafeVideoFlag = 0;
+  gRestartedFlag = 0;
+  gRestartOnExit = 0;
+  gInMenuLoop = 0;
+  gAccelTable = 0;
+}
+
+namespace {
+
+constexpr const char* kArchiveName = "TUMBCROP.DAT";
+constexpr const char* kPaletteName = "RES\\TABLES\\P_FIELD.PAL";
+constexpr uint32_t kTimerId = 1;
+constexpr uint32_t kTimerPeriodMs = 50;
+constexpr int kTitleMax = 120;
+
+void Fail(const std::string& what) { std::fprintf(stderr, "tumblecrop: %s\n", what.c_str()); }
+
+std::string CurrentFolder() {
+  char buf[PATH_MAX];
+  return getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string(".");
+}
+
+// Finds and opens the resource archive: the current folder, else the install folder, which then
+// becomes the current folder so that the score file lives beside the archive.
+bool OpenResourceArchive(plat::Platform& platform) {
+  if (OpenArchive(kArchiveName)) return true;
+  std::string here = CurrentFolder();
+  std::string install = platform.InstallPath();
+  if (install.empty()) {
+    Fail(std::string("cannot find ") + kArchiveName + " in " + here +
+         " and no install folder is known (set TUMBCROP_INSTALL_PATH)");
+    return false;
+  }
+  if (chdir(install.c_str()) != 0) {
+    Fail(std::string("cannot find ") + kArchiveName + " in " + here +
+         ", and cannot enter the install folder " + install + ": " + std::strerror(errno));
+    return false;
+  }
+  if (OpenArchive(kArchiveName)) return true;
+  Fail(std::string("cannot find ") + kArchiveName + " in " + here + " nor in " + install);
+  return false;
+}
+
+struct ModeAttempt {
+  int bits;
+  const char* trace;
+};
+
+// The depths tried for each colour mode, in order.
+const std::vector<ModeAttempt>& ModeAttempts(int colourMode) {
+  static const std::vector<ModeAttempt> k32{{32, "DDSetMode Fail 1"}};
+  static const std::vector<ModeAttempt> k24{{24, "DDSetMode Fail 2"}};
+  static const std::vector<ModeAttempt> k15{{15, "DDSetMode 15 bit Fail 3_1/15"},
+                                            {16, "DDSetMode Fail 3_1/16"}};
+  static const std::vector<ModeAttempt> k16{{16, "DDSetMode Fail 3/16"}};
+  static const std::vector<ModeAttempt> k8{{8, "DDSetMode Fail 4"}};
+  switch (colourMode) {
+    case 4: return k32;
+    case 3: return k24;
+    case 1: return k15;
+    case 2: return k16;
+    default: return k8;
+  }
+}
+
+bool CreateMainWindow(plat::Platform& platform, const std::string& title) {
+  gMainWindow = RegisterWindow(MainWindowProc);
+  if (!platform.CreateWindow(title, gDisplayInfo.Width, gDisplayInfo.Height)) {
+    Fail("cannot open the game window");
+    return false;
+  }
+  SendMessage(gMainWindow, WM_CREATE, 0, 0);
+  SetInputWindow(gMainWindow);
+  if (!InitDirectDraw()) {
+    Fail("cannot use the display");
+    return false;
+  }
+  std::string tried;
+  for (const ModeAttempt& a : ModeAttempts(gDisplayInfo.ColourMode)) {
+    if (SetVideoMode(gDisplayInfo.Width, gDisplayInfo.Height, a.bits)) return true;
+    DebugTrace(a.trace);
+    tried += (tried.empty() ? "" : ", ") + std::to_string(a.bits) + " bits";
+  }
+  Fail("cannot set the display mode " + std::to_string(gDisplayInfo.Width) + "x" +
+       std::to_string(gDisplayInfo.Height) + " (tried " + tried + ")");
+  return false;
+}
+
+void ApplyResolution() {
+  switch (gSettings[kSettingResolution]) {
+    case 0: gDisplayInfo.Width = 640; gDisplayInfo.Height = 480; break;
+    case 1: gDisplayInfo.Width = 800; gDisplayInfo.Height = 600; break;
+    default: gDisplayInfo.Width = 1024; gDisplayInfo.Height = 768; break;
+  }
+  gDisplayInfo.ColourMode = static_cast<int32_t>(gSettings[kSettingColourDepth]);
+  if (gSafeVideoFlag) {
+    gSettings[kSettingResolution] = 0;
+    gSettings[kSettingColourDepth] = 0;
+    gDisplayInfo.Width = 640;
+    gDisplayInfo.Height = 480;
+    gDisplayInfo.ColourMode = 0;
+  }
+}
+
+// Start-up. false: the program ends (the reason has been printed).
+bool StartUp(const std::vector<std::string>& args, plat::Platform& platform, bool* lockHeld) {
+  uint32_t tick = platform.TickCountMs();
+  SeedCrtRandom(tick);
+  SeedRandom(tick);
+
+  if (!OpenResourceArchive(platform)) return false;
+
+  std::string commandLine;
+  for (const std::string& a : args) commandLine += (commandLine.empty() ? "" : " ") + a;
+  ScanCommandLine(commandLine, &gSafeVideoFlag, &gRestartedFlag);
+
+  gDisplayInfo.Width = 1024;
+  gDisplayInfo.Height = 768;
+  gDisplayInfo.ColourMode = 2;
+  gBackBufferCount = 1;
+  InitGameDefaults(platform.TickCountMs());
+
+  EnumerateVideoModes();
+  LoadScoreFile();
+  ValidateVideoMode(&gSettings[kSettingResolution], &gSettings[kSettingColourDepth]);
+  ApplyResolution();
+
+  if (!StartupHook()) {
+    Fail("start-up was refused");
+    return false;
+  }
+
+  // One lock attempt stands for both the search for a running copy and the instance mutex;
+  // a restarted copy finds it released by its predecessor.
+  switch (platform.AcquireInstanceLock()) {
+    case plat::LockResult::Acquired:
+      *lockHeld = true;
+      break;
+    case plat::LockResult::Held:
+      Fail("another copy of the game is already running");
+      return false;
+    case plat::LockResult::Unavailable:
+      Fail("warning: cannot use the single-instance lock; running without it");
+      break;
+  }
+
+  const char* titleText = LoadResourceString(kStringWindowTitle);
+  std::string title = titleText != nullptr ? std::string(titleText).substr(0, kTitleMax) : "";
+  gAccelTable = 1;
+
+  InitDisplayInfo(&gDisplayInfo);
+  if (!CreateMainWindow(platform, title)) return false;
+
+  LoadPaletteFile(kPaletteName, gGamePalette);
+  gGamePalettePtr = gGamePalette;
+  gRemapToGamePalette = gDisplayInfo.ColourMode == 0 ? 1 : 0;
+
+  InitGraphics();
+  CreateDib();
+  if (!AllocInverseColourTables()) {
+    Fail("out of memory for the colour tables");
+    return false;
+  }
+  if (gInverseColourTable != nullptr && gSavedInverseColourTable != nullptr) {
+    BuildInverseColourTableFast(gGamePalette, gSavedInverseColourTable);
+    RestoreInverseColourTable();
+  }
+
+  if (!LoadResources()) {
+    ShutdownVideo();
+    return false;
+  }
+
+  LoadTuningFile();
+  NewGame();
+  TickLoadingScreen();
+
+  if (!InputInit()) {
+    ShutdownVideo();
+    Fail("cannot read the keyboard");
+    return false;
+  }
+
+  SetKeyboardAcquired(1);
+  TickLoadingScreen();
+  SettleAfterActivation();
+  FinishLoadingScreen();
+  SetTimer(gMainWindow, kTimerId, kTimerPeriodMs);
+  return true;
+}
+
+int ShutDown(plat::Platform& platform, int quitCode, bool lockHeld) {
+  SoundShutdown();
+  ShutdownVideo();
+  SaveScoreFile();
+  platform.DestroyWindow();
+  if (lockHeld) platform.ReleaseInstanceLock();
+  platform.Sleep(500);
+  if (gRestartOnExit) {
+    platform.Sleep(100);
+    if (!platform.SpawnSelf({"/R"})) {
+      Fail("cannot start the game again in the new video mode; start it by hand");
+      return kExitStartupFailed;
+    }
+  }
+  return quitCode;
+}
+
+}  // namespace
+
+void ScanCommandLine(const std::string& s, int* safeVideo, int* restarted) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '/') continue;
+    if (i + 1 < s.size() && s[i + 1] == '0') {
+      *safeVideo = 1;
+      ++i;
+    }
+    if (i + 1 < s.size() && s[i + 1] == 'R') {
+      *restarted = 1;
+      ++i;
+    }
+  }
+}
+
+void ResetProgramState() {
+  ResetAppState();
+  ResetMessageQueue();
+  ResetMessageLoopState();
+  ResetWindowProcState();
+  ResetScreenFlags();
+  ResetFrameClockState();
+  ResetClockState();
+  ResetInputState();
+  ResetScoreFileState();
+  ResetVideoState();
+  ResetPaletteState();
+  CloseAllArchives();
+  SetRandomState(0);
+}
+
+int RunProgram(const std::vector<std::string>& args, plat::Platform& platform) {
+  plat::Platform* previous = plat::Current();
+  plat::SetCurrent(&platform);
+  int code = kExitStartupFailed;
+  bool lockHeld = false;
+  try {
+    ResetProgramState();
+    if (StartUp(args, platform, &lockHeld)) {
+      int quit = RunMessageLoop();
+      code = ShutDown(platform, quit, lockHeld);
+      lockHeld = false;
+    }
+  } catch (const std::exception& e) {
+    Fail(std::string("internal error: ") + e.what());
+    code = kExitStartupFailed;
+  } catch (...) {
+    Fail("internal error");
+    code = kExitStartupFailed;
+  }
+  // A start-up that ended early (or an error) still gives the lock back and closes the window;
+  // nothing is saved.
+  if (lockHeld) platform.ReleaseInstanceLock();
+  if (platform.HasWindow()) platform.DestroyWindow();
+  plat::SetCurrent(previous);
+  return code;
+}
+
+}  // namespace tc

@@ -1,0 +1,35 @@
+// The executable: picks the backend, runs the program, and turns a failed frame shot of a
+// scripted run into a failure.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/app/backend.h"
+#include "core/app/entry.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args;
+  bool windowed = std::getenv("TUMBCROP_WINDOWED") != nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--windowed") == 0) {
+      windowed = true;
+      continue;
+    }
+    args.emplace_back(argv[i]);
+  }
+  // The restart after a video-mode change passes only "/R"; the environment carries the window
+  // choice over to the new copy.
+  if (windowed) setenv("TUMBCROP_WINDOWED", "1", 1);
+
+  std::string error;
+  tc::Backend backend = tc::CreateBackendFromEnvironment(windowed, &error);
+  if (!backend.platform) {
+    std::fprintf(stderr, "tumblecrop: %s\n", error.c_str());
+    return tc::kExitStartupFailed;
+  }
+  int code = tc::RunProgram(args, *backend.platform);
+  if (backend.headless != nullptr && !backend.headless->ShotError().empty() && code == 0) code = 2;
+  return code;
+}

@@ -1,0 +1,94 @@
+#include "core/app/message_loop.h"
+
+#include "core/app/app_state.h"
+#include "core/app/message_queue.h"
+#include "core/input.h"
+#include "game/rules/game_rules.h"
+#include "game/screens/frame_clock.h"
+#include "game/screens/screen_flags.h"
+#include "game/screens/screen_flow.h"
+#include "graphics/renderer.h"
+#include "graphics/video/video.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+
+namespace tc {
+namespace {
+
+bool gIdleFirstCall = true;
+bool gPresentFirstCall = true;
+
+constexpr uint32_t kCommandHelp = 106;
+
+// The one accelerator: F1 becomes the help command and never reaches the key handlers.
+bool TranslateAccelerator(const Message& m) {
+  if (m.message == WM_KEYDOWN && m.wParam == plat::kVkF1 && m.window == gMainWindow) {
+    SendMessage(gMainWindow, WM_COMMAND, MakeWParam(kCommandHelp, 1), 0);
+    return true;
+  }
+  return false;
+}
+
+void SleepMs(uint32_t ms) {
+  if (plat::Platform* p = plat::Current()) p->Sleep(ms);
+}
+
+}  // namespace
+
+int RunMessageLoop() {
+  for (;;) {
+    Message m;
+    if (PeekMessage(&m)) {
+      if (m.message == WM_QUIT) return static_cast<int>(m.wParam);
+      if (gMainWindow != 0 && gAccelTable && TranslateAccelerator(m)) continue;
+      DispatchMessage(m);
+      continue;
+    }
+    if (IdleStep() == 0) {
+      SleepMs(0);
+    } else {
+      WaitMessage();
+    }
+  }
+}
+
+int IdleStep() {
+  if (gIdleFirstCall) {
+    gIdleFirstCall = false;
+    gLoadingRoadShown = 0;
+    if (gDisplayInfo.ColourMode == 0) UploadPalette(0);
+  }
+  if (gAppActive && !gInMenuLoop) {
+    RunFrame();
+    return 0;
+  }
+  return 1;
+}
+
+void RunFrame() {
+  UpdateFrameClock();
+  PollInput();
+  if (gAppActive) UpdateScreensFrame();
+  // A dialog opened by the screens may have deactivated the program meanwhile.
+  if (gAppActive) UpdateGameFrame();
+  PresentFrame();
+  SleepMs(1);
+  ResetFrameClock();
+}
+
+void PollInput() { ReadKeyboardState(); }
+
+void PresentFrame() {
+  if (gPresentFirstCall) {
+    gPresentFirstCall = false;
+    if (gDisplayInfo.ColourMode == 0) UploadPalette(1);
+  }
+  RenderFrame();
+}
+
+void ResetMessageLoopState() {
+  gIdleFirstCall = true;
+  gPresentFirstCall = true;
+}
+
+}  // namespace tc

@@ -1,0 +1,17 @@
+// The message loop: drains the queue and, whenever it is empty and the program is in the
+// foreground, runs one frame. Frames are not paced: the frame clock bounds each to 1..50 ms.
+#pragma once
+
+namespace tc {
+
+// Runs until WM_QUIT; returns its wParam.
+int RunMessageLoop();
+
+int IdleStep();  // 0 when it ran a frame, 1 when the loop should wait
+void RunFrame();
+void PollInput();
+void PresentFrame();
+
+void ResetMessageLoopState();
+
+}  // namespace tc

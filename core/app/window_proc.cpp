@@ -1,0 +1,237 @@
+#include "core/app/window_proc.h"
+
+#include "core/app/app_state.h"
+#include "core/app/message_queue.h"
+#include "core/input.h"
+#include "core/score_file.h"
+#include "core/tuning.h"
+#include "game/rules/game_rules.h"
+#include "game/screens/screen_flags.h"
+#include "game/screens/screen_flow.h"
+#include "graphics/renderer.h"
+#include "graphics/video/video.h"
+#include "platform/platform.h"
+
+namespace tc {
+namespace {
+
+bool gFirstActivation = true;
+int gCursorRefreshTicks = 0;
+
+constexpr int kCursorRefreshTicks = 500;
+
+void MoveCursorToItself() {
+  plat::Platform* p = plat::Current();
+  if (p == nullptr) return;
+  int x = 0, y = 0;
+  p->GetCursor(&x, &y);
+  p->WarpCursor(x, y);
+}
+
+void SleepMs(uint32_t ms) {
+  if (plat::Platform* p = plat::Current()) p->Sleep(ms);
+}
+
+void SaveAndDestroy() {
+  SaveScoreFile();
+  PostMessage(gMainWindow, WM_DESTROY, 0, 0);
+}
+
+intptr_t OnTimer() {
+  OnTimerTick();
+  if (++gCursorRefreshTicks > kCursorRefreshTicks) {
+    MoveCursorToItself();
+    gCursorRefreshTicks = 0;
+  }
+  return gIntroActive ? TickIntro() : 0;
+}
+
+}  // namespace
+
+int ToLayout(uint16_t windowPixel) {
+  return static_cast<int>(static_cast<double>(windowPixel) * gDisplayInfo.InvScale + 0.5);
+}
+
+void SettleAfterActivation() {
+  for (int i = 0; i < 2; ++i) {
+    SleepMs(10);
+    TouchSpriteFrames();
+  }
+}
+
+void OnActivateApp(int active) {
+  gRedrawFrames = 3;
+  if (active) {
+    if (!gFirstActivation) SettleAfterActivation();
+    if (gDisplayInfo.ColourMode == 0 && gGdiNestingDepth == 0) UploadPalette(0);
+    gAppActive = 1;
+    gFirstActivation = false;
+    SetKeyboardAcquired(1);
+    DetectJoysticks();
+  } else {
+    gAppActive = 0;
+    SetKeyboardAcquired(0);
+    StopMusic();
+  }
+}
+
+intptr_t OnCloseWindow() {
+  if (!ConfirmExitHook()) return 0;
+  if (gAppActive && !gMenuShown) StopMusic();
+  SaveAndDestroy();
+  return 0;
+}
+
+void OnCommand(uintptr_t wParam, intptr_t lParam) {
+  uint32_t id = LoWord(wParam);
+  if (OnMenuCommand(id, lParam)) return;
+  switch (id) {
+    case kCmdResume:
+      MoveCursorToItself();
+      DetectJoysticks();
+      gLoadingRoadShown = 0;
+      gMenuShown = 0;
+      gRedrawFrames = 3;
+      RestartGame();
+      break;
+    case kCmdNewGame:
+      if (gMenuShown) {
+        PostMessage(gMainWindow, WM_COMMAND, kCmdLevelSelect, 0);
+      } else {
+        RequestNewGame();
+      }
+      break;
+    case kCmdOptions:
+    case kCmdOptionsAlt:
+      ShowOptionsDialog(1);
+      if (gRestartOnExit) {
+        gMenuShown = 1;
+        SaveAndDestroy();
+      }
+      break;
+    case kCmdTopScores:
+      ShowTopScores();
+      break;
+    case kCmdHelp:
+      // There is no help file; F1 does nothing.
+      break;
+    case kCmdExit:
+      SaveAndDestroy();
+      break;
+    case kCmdAbout:
+      ShowAbout();
+      break;
+    case kCmdEndGame:
+      EndGame();
+      gMenuShown = 1;
+      break;
+    case kCmdQuit:
+      gMenuShown = 1;
+      SaveAndDestroy();
+      break;
+    case kCmdReload:
+      NewGame();
+      MoveCursorToItself();
+      DetectJoysticks();
+      gLoadingRoadShown = 0;
+      gMenuShown = 0;
+      gRedrawFrames = 3;
+      DrawFieldBackground();
+      LoadTuningFile();
+      NewGame();
+      DrawScoreDigits();
+      DrawLevelNumber();
+      DrawArcadeTimeBar();
+      break;
+    case kCmdLevelSelect:
+      if (!gMenuShown) EndGame();
+      EnterLevelSelect();
+      break;
+    default:
+      break;
+  }
+}
+
+intptr_t MainWindowProc(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (DispatchPanelMouse(message, wParam, lParam)) return 0;
+  if (DispatchUiMessage(message, wParam, lParam)) return 0;
+
+  switch (message) {
+    case WM_CREATE:
+      return 0;
+    case WM_DESTROY:
+      InputShutdown();
+      ShutdownVideo();
+      FreeDib();
+      PostQuitMessage(0);
+      return 0;
+    case WM_MOVE:
+    case WM_SIZE:
+    case WM_DISPLAYCHANGE:
+      // The window always covers the screen; only the next frames must redraw everything.
+      gRedrawFrames = 3;
+      return 0;
+    case WM_PAINT:
+      if (gGdiNestingDepth > 0) {
+        if (plat::Platform* p = plat::Current()) p->PresentHandOver();
+      } else {
+        gRedrawFrames = 3;
+      }
+      return 0;
+    case WM_CLOSE:
+      return OnCloseWindow();
+    case WM_ACTIVATEAPP:
+      OnActivateApp(wParam != 0);
+      return 0;
+    case WM_SETCURSOR:
+      return SetCursorHook() ? 1 : 0;
+    case WM_KEYDOWN:
+      return OnKeyDown(wParam, lParam);
+    case WM_KEYUP:
+      return 0;
+    case WM_COMMAND:
+      OnCommand(wParam, lParam);
+      return 0;
+    case WM_SYSCOMMAND:
+      // No keyboard system menu and no moving; command 109 is the About box.
+      if ((wParam & 0xFFF0) == SC_KEYMENU || (wParam & 0xFFF0) == SC_MOVE) return 0;
+      if (wParam == kCmdAbout) ShowAbout();
+      return 0;
+    case WM_TIMER:
+      return OnTimer();
+    case WM_MOUSEMOVE:
+      return OnMouseMove(ToLayout(LoWord(lParam)), ToLayout(HiWord(lParam)));
+    case WM_LBUTTONDOWN:
+      return OnLeftClick(ToLayout(LoWord(lParam)), ToLayout(HiWord(lParam)));
+    case WM_LBUTTONUP:
+      return OnLeftButtonUp(ToLayout(LoWord(lParam)), ToLayout(HiWord(lParam)));
+    case WM_RBUTTONDOWN:
+      return OnRightButtonDown(ToLayout(LoWord(lParam)), ToLayout(HiWord(lParam)));
+    case WM_RBUTTONUP:
+      return OnRightButtonUp(ToLayout(LoWord(lParam)), ToLayout(HiWord(lParam)));
+    case WM_ENTERMENULOOP:
+      gInMenuLoop = 1;
+      SuspendVideoForGdi(1);
+      return 0;
+    case WM_EXITMENULOOP:
+      gInMenuLoop = 0;
+      SuspendVideoForGdi(0);
+      return 0;
+    case WM_PALETTECHANGED:
+      if (static_cast<Window>(wParam) == window) return 0;
+      [[fallthrough]];
+    case WM_QUERYNEWPALETTE:
+      if (gGdiNestingDepth > 0) return 0;
+      ApplyScreenPalette();
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void ResetWindowProcState() {
+  gFirstActivation = true;
+  gCursorRefreshTicks = 0;
+}
+
+}  // namespace tc

@@ -1,0 +1,44 @@
+// Stand-ins for the screens (see screen_flow.h). Each does the least that keeps start-up, the
+// loop and shut-down honest: hooks grant, handlers consume nothing, loading succeeds with
+// nothing loaded.
+#include "game/screens/screen_flow.h"
+
+#include "game/screens/screen_flags.h"
+
+namespace tc {
+
+int StartupHook() { return 1; }
+int ConfirmExitHook() { return 1; }
+int LoadResources() { return 1; }
+void TickLoadingScreen() {}
+void FinishLoadingScreen() {}
+
+void UpdateScreensFrame() {}
+
+intptr_t DispatchPanelMouse(uint32_t, uintptr_t, intptr_t) { return 0; }
+intptr_t DispatchUiMessage(uint32_t, uintptr_t, intptr_t) { return 0; }
+intptr_t OnKeyDown(uintptr_t, intptr_t) { return 0; }
+intptr_t OnMouseMove(int, int) { return 0; }
+intptr_t OnLeftClick(int, int) { return 0; }
+intptr_t OnLeftButtonUp(int, int) { return 0; }
+intptr_t OnRightButtonDown(int, int) { return 0; }
+intptr_t OnRightButtonUp(int, int) { return 0; }
+void OnTimerTick() {}
+intptr_t TickIntro() { return 0; }
+int SetCursorHook() { return 0; }
+int OnMenuCommand(uint32_t, intptr_t) { return 0; }
+
+void StopMusic() {}
+void RestartGame() {}
+void RequestNewGame() {}
+void EndGame() {}
+void EnterLevelSelect() {}
+void ShowTopScores() {}
+void ShowAbout() {}
+void ShowOptionsDialog(int) {}
+void DrawFieldBackground() {}
+void DrawScoreDigits() {}
+void DrawLevelNumber() {}
+void DrawArcadeTimeBar() {}
+
+}  // namespace tc

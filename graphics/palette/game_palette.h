@@ -1,0 +1,26 @@
+// The game palette: every 8-bit colour of the game is an index into it. Entries 0..9 and
+// 246..255 belong to the system; the game's colours are 10..245.
+#pragma once
+
+#include <cstdint>
+
+namespace tc {
+
+constexpr int kPaletteBytes = 768;      // 256 entries of R, G, B
+constexpr int kFirstGameColour = 10;
+constexpr int kLastGameColour = 245;
+constexpr int kGameColourCount = kLastGameColour - kFirstGameColour + 1;  // 236
+
+extern uint8_t gGamePalette[kPaletteBytes];
+extern uint8_t* gGamePalettePtr;  // gGamePalette once it is loaded
+extern int gRemapToGamePalette;   // sprites are remapped to the game palette (8-bit mode)
+
+// Reads the first `count` bytes of a file (through the file layer) into dst. A file that cannot
+// be read leaves dst untouched; a shorter one fills what it has. 1 only when all count bytes
+// were there.
+int LoadFileBytes(const char* path, uint8_t* dst, int32_t count);
+
+// A palette file: 768 bytes, no header. 1 when all of them were read.
+int LoadPaletteFile(const char* path, uint8_t* palette);
+
+}  // namespace tc

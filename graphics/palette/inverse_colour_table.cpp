@@ -1,0 +1,115 @@
+#include "graphics/palette/inverse_colour_table.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/memory.h"
+#include "graphics/palette/game_palette.h"
+
+namespace tc {
+
+uint8_t* gInverseColourTable = nullptr;
+uint8_t* gSavedInverseColourTable = nullptr;
+
+namespace {
+
+constexpr int kLevels = 32;
+
+int CellOf(int r5, int g5, int b5) { return r5 * 1024 + g5 * 32 + b5; }
+
+// A zero-filled cube, so that a lookup before the first build reads defined bytes.
+bool EnsureTable(uint8_t** table) {
+  if (*table != nullptr) return true;
+  *table = static_cast<uint8_t*>(MemAlloc(kInverseTableBytes));
+  if (*table == nullptr) return false;
+  std::memset(*table, 0, kInverseTableBytes);
+  return true;
+}
+
+}  // namespace
+
+int AllocInverseColourTables() {
+  if (!EnsureTable(&gInverseColourTable)) return 0;
+  return EnsureTable(&gSavedInverseColourTable) ? 1 : 0;
+}
+
+void BuildInverseColourTableFast(const uint8_t* palette, uint8_t* table) {
+  if (palette == nullptr || table == nullptr) return;
+  // dist[channel][level][entry]: the entry's 6-bit channel against the 5-bit level doubled.
+  uint8_t dist[3][kLevels][256];
+  for (int c = 0; c < 3; ++c)
+    for (int v = 0; v < kLevels; ++v)
+      for (int k = 0; k < 256; ++k)
+        dist[c][v][k] = static_cast<uint8_t>(std::abs((palette[k * 3 + c] >> 2) - 2 * v));
+
+  for (int r5 = 0; r5 < kLevels; ++r5)
+    for (int g5 = 0; g5 < kLevels; ++g5)
+      for (int b5 = 0; b5 < kLevels; ++b5) {
+        int best = kFirstGameColour;
+        int bestSum = 1 << 30;
+        for (int k = kFirstGameColour; k <= kLastGameColour; ++k) {
+          int sum = dist[0][r5][k] + dist[1][g5][k] + dist[2][b5][k];
+          if (sum < bestSum) {
+            bestSum = sum;
+            best = k;
+          }
+        }
+        table[CellOf(r5, g5, b5)] = static_cast<uint8_t>(best);
+      }
+}
+
+int RestoreInverseColourTable() {
+  if (gInverseColourTable == nullptr || gSavedInverseColourTable == nullptr) return 0;
+  std::memcpy(gInverseColourTable, gSavedInverseColourTable, kInverseTableBytes);
+  return 1;
+}
+
+uint8_t LookupInverseColourTable(int r, int g, int b) {
+  if (gInverseColourTable == nullptr) return 0;
+  return gInverseColourTable[CellOf((r >> 3) & 31, (g >> 3) & 31, (b >> 3) & 31)];
+}
+
+int FindNearestPaletteIndex(int r, int g, int b, const uint8_t* palette) {
+  int best = kFirstGameColour;
+  int bestSum = 1 << 30;
+  for (int k = kFirstGameColour; k <= kLastGameColour; ++k) {
+    const uint8_t* p = palette + k * 3;
+    int sum = std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b);
+    if (sum < bestSum) {
+      bestSum = sum;
+      best = k;
+      if (sum == 0) break;
+    }
+  }
+  return best;
+}
+
+void BuildInverseColourTableInto(const uint8_t* palette, uint8_t* table) {
+  if (palette == nullptr || table == nullptr) return;
+  for (int i = 0; i < kInverseTableBytes; ++i)
+    table[i] = static_cast<uint8_t>(
+        FindNearestPaletteIndex((i >> 10) * 8, ((i >> 5) & 31) * 8, (i & 31) * 8, palette));
+}
+
+int BuildInverseColourTable(const uint8_t* palette) {
+  if (palette == nullptr || !EnsureTable(&gInverseColourTable)) return 0;
+  BuildInverseColourTableInto(palette, gInverseColourTable);
+  return 1;
+}
+
+int LoadInverseColourTable(const char* path) {
+  if (!EnsureTable(&gInverseColourTable)) return 0;
+  return LoadFileBytes(path, gInverseColourTable, kInverseTableBytes);
+}
+
+void ResetPaletteState() {
+  if (gInverseColourTable != nullptr) MemFree(gInverseColourTable);
+  if (gSavedInverseColourTable != nullptr) MemFree(gSavedInverseColourTable);
+  gInverseColourTable = nullptr;
+  gSavedInverseColourTable = nullptr;
+  std::memset(gGamePalette, 0, sizeof gGamePalette);
+  gGamePalettePtr = nullptr;
+  gRemapToGamePalette = 0;
+}
+
+}  // namespace tc

@@ -1,0 +1,427 @@
+#include "graphics/video/video.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "graphics/palette/game_palette.h"
+#include "platform/platform.h"
+
+namespace tc {
+namespace {
+
+constexpr int kLayoutWidth = 1024;
+constexpr int kLayoutHeight = 768;
+constexpr int kInitialBackBufferCount = 2;
+// The first frame of a run has nothing on screen to keep, so it starts as a full redraw over
+// every page of the largest flip chain, like any other change of screen.
+constexpr int kFullRedrawFrames = 3;
+
+constexpr int kResolutions = 3;
+constexpr int kDepths = 5;
+
+struct ScreenSize {
+  int width, height;
+};
+constexpr ScreenSize kResolutionSize[kResolutions] = {{640, 480}, {800, 600}, {1024, 768}};
+
+// Indexed by depth index (= ColourMode).
+constexpr int kDepthBits[kDepths] = {8, 15, 16, 24, 32};
+constexpr int kBytesPerPixel[kDepths] = {1, 2, 2, 3, 4};
+
+struct ChannelMasks {
+  uint32_t red, green, blue;
+};
+constexpr ChannelMasks kNominalMasks[kDepths] = {
+    {0, 0, 0},
+    {0x7C00, 0x3E0, 0x1F},
+    {0xF800, 0x7E0, 0x1F},
+    {0xFF0000, 0xFF00, 0xFF},
+    {0xFF0000, 0xFF00, 0xFF},
+};
+
+// The depth chosen for a resolution that lacks the requested one: the first rule whose
+// requested depth matches (-1: any) and whose depth is offered gives that depth. A missing
+// 15 or 16 is exchanged for its twin, and 24 or 32 likewise, before the plain preference order.
+struct DepthRule {
+  int requested, offered;
+};
+constexpr DepthRule kDepthRules[] = {
+    {2, 1}, {1, 2}, {4, 3}, {3, 4}, {-1, 0}, {-1, 2}, {-1, 1}, {-1, 4}, {-1, 3},
+};
+// Any mode at all: depths in this order, each at 640, 800, 1024.
+constexpr int kAnyModeDepthOrder[kDepths] = {0, 2, 1, 4, 3};
+// Per colour class: the depth preferred, then the one that stands in for it.
+constexpr int kClassDepths[3][2] = {{0, 0}, {2, 1}, {4, 3}};
+
+// 8-bit modes: until the game palette arrives, entries 10.., 74.. and 138.. hold ramps of 64
+// reds, greens and blues.
+constexpr int kRampFirst[3] = {10, 74, 138};
+constexpr int kRampLength = 64;
+
+struct VideoState {
+  plat::Platform* device = nullptr;  // the display between InitDirectDraw and ShutdownVideo
+  bool pages = false;                // the flip chain exists
+  bool screenPalette = false;        // an 8-bit mode with its palette is set
+  uint8_t screenEntries[256 * 4] = {};  // R, G, B, flags per entry
+  bool snapshot = false;             // the platform holds the image shown behind dialogs
+  plat::Surface locked;
+  std::set<std::string> traced;
+};
+VideoState sVideo;
+
+int DepthIndexOfBits(int bits) {
+  for (int d = 0; d < kDepths; ++d)
+    if (kDepthBits[d] == bits) return d;
+  return -1;
+}
+
+int ResolutionIndexOf(int width, int height) {
+  for (int r = 0; r < kResolutions; ++r)
+    if (kResolutionSize[r].width == width && kResolutionSize[r].height == height) return r;
+  return -1;
+}
+
+bool Offered(uint32_t resolution, int depth) {
+  return gVideoModeFlags[resolution][depth] != 0;
+}
+
+bool ResolutionOffersAny(uint32_t resolution) {
+  for (int d = 0; d < kDepths; ++d)
+    if (Offered(resolution, d)) return true;
+  return false;
+}
+
+int LowestSetBit(uint32_t mask) { return mask == 0 ? 0 : std::countr_zero(mask); }
+
+void SetChannels(DisplayInfo* info, const ChannelMasks& m) {
+  info->RedMask = m.red;
+  info->GreenMask = m.green;
+  info->BlueMask = m.blue;
+  info->RedShift = LowestSetBit(m.red);
+  info->GreenShift = LowestSetBit(m.green);
+  info->BlueShift = LowestSetBit(m.blue);
+  info->RedBits = CountBits(m.red);
+  info->GreenBits = CountBits(m.green);
+  info->BlueBits = CountBits(m.blue);
+}
+
+// A 16-bit mode whose masks hold 15 bits is the 5-5-5 mode; only the three exact screen sizes
+// count.
+void OnDisplayMode(const plat::DisplayMode& mode) {
+  int bits = mode.bits;
+  if (bits == 16 &&
+      CountBits(mode.redMask) + CountBits(mode.greenMask) + CountBits(mode.blueMask) == 15)
+    bits = 15;
+  int resolution = ResolutionIndexOf(mode.width, mode.height);
+  int depth = DepthIndexOfBits(bits);
+  if (resolution >= 0 && depth >= 0) gVideoModeFlags[resolution][depth] = 1;
+}
+
+void SendScreenPalette(int first, int count) {
+  uint8_t rgb[256 * 3];
+  for (int i = 0; i < count; ++i)
+    std::memcpy(rgb + i * 3, sVideo.screenEntries + (first + i) * 4, 3);
+  sVideo.device->SetPalette(first, count, rgb);
+}
+
+void DropPages() {
+  if (sVideo.pages) sVideo.device->ReleasePages();
+  sVideo.pages = false;
+  sVideo.screenPalette = false;
+  sVideo.locked = plat::Surface{};
+}
+
+// The flip chain of BackBufferCount back pages; when the display cannot hold it, a chain of one
+// back page, tried twice before giving up.
+bool CreateFlipChain() {
+  gPageCount = gBackBufferCount + 1;
+  if (gNoVideoMemoryFlag) {
+    gBackBufferCount = 1;
+    gPageCount = 2;
+    DebugTrace("NoVideoMemory");
+  }
+  if (sVideo.device->CreatePages(gPageCount)) return true;
+  gBackBufferCount = 1;
+  gPageCount = 2;
+  for (int retry = 0; retry < 2; ++retry)
+    if (sVideo.device->CreatePages(gPageCount)) return true;
+  return false;
+}
+
+// Direct-colour modes: the format of the mode as set, which may differ from the one asked for.
+void TakePixelFormat(const plat::DisplayMode& actual) {
+  DisplayInfo& d = gDisplayInfo;
+  d.BytesPerPixel = actual.bits <= 8 ? 1 : actual.bits <= 16 ? 2 : actual.bits <= 24 ? 3 : 4;
+  SetChannels(&d, {actual.redMask, actual.greenMask, actual.blueMask});
+  switch (d.BytesPerPixel) {
+    case 4: d.ColourMode = 4; break;
+    case 3: d.ColourMode = 3; break;
+    case 2:
+      d.ColourMode = (d.RedBits == 6 || d.GreenBits == 6 || d.BlueBits == 6) ? 2 : 1;
+      break;
+    default: d.ColourMode = 0; break;
+  }
+}
+
+// 8-bit modes: the system's entries with the three ramps between them, sent whole.
+void SetUpScreenPalette() {
+  DisplayInfo& d = gDisplayInfo;
+  d.ColourMode = 0;
+  d.BytesPerPixel = 1;
+  SetChannels(&d, kNominalMasks[0]);
+  sVideo.device->GetSystemPalette(sVideo.screenEntries);
+  for (int i = 0; i < kRampLength; ++i) {
+    uint8_t level = static_cast<uint8_t>(i * 255 / 63);
+    for (int c = 0; c < 3; ++c) {
+      uint8_t* entry = sVideo.screenEntries + (kRampFirst[c] + i) * 4;
+      entry[0] = entry[1] = entry[2] = 0;
+      entry[c] = level;
+    }
+  }
+  sVideo.screenPalette = true;
+  SendScreenPalette(0, 256);
+}
+
+}  // namespace
+
+int gLayoutWidth = kLayoutWidth;
+int gLayoutHeight = kLayoutHeight;
+DisplayInfo gDisplayInfo = {};
+int gVideoModeFlags[3][5] = {};
+int gBackBufferCount = kInitialBackBufferCount;
+int gPageCount = kInitialBackBufferCount + 1;
+int gGdiOutputMode = 0;
+int gWindowedMode = 0;
+int gNoVideoMemoryFlag = 0;
+int gGdiNestingDepth = 0;
+int gRedrawFrames = kFullRedrawFrames;
+
+int BytesPerPixelOfMode(int colourMode) {
+  return colourMode >= 0 && colourMode < kDepths ? kBytesPerPixel[colourMode] : 0;
+}
+
+int CountBits(uint32_t mask) { return std::popcount(mask); }
+
+int EnumerateVideoModes() {
+  std::memset(gVideoModeFlags, 0, sizeof gVideoModeFlags);
+  plat::Platform* platform = sVideo.device != nullptr ? sVideo.device : plat::Current();
+  if (platform == nullptr) return 0;
+  std::vector<plat::DisplayMode> modes = platform->ListModes();
+  for (const plat::DisplayMode& mode : modes) OnDisplayMode(mode);
+  // A layout smaller than a resolution never uses it.
+  for (int r = 1; r < kResolutions; ++r)
+    if (gLayoutWidth < kResolutionSize[r].width)
+      std::fill(std::begin(gVideoModeFlags[r]), std::end(gVideoModeFlags[r]), 0);
+  return modes.empty() ? 0 : 1;
+}
+
+int ValidateVideoMode(uint32_t* resolution, uint32_t* depth) {
+  if (*resolution > 2) *resolution = 2;
+  if (*depth > 4) *depth = 4;
+  bool any = false;
+  for (uint32_t r = 0; r < kResolutions; ++r) any = any || ResolutionOffersAny(r);
+  if (!any) {
+    *resolution = 0;
+    *depth = 0;
+    return 0;
+  }
+  if (!ResolutionOffersAny(*resolution)) {
+    if (*resolution == 0) return PickAnyVideoMode(resolution, depth);
+    // One size down; its depth is chosen by the rules without first testing the request there.
+    *resolution -= 1;
+    return PickDepthForResolution(resolution, depth);
+  }
+  if (!Offered(*resolution, static_cast<int>(*depth)))
+    return PickDepthForResolution(resolution, depth);
+  return 1;
+}
+
+int PickAnyVideoMode(uint32_t* resolution, uint32_t* depth) {
+  for (int d : kAnyModeDepthOrder)
+    for (uint32_t r = 0; r < kResolutions; ++r)
+      if (Offered(r, d)) {
+        *resolution = r;
+        *depth = static_cast<uint32_t>(d);
+        return 1;
+      }
+  return 0;
+}
+
+int PickDepthForResolution(uint32_t* resolution, uint32_t* depth) {
+  if (*resolution >= kResolutions) return PickAnyVideoMode(resolution, depth);
+  for (const DepthRule& rule : kDepthRules) {
+    bool requestMatches = rule.requested < 0 || static_cast<uint32_t>(rule.requested) == *depth;
+    if (requestMatches && Offered(*resolution, rule.offered)) {
+      *depth = static_cast<uint32_t>(rule.offered);
+      return 1;
+    }
+  }
+  return PickAnyVideoMode(resolution, depth);
+}
+
+int GetDepthForClass(uint32_t resolution, uint32_t colourClass, uint32_t* depth) {
+  resolution = std::min<uint32_t>(resolution, 2);
+  colourClass = std::min<uint32_t>(colourClass, 2);
+  *depth = 0;
+  for (int d : kClassDepths[colourClass])
+    if (Offered(resolution, d)) {
+      *depth = static_cast<uint32_t>(d);
+      return 1;
+    }
+  return 0;
+}
+
+void InitDisplayInfo(DisplayInfo* info) {
+  info->Scale = static_cast<double>(info->Width) / gLayoutWidth;
+  info->InvScale = 1.0 / info->Scale;
+  info->Scaled = info->Width != gLayoutWidth ? 1 : 0;
+  info->BytesPerPixel = BytesPerPixelOfMode(info->ColourMode);
+  info->Pitch = info->BytesPerPixel * info->Width;
+  info->Size = info->Pitch * info->Height;
+  info->BackBufferBits = nullptr;
+  info->RenderTarget = nullptr;
+  info->BackgroundBuffer = nullptr;
+  info->ComposeBuffer = nullptr;
+  bool known = info->ColourMode >= 0 && info->ColourMode < kDepths;
+  SetChannels(info, kNominalMasks[known ? info->ColourMode : 0]);
+}
+
+// The platform in use becomes the display. Full-screen exclusivity has no counterpart (the
+// platform owns its window outright), so gWindowedMode changes nothing here.
+int InitDirectDraw() {
+  plat::Platform* platform = plat::Current();
+  if (platform == nullptr || !platform->HasWindow()) return 0;
+  sVideo.device = platform;
+  EnumerateVideoModes();
+  return 1;
+}
+
+int SetVideoMode(int width, int height, int bitsPerPixel) {
+  plat::Platform* device = sVideo.device;
+  if (device == nullptr) return 0;
+  plat::DisplayMode actual;
+  if (!device->SetMode(width, height, bitsPerPixel, &actual)) {
+    // 32 and 24 bits stand in for each other once; no other depth is exchanged.
+    int other = bitsPerPixel == 32 ? 24 : bitsPerPixel == 24 ? 32 : 0;
+    if (other == 0 || !device->SetMode(width, height, other, &actual)) return 0;
+    bitsPerPixel = other;
+  }
+  gDisplayInfo.Width = width;
+  gDisplayInfo.Height = height;
+  if (gGdiOutputMode) {
+    gBackBufferCount = 0;
+    gPageCount = 1;
+    return 1;
+  }
+  DropPages();
+  if (!CreateFlipChain()) return 0;
+  sVideo.pages = true;
+  if (bitsPerPixel > 8)
+    TakePixelFormat(actual);
+  else
+    SetUpScreenPalette();
+  return 1;
+}
+
+int LockBackBuffer() {
+  if (sVideo.device == nullptr || !sVideo.pages) return 0;
+  if (sVideo.device->IsLost()) {
+    sVideo.device->Restore();
+    gRedrawFrames = kFullRedrawFrames;
+  }
+  plat::Surface surface;
+  if (!sVideo.device->Lock(&surface)) {
+    DebugTrace("LockBackBuffer: the back page could not be locked");
+    return 0;
+  }
+  sVideo.locked = surface;
+  DisplayInfo& d = gDisplayInfo;
+  d.Pitch = std::max(surface.pitch, d.Width * d.BytesPerPixel);
+  d.Size = d.Pitch * d.Height;
+  d.BackBufferBits = surface.bits;
+  d.RenderTarget = surface.bits;
+  return 1;
+}
+
+void UnlockAndFlip() {
+  if (sVideo.device == nullptr || !sVideo.pages) return;
+  sVideo.device->Unlock();
+  sVideo.device->Flip();
+}
+
+const plat::Surface& LockedSurface() { return sVideo.locked; }
+
+void UploadPalette(int clearFirst) {
+  if (!sVideo.screenPalette) return;
+  if (clearFirst) {
+    if (!LockBackBuffer()) return;
+    std::memset(gDisplayInfo.BackBufferBits, 0, static_cast<size_t>(gDisplayInfo.Size));
+    UnlockAndFlip();
+  }
+  // The flags byte of each entry stays as the system gave it.
+  for (int i = kFirstGameColour; i <= kLastGameColour; ++i)
+    std::memcpy(sVideo.screenEntries + i * 4, gGamePalette + i * 3, 3);
+  SendScreenPalette(kFirstGameColour, kGameColourCount);
+}
+
+void ApplyScreenPalette() {
+  if (sVideo.screenPalette) SendScreenPalette(0, 256);
+}
+
+// Nested enters only take the snapshot again; the outermost leave gives the screen back.
+void SuspendVideoForGdi(int enter) {
+  gRedrawFrames = kFullRedrawFrames;
+  if (enter) {
+    if (sVideo.device == nullptr) return;
+    ++gGdiNestingDepth;
+    sVideo.device->BeginHandOver();
+    sVideo.snapshot = true;
+    return;
+  }
+  --gGdiNestingDepth;
+  if (gGdiNestingDepth <= 0) {
+    if (sVideo.snapshot && sVideo.device != nullptr) sVideo.device->EndHandOver();
+    sVideo.snapshot = false;
+    gGdiNestingDepth = 0;
+  }
+}
+
+void ShutdownVideo() {
+  if (sVideo.device == nullptr) return;
+  if (sVideo.snapshot) sVideo.device->EndHandOver();
+  sVideo.snapshot = false;
+  sVideo.device->RestoreMode();  // drops the pages too
+  sVideo.pages = false;
+  sVideo.screenPalette = false;
+  sVideo.locked = plat::Surface{};
+  sVideo.device = nullptr;
+}
+
+void DebugTrace(const char* text) {
+  if (text == nullptr || std::getenv("TUMBCROP_DEBUG") == nullptr) return;
+  if (!sVideo.traced.insert(text).second) return;
+  std::fprintf(stderr, "tumblecrop: %s\n", text);
+}
+
+void ResetVideoState() {
+  gLayoutWidth = kLayoutWidth;
+  gLayoutHeight = kLayoutHeight;
+  gDisplayInfo = DisplayInfo{};
+  std::memset(gVideoModeFlags, 0, sizeof gVideoModeFlags);
+  gBackBufferCount = kInitialBackBufferCount;
+  gPageCount = kInitialBackBufferCount + 1;
+  gGdiOutputMode = 0;
+  gWindowedMode = 0;
+  gNoVideoMemoryFlag = 0;
+  gGdiNestingDepth = 0;
+  gRedrawFrames = kFullRedrawFrames;
+  sVideo = VideoState{};
+}
+
+}  // namespace tc

@@ -1,0 +1,615 @@
+// The headless backend: everything the program asks of the operating system happens in memory,
+// on a virtual clock that only moves when the program sleeps or waits. Scripted input arrives
+// when the clock reaches its time, so a run is the same on every machine and at any speed.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "platform/headless/headless.h"
+#include "platform/posix/posix.h"
+
+namespace tc::plat {
+namespace {
+
+constexpr uint64_t kUsPerMs = 1000;
+constexpr uint64_t kBudgetRepeatUs = 1000 * kUsPerMs;
+constexpr uint64_t kDefaultBudgetMs = 60000;
+constexpr int kLayoutWidth = 1024;
+constexpr int kLayoutHeight = 768;
+
+struct Depth {
+  int bits;
+  uint32_t red, green, blue;
+};
+
+// The modes offered when the configuration lists none: every size in every depth. A request
+// for 16 bits takes the first 16-bit mode, so 5-6-5 comes before 5-5-5: that way 16 bits gives
+// 5-6-5 and 15 bits gives 5-5-5, and neither mode is unreachable.
+constexpr int kModeSizes[][2] = {{640, 480}, {800, 600}, {1024, 768}};
+constexpr Depth kModeDepths[] = {
+    {8, 0, 0, 0},
+    {16, 0xF800, 0x7E0, 0x1F},
+    {16, 0x7C00, 0x3E0, 0x1F},
+    {24, 0xFF0000, 0xFF00, 0xFF},
+    {32, 0xFF0000, 0xFF00, 0xFF},
+};
+
+uint64_t AddClamped(uint64_t a, uint64_t b) {
+  return b > std::numeric_limits<uint64_t>::max() - a ? std::numeric_limits<uint64_t>::max()
+                                                      : a + b;
+}
+
+uint64_t MsToUs(uint64_t ms) {
+  return ms > std::numeric_limits<uint64_t>::max() / kUsPerMs
+             ? std::numeric_limits<uint64_t>::max()
+             : ms * kUsPerMs;
+}
+
+int MaskBits(const DisplayMode& m) { return std::popcount(m.redMask | m.greenMask | m.blueMask); }
+
+bool PageFormatOf(const DisplayMode& m, PixelFormat* format) {
+  switch (m.bits) {
+    case 8: *format = PixelFormat::Indexed8; return true;
+    case 16: *format = MaskBits(m) == 15 ? PixelFormat::Rgb555 : PixelFormat::Rgb565; return true;
+    case 24: *format = PixelFormat::Bgr24; return true;
+    case 32: *format = PixelFormat::Bgrx32; return true;
+    default: return false;
+  }
+}
+
+std::string ModeText(int width, int height, int bits) {
+  return std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(bits);
+}
+
+bool IsMouse(EventType t) {
+  return t == EventType::MouseMove || t == EventType::MouseDown || t == EventType::MouseUp;
+}
+
+// Layout position to display pixels, truncated and kept inside the display.
+int ToDisplay(int v, int layoutSize, int displaySize) {
+  int64_t scaled = static_cast<int64_t>(v) * displaySize / layoutSize;
+  return static_cast<int>(std::clamp<int64_t>(scaled, 0, std::max(displaySize - 1, 0)));
+}
+
+}  // namespace
+
+struct HeadlessPlatform::Impl {
+  HeadlessConfig config;
+  uint64_t nowUs = 0;
+
+  size_t nextEntry = 0;  // first script entry not handled yet
+  std::deque<Event> pending;
+  std::deque<std::string> answers;
+  uint64_t budgetDueUs = 0;  // when the next budget Close is queued (budgetMs > 0 only)
+
+  std::array<uint8_t, 256> keys{};
+  int cursorX = 0, cursorY = 0;
+  bool window = false;
+  bool cursorVisible = true;
+  bool textInput = false;
+
+  bool modeSet = false;
+  DisplayMode mode;
+  PixelFormat format = PixelFormat::Indexed8;
+  int pitch = 0;
+  std::vector<std::vector<uint8_t>> pages;
+  size_t back = 0;
+  size_t front = 0;
+  bool flipped = false;
+  bool lost = false;
+  bool lossHappened = false;
+  std::array<uint8_t, 256 * 3> palette{};
+
+  bool handedOver = false;
+  std::vector<uint8_t> snapshotBits;
+  Surface snapshot;
+
+  std::vector<Record> records;
+  std::string shotError;
+  bool lockHeld = false;
+  int lockFd = -1;
+
+  void Note(Record::Kind kind, std::string text = {}, int a = 0, int b = 0, uint32_t crc = 0) {
+    Record r;
+    r.atUs = nowUs;
+    r.kind = kind;
+    r.text = std::move(text);
+    r.a = a;
+    r.b = b;
+    r.crc = crc;
+    records.push_back(std::move(r));
+  }
+
+  Surface Page(size_t i) {
+    Surface s;
+    s.bits = pages[i].data();
+    s.width = mode.width;
+    s.height = mode.height;
+    s.pitch = pitch;
+    s.format = format;
+    return s;
+  }
+
+  bool CheckLost() {
+    if (!lossHappened && config.faults.loseSurfaceAtMs >= 0 &&
+        nowUs >= MsToUs(static_cast<uint64_t>(config.faults.loseSurfaceAtMs))) {
+      lossHappened = true;
+      lost = true;
+    }
+    return lost;
+  }
+
+  // A copy of what the display shows: the front page, or a black page of the mode before the
+  // first flip. False when no mode is set.
+  bool CopyShownFrame(std::vector<uint8_t>* bits, Surface* out) {
+    if (!modeSet) return false;
+    if (flipped && !pages.empty()) {
+      *bits = pages[front];
+      *out = Page(front);
+    } else {
+      *out = Surface{};
+      out->width = mode.width;
+      out->height = mode.height;
+      out->format = format;
+      out->pitch = mode.width * BytesPerPixel(format);
+      bits->assign(static_cast<size_t>(out->pitch) * mode.height, 0);
+    }
+    out->bits = bits->data();
+    return true;
+  }
+
+  void TakeShot(const std::string& name) {
+    if (config.framesDir.empty()) return;
+    std::string path = config.framesDir + "/" + name + ".bmp";
+    Note(Record::Kind::Shot, path);
+    std::vector<uint8_t> bits;
+    Surface frame;
+    std::string why;
+    if (!CopyShownFrame(&bits, &frame)) {
+      why = path + ": no display mode is set, so no frame is shown";
+    } else if (SaveSurfaceBmp(frame, palette.data(), path, &why)) {
+      return;
+    }
+    std::fprintf(stderr, "tumblecrop: cannot write frame shot %s\n", why.c_str());
+    if (shotError.empty()) shotError = why;
+    Event close;
+    close.type = EventType::Close;
+    pending.push_back(close);
+  }
+
+  void RunDueEntries() {
+    const std::vector<ScriptEvent>& script = config.script;
+    while (nextEntry < script.size() && MsToUs(script[nextEntry].atMs) <= nowUs) {
+      const ScriptEvent& entry = script[nextEntry++];
+      switch (entry.kind) {
+        case ScriptEvent::Kind::Input: {
+          Event e = entry.event;
+          if (IsMouse(e.type)) {
+            // Without a mode the layout is the display: positions pass 1:1, still clamped.
+            e.x = ToDisplay(e.x, kLayoutWidth, modeSet ? mode.width : kLayoutWidth);
+            e.y = ToDisplay(e.y, kLayoutHeight, modeSet ? mode.height : kLayoutHeight);
+          }
+          pending.push_back(e);
+          break;
+        }
+        case ScriptEvent::Kind::Shot: TakeShot(entry.text); break;
+        case ScriptEvent::Kind::DialogAnswer: answers.push_back(entry.text); break;
+      }
+    }
+    if (config.budgetMs > 0 && nowUs >= budgetDueUs) {
+      Event close;
+      close.type = EventType::Close;
+      pending.push_back(close);
+      budgetDueUs = AddClamped(nowUs, kBudgetRepeatUs);
+    }
+  }
+
+  void Deliver(const Event& e) {
+    switch (e.type) {
+      case EventType::KeyDown: keys[e.scanCode] = 0x80; break;
+      case EventType::KeyUp: keys[e.scanCode] = 0; break;
+      case EventType::MouseMove:
+      case EventType::MouseDown:
+      case EventType::MouseUp:
+        cursorX = e.x;
+        cursorY = e.y;
+        break;
+      default: break;
+    }
+  }
+};
+
+HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : impl_(std::make_unique<Impl>()) {
+  impl_->config = std::move(config);
+  // Entries are handled front to back; keep them in time order without reordering equal times.
+  std::stable_sort(impl_->config.script.begin(), impl_->config.script.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.atMs < b.atMs; });
+  impl_->config.extraPitchBytes = std::max(impl_->config.extraPitchBytes, 0);
+  impl_->budgetDueUs = MsToUs(impl_->config.budgetMs);
+}
+
+HeadlessPlatform::~HeadlessPlatform() {
+  if (impl_->lockFd >= 0) posix::ReleaseLock(&impl_->lockFd);
+}
+
+// --- events -------------------------------------------------------------------------------------
+
+bool HeadlessPlatform::PollEvent(Event* out) {
+  impl_->RunDueEntries();
+  if (impl_->pending.empty()) return false;
+  Event e = impl_->pending.front();
+  impl_->pending.pop_front();
+  impl_->Deliver(e);
+  *out = e;
+  return true;
+}
+
+bool HeadlessPlatform::WaitEvent(Event* out, uint32_t timeoutMs) {
+  if (PollEvent(out)) return true;
+  Impl& m = *impl_;
+  uint64_t wakeUs = AddClamped(m.nowUs, MsToUs(timeoutMs));
+  if (m.nextEntry < m.config.script.size())
+    wakeUs = std::min(wakeUs, MsToUs(m.config.script[m.nextEntry].atMs));
+  if (m.config.budgetMs > 0) wakeUs = std::min(wakeUs, m.budgetDueUs);
+  m.nowUs = std::max(m.nowUs, wakeUs);
+  return PollEvent(out);
+}
+
+// --- window -------------------------------------------------------------------------------------
+
+bool HeadlessPlatform::CreateWindow(const std::string& title, int, int) {
+  if (impl_->config.faults.noWindow) return false;
+  impl_->window = true;
+  impl_->Note(Record::Kind::WindowCreated, title);
+  return true;
+}
+
+void HeadlessPlatform::DestroyWindow() {
+  if (!impl_->window) return;
+  impl_->window = false;
+  impl_->Note(Record::Kind::WindowDestroyed);
+}
+
+bool HeadlessPlatform::HasWindow() const { return impl_->window; }
+
+void HeadlessPlatform::SetCursorVisible(bool visible) { impl_->cursorVisible = visible; }
+
+// --- display ------------------------------------------------------------------------------------
+
+std::vector<DisplayMode> HeadlessPlatform::ListModes() {
+  if (!impl_->config.modes.empty()) return impl_->config.modes;
+  std::vector<DisplayMode> modes;
+  for (const auto& size : kModeSizes)
+    for (const Depth& d : kModeDepths)
+      modes.push_back(DisplayMode{size[0], size[1], d.bits, d.red, d.green, d.blue});
+  return modes;
+}
+
+bool HeadlessPlatform::SetMode(int width, int height, int bits, DisplayMode* actual) {
+  Impl& m = *impl_;
+  const std::string text = ModeText(width, height, bits);
+  auto refuse = [&] {
+    m.Note(Record::Kind::ModeRefused, text);
+    return false;
+  };
+  if (!m.window) return refuse();
+  const std::vector<int>& refused = m.config.faults.refusedBits;
+  if (std::find(refused.begin(), refused.end(), bits) != refused.end()) return refuse();
+  // 15 bits is the 5-5-5 layout of a 16-bit mode; 16 bits is whatever 16-bit mode comes first.
+  std::vector<DisplayMode> modes = ListModes();
+  auto match = std::find_if(modes.begin(), modes.end(), [&](const DisplayMode& d) {
+    if (d.width != width || d.height != height) return false;
+    if (bits == 15) return d.bits == 16 && MaskBits(d) == 15;
+    return d.bits == bits;
+  });
+  PixelFormat format;
+  if (match == modes.end() || !PageFormatOf(*match, &format)) return refuse();
+  // Pages of the old mode have the wrong size and format for the new one.
+  ReleasePages();
+  m.modeSet = true;
+  m.mode = *match;
+  m.format = format;
+  if (actual) *actual = *match;
+  m.Note(Record::Kind::ModeSet, text);
+  return true;
+}
+
+bool HeadlessPlatform::CreatePages(int pageCount) {
+  Impl& m = *impl_;
+  if (!m.modeSet || pageCount < 1) return false;
+  if (m.config.faults.maxPages > 0 && pageCount > m.config.faults.maxPages) return false;
+  ReleasePages();
+  m.pitch = m.mode.width * BytesPerPixel(m.format) + m.config.extraPitchBytes;
+  m.pages.assign(static_cast<size_t>(pageCount),
+                 std::vector<uint8_t>(static_cast<size_t>(m.pitch) * m.mode.height, 0));
+  m.Note(Record::Kind::PagesCreated, {}, pageCount);
+  return true;
+}
+
+void HeadlessPlatform::ReleasePages() {
+  impl_->pages.clear();
+  impl_->back = 0;
+  impl_->front = 0;
+  impl_->flipped = false;
+}
+
+void HeadlessPlatform::RestoreMode() {
+  ReleasePages();
+  if (!impl_->modeSet) return;
+  impl_->modeSet = false;
+  impl_->Note(Record::Kind::ModeRestored);
+}
+
+bool HeadlessPlatform::Lock(Surface* out) {
+  if (impl_->pages.empty() || impl_->CheckLost()) return false;
+  *out = impl_->Page(impl_->back);
+  return true;
+}
+
+void HeadlessPlatform::Unlock() {}
+
+void HeadlessPlatform::Flip() {
+  Impl& m = *impl_;
+  if (m.pages.empty()) {
+    m.Note(Record::Kind::Flip);
+    return;
+  }
+  m.front = m.back;
+  m.flipped = true;
+  m.back = (m.back + 1) % m.pages.size();
+  m.Note(Record::Kind::Flip, {}, 0, 0, m.config.flipCrc ? SurfaceCrc(m.Page(m.front)) : 0);
+}
+
+bool HeadlessPlatform::IsLost() { return impl_->CheckLost(); }
+
+void HeadlessPlatform::Restore() {
+  impl_->CheckLost();
+  impl_->lost = false;
+}
+
+void HeadlessPlatform::SetPalette(int first, int count, const uint8_t* rgb) {
+  impl_->Note(Record::Kind::Palette, {}, first, count);
+  if (rgb == nullptr || count <= 0) return;
+  // Only the entries that exist are taken.
+  const int64_t lo = std::max<int64_t>(first, 0);
+  const int64_t hi = std::min<int64_t>(static_cast<int64_t>(first) + count, 256);
+  for (int64_t i = lo; i < hi; ++i)
+    std::copy_n(rgb + (i - first) * 3, 3, impl_->palette.data() + i * 3);
+}
+
+void HeadlessPlatform::GetSystemPalette(uint8_t rgbx[256 * 4]) { posix::SystemPalette(rgbx); }
+
+// --- hand-over ----------------------------------------------------------------------------------
+
+void HeadlessPlatform::BeginHandOver() {
+  Impl& m = *impl_;
+  if (!m.CopyShownFrame(&m.snapshotBits, &m.snapshot)) {
+    m.snapshotBits.clear();
+    m.snapshot = Surface{};
+  }
+  m.handedOver = true;
+  m.Note(Record::Kind::HandOverBegin);
+}
+
+void HeadlessPlatform::PresentHandOver() {}
+
+void HeadlessPlatform::EndHandOver() {
+  impl_->handedOver = false;
+  impl_->Note(Record::Kind::HandOverEnd);
+}
+
+bool HeadlessPlatform::NextDialogAnswer(std::string* answer) {
+  // A dialog may ask before anything polled since its answer came due.
+  impl_->RunDueEntries();
+  if (impl_->answers.empty()) return false;
+  *answer = std::move(impl_->answers.front());
+  impl_->answers.pop_front();
+  return true;
+}
+
+// --- input --------------------------------------------------------------------------------------
+
+const uint8_t* HeadlessPlatform::KeyboardState() { return impl_->keys.data(); }
+
+bool HeadlessPlatform::OpenKeyboard() { return !impl_->config.faults.noKeyboard; }
+
+void HeadlessPlatform::SetTextInput(bool on) { impl_->textInput = on; }
+
+int HeadlessPlatform::JoystickCount() { return 0; }
+
+bool HeadlessPlatform::ReadJoystick(int, JoystickReading*) { return false; }
+
+void HeadlessPlatform::GetCursor(int* x, int* y) {
+  *x = impl_->cursorX;
+  *y = impl_->cursorY;
+}
+
+void HeadlessPlatform::WarpCursor(int x, int y) {
+  impl_->cursorX = x;
+  impl_->cursorY = y;
+  impl_->Note(Record::Kind::Warp, {}, x, y);
+}
+
+// --- clock --------------------------------------------------------------------------------------
+
+uint32_t HeadlessPlatform::TickCountMs() {
+  return static_cast<uint32_t>(impl_->config.bootTickMs + impl_->nowUs / kUsPerMs);
+}
+
+bool HeadlessPlatform::CounterFrequency(int64_t* ticksPerSecond) {
+  if (impl_->config.faults.noCounter) {
+    *ticksPerSecond = 0;
+    return false;
+  }
+  *ticksPerSecond = 1'000'000'000;
+  return true;
+}
+
+int64_t HeadlessPlatform::Counter() { return static_cast<int64_t>(impl_->nowUs * 1000); }
+
+void HeadlessPlatform::Sleep(uint32_t ms) { AdvanceUs(MsToUs(ms)); }
+
+// --- process ------------------------------------------------------------------------------------
+
+std::string HeadlessPlatform::InstallPath() { return impl_->config.installPath; }
+
+LockResult HeadlessPlatform::AcquireInstanceLock() {
+  Impl& m = *impl_;
+  LockResult result = LockResult::Acquired;
+  // A second flock from this process on a fresh descriptor would collide with its own lock.
+  if (!m.lockHeld) {
+    if (m.config.realInstanceLock) {
+      result = posix::AcquireLock(posix::InstanceLockPath(), &m.lockFd, nullptr);
+    } else if (m.config.faults.lockHeld) {
+      result = LockResult::Held;
+    } else if (m.config.faults.lockUnavailable) {
+      result = LockResult::Unavailable;
+    }
+  }
+  if (result == LockResult::Acquired) {
+    m.lockHeld = true;
+    m.Note(Record::Kind::LockAcquired);
+  } else if (result == LockResult::Held) {
+    m.Note(Record::Kind::LockHeld);
+  }
+  return result;
+}
+
+void HeadlessPlatform::ReleaseInstanceLock() {
+  Impl& m = *impl_;
+  if (!m.lockHeld) return;
+  posix::ReleaseLock(&m.lockFd);
+  m.lockHeld = false;
+  m.Note(Record::Kind::LockReleased);
+}
+
+bool HeadlessPlatform::SpawnSelf(const std::vector<std::string>& args) {
+  std::string text;
+  for (const std::string& a : args) {
+    if (!text.empty()) text += ' ';
+    text += a;
+  }
+  impl_->Note(Record::Kind::Spawn, text);
+  return !impl_->config.faults.spawnFails;
+}
+
+bool HeadlessPlatform::OpenUrl(const std::string& url) {
+  impl_->Note(Record::Kind::OpenUrl, url);
+  return !impl_->config.faults.urlFails;
+}
+
+// --- test controls ------------------------------------------------------------------------------
+
+uint64_t HeadlessPlatform::NowUs() const { return impl_->nowUs; }
+
+void HeadlessPlatform::AdvanceUs(uint64_t us) { impl_->nowUs = AddClamped(impl_->nowUs, us); }
+
+void HeadlessPlatform::Inject(const Event& event) { impl_->pending.push_back(event); }
+
+const std::vector<Record>& HeadlessPlatform::Records() const { return impl_->records; }
+
+std::vector<Record> HeadlessPlatform::RecordsOf(Record::Kind kind) const {
+  std::vector<Record> out;
+  for (const Record& r : impl_->records)
+    if (r.kind == kind) out.push_back(r);
+  return out;
+}
+
+Surface HeadlessPlatform::FrontPage() const {
+  if (!impl_->flipped || impl_->pages.empty()) return Surface{};
+  return impl_->Page(impl_->front);
+}
+
+const uint8_t* HeadlessPlatform::Palette() const { return impl_->palette.data(); }
+
+bool HeadlessPlatform::HandedOver() const { return impl_->handedOver; }
+
+const Surface& HeadlessPlatform::HandOverSnapshot() const { return impl_->snapshot; }
+
+const std::string& HeadlessPlatform::ShotError() const { return impl_->shotError; }
+
+// --- scripted runs ------------------------------------------------------------------------------
+
+namespace {
+
+bool ReadScriptFile(const std::string& path, std::string* text, std::string* why) {
+  // Only regular files: a FIFO or a device would block or never end.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    *why = ec ? ec.message() : "not a regular file";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *why = "cannot be opened";
+    return false;
+  }
+  char buf[8192];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0)
+    text->append(buf, static_cast<size_t>(in.gcount()));
+  if (in.bad()) {
+    *why = "cannot be read";
+    return false;
+  }
+  return true;
+}
+
+const char* Env(const char* name) {
+  const char* v = std::getenv(name);
+  return (v != nullptr && v[0] != '\0') ? v : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<HeadlessPlatform> CreateHeadlessFromEnvironment(std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return nullptr;
+  };
+  HeadlessConfig config;
+  if (const char* path = Env("TUMBCROP_SCRIPT")) {
+    std::string text, why;
+    if (!ReadScriptFile(path, &text, &why))
+      return fail(std::string("TUMBCROP_SCRIPT ") + path + ": " + why);
+    if (!ParseScript(text, &config.script, &why))
+      return fail(std::string("TUMBCROP_SCRIPT ") + path + ": " + why);
+  }
+  if (const char* dir = Env("TUMBCROP_FRAMES")) {
+    std::error_code made, checked;
+    std::filesystem::create_directories(dir, made);
+    if (!std::filesystem::is_directory(dir, checked)) {
+      std::error_code ec = made ? made : checked;
+      return fail(std::string("TUMBCROP_FRAMES ") + dir + ": " +
+                  (ec ? ec.message() : "not a folder"));
+    }
+    config.framesDir = dir;
+  }
+  config.budgetMs = kDefaultBudgetMs;
+  if (const char* budget = Env("TUMBCROP_BUDGET_MS")) {
+    const char* end = budget + std::char_traits<char>::length(budget);
+    uint64_t ms = 0;
+    auto [ptr, ec] = std::from_chars(budget, end, ms);
+    if (ec != std::errc{} || ptr != end ||
+        ms > std::numeric_limits<uint64_t>::max() / kUsPerMs) {
+      return fail(std::string("TUMBCROP_BUDGET_MS: not a number of milliseconds: '") + budget +
+                  "'");
+    }
+    config.budgetMs = ms;
+  }
+  config.installPath = posix::DefaultInstallPath();
+  config.realInstanceLock = true;
+  config.flipCrc = false;  // nobody reads the records of a scripted run
+  config.bootTickMs = posix::MonotonicTickMs();
+  return std::make_unique<HeadlessPlatform>(std::move(config));
+}
+
+}  // namespace tc::plat

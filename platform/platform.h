@@ -1,0 +1,159 @@
+// The only door to the operating system. Everything above platform/ talks to a Platform and never
+// includes SDL or POSIX headers; the SDL backend runs the real game, the headless backend runs it
+// on a virtual clock for tests and scripted runs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/surface.h"
+
+namespace tc::plat {
+
+// A display mode as a display driver reports it.
+struct DisplayMode {
+  int width = 0;
+  int height = 0;
+  int bits = 0;  // 8, 16, 24 or 32; a 5-5-5 mode is reported as 16 bits with 5-5-5 masks
+  uint32_t redMask = 0;
+  uint32_t greenMask = 0;
+  uint32_t blueMask = 0;
+};
+
+enum class EventType : uint8_t {
+  None,
+  KeyDown,      // vk, scanCode, repeat, alt
+  KeyUp,        // vk, scanCode, alt
+  MouseMove,    // x, y in display pixels
+  MouseDown,    // button, x, y
+  MouseUp,      // button, x, y
+  FocusGained,  // the program became the active application
+  FocusLost,
+  Close,        // window close button, SIGINT or SIGTERM
+  Expose,       // the window must be painted again
+  Resize,
+  DeviceReset,  // the rendering device was lost; the pages must be restored
+};
+
+enum MouseButton : uint8_t { kMouseLeft = 1, kMouseRight = 2, kMouseMiddle = 3 };
+
+struct Event {
+  EventType type = EventType::None;
+  uint8_t vk = 0;        // virtual-key code (platform/keys.h)
+  uint8_t scanCode = 0;  // index into the key state
+  bool repeat = false;   // key auto-repeat
+  bool alt = false;      // an Alt key was held
+  uint8_t button = 0;    // MouseButton
+  int x = 0;             // mouse position in display pixels, always inside the display
+  int y = 0;
+};
+
+struct JoystickReading {
+  int x = 32768;  // 0..65535, centre 32768
+  int y = 32768;
+  int pov = -1;   // hat in hundredths of a degree, -1 when centred
+  uint32_t buttons = 0;
+};
+
+enum class LockResult : uint8_t {
+  Acquired,     // this process is the only copy
+  Held,         // another copy holds the lock
+  Unavailable,  // no lock file could be used; the caller runs on with a warning
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // --- events ---------------------------------------------------------------------------------
+  // Takes the next pending event; false when there is none.
+  virtual bool PollEvent(Event* out) = 0;
+  // Waits at most timeoutMs for an event; false when the time ran out.
+  virtual bool WaitEvent(Event* out, uint32_t timeoutMs) = 0;
+
+  // --- window ---------------------------------------------------------------------------------
+  virtual bool CreateWindow(const std::string& title, int width, int height) = 0;
+  virtual void DestroyWindow() = 0;
+  virtual bool HasWindow() const = 0;
+  virtual void SetCursorVisible(bool visible) = 0;
+
+  // --- display --------------------------------------------------------------------------------
+  // The modes the display offers; empty when none can be listed.
+  virtual std::vector<DisplayMode> ListModes() = 0;
+  // Switches the (emulated) display to a mode of the list; false when refused. On success
+  // `actual` receives the mode as set, with its real channel masks.
+  virtual bool SetMode(int width, int height, int bits, DisplayMode* actual) = 0;
+  // Builds the flip chain of pageCount pages (front page included) for the current mode.
+  virtual bool CreatePages(int pageCount) = 0;
+  virtual void ReleasePages() = 0;
+  // Leaves the display mode; safe to call when no mode is set.
+  virtual void RestoreMode() = 0;
+  // The back page. It holds what was drawn pageCount flips earlier; its pitch may exceed
+  // width * bytes per pixel.
+  virtual bool Lock(Surface* out) = 0;
+  virtual void Unlock() = 0;
+  // Makes the back page the shown one and presents it; never copies pages.
+  virtual void Flip() = 0;
+  // True once the pages were lost (device reset); Restore makes them usable again.
+  virtual bool IsLost() = 0;
+  virtual void Restore() = 0;
+  // Palette of 8-bit modes: `count` RGB triples starting at entry `first`.
+  virtual void SetPalette(int first, int count, const uint8_t* rgb) = 0;
+  // The fixed system palette: 256 entries of R, G, B, flags.
+  virtual void GetSystemPalette(uint8_t rgbx[256 * 4]) = 0;
+
+  // --- hand-over to dialogs -------------------------------------------------------------------
+  // Takes a snapshot of the page that is shown now; while handed over, dialogs are drawn over
+  // that snapshot.
+  virtual void BeginHandOver() = 0;
+  // Shows the snapshot (and the dialog overlay drawn over it).
+  virtual void PresentHandOver() = 0;
+  virtual void EndHandOver() = 0;
+  // The scripted answer to the next dialog, if any (headless runs only).
+  virtual bool NextDialogAnswer(std::string* answer) = 0;
+
+  // --- input ----------------------------------------------------------------------------------
+  // 256 bytes indexed by scan code; 0x80 = key down.
+  virtual const uint8_t* KeyboardState() = 0;
+  virtual bool OpenKeyboard() = 0;  // false: no keyboard can be read
+  virtual void SetTextInput(bool on) = 0;
+  virtual int JoystickCount() = 0;
+  virtual bool ReadJoystick(int index, JoystickReading* out) = 0;
+  // Cursor position in display pixels.
+  virtual void GetCursor(int* x, int* y) = 0;
+  virtual void WarpCursor(int x, int y) = 0;
+
+  // --- clock ----------------------------------------------------------------------------------
+  // Milliseconds since boot, wrapping at 2^32.
+  virtual uint32_t TickCountMs() = 0;
+  // A monotonic counter and its ticks per second; false when there is no counter.
+  virtual bool CounterFrequency(int64_t* ticksPerSecond) = 0;
+  virtual int64_t Counter() = 0;
+  // Sleeps; 0 only yields.
+  virtual void Sleep(uint32_t ms) = 0;
+
+  // --- process --------------------------------------------------------------------------------
+  // Where the data folder is when the archive is not in the current folder; empty when unknown.
+  virtual std::string InstallPath() = 0;
+  virtual LockResult AcquireInstanceLock() = 0;
+  virtual void ReleaseInstanceLock() = 0;
+  // Starts this program again with the given arguments (argv[1..]); false when it could not.
+  virtual bool SpawnSelf(const std::vector<std::string>& args) = 0;
+  // Opens a web address in the user's browser.
+  virtual bool OpenUrl(const std::string& url) = 0;
+};
+
+// The platform the running program uses. Set by the program entry (and by tests).
+Platform* Current();
+void SetCurrent(Platform* platform);
+
+struct SdlOptions {
+  bool windowed = false;
+};
+
+// The SDL backend. nullptr and a message when SDL cannot start.
+std::unique_ptr<Platform> CreateSdlPlatform(const SdlOptions& options, std::string* error);
+
+}  // namespace tc::plat

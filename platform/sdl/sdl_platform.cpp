@@ -1,0 +1,549 @@
+// The SDL2 backend: one window and renderer, the display modes emulated by software pages in
+// the mode's exact pixel format, presented through one streaming texture with letterboxing.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <iterator>
+
+#include "platform/keys.h"
+#include "platform/page_convert.h"
+#include "platform/platform.h"
+#include "platform/posix/posix.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/texture_format.h"
+
+namespace tc::plat {
+namespace {
+
+// --- tables ---------------------------------------------------------------------------------
+
+struct ScancodeMapping {
+  SDL_Scancode sdl;
+  uint8_t scan;  // our scan code (platform/keys.h)
+};
+
+// Both keys of a left/right pair share the one entry the game knows; keypad Enter is Return.
+constexpr ScancodeMapping kScancodes[] = {
+    {SDL_SCANCODE_ESCAPE, 1},        {SDL_SCANCODE_1, 2},           {SDL_SCANCODE_2, 3},
+    {SDL_SCANCODE_3, 4},             {SDL_SCANCODE_4, 5},           {SDL_SCANCODE_5, 6},
+    {SDL_SCANCODE_6, 7},             {SDL_SCANCODE_7, 8},           {SDL_SCANCODE_8, 9},
+    {SDL_SCANCODE_9, 10},            {SDL_SCANCODE_0, 11},          {SDL_SCANCODE_MINUS, 12},
+    {SDL_SCANCODE_EQUALS, 13},       {SDL_SCANCODE_BACKSPACE, 14},  {SDL_SCANCODE_TAB, 15},
+    {SDL_SCANCODE_Q, 16},            {SDL_SCANCODE_W, 17},          {SDL_SCANCODE_E, 18},
+    {SDL_SCANCODE_R, 19},            {SDL_SCANCODE_T, 20},          {SDL_SCANCODE_Y, 21},
+    {SDL_SCANCODE_U, 22},            {SDL_SCANCODE_I, 23},          {SDL_SCANCODE_O, 24},
+    {SDL_SCANCODE_P, 25},            {SDL_SCANCODE_LEFTBRACKET, 26}, {SDL_SCANCODE_RIGHTBRACKET, 27},
+    {SDL_SCANCODE_RETURN, 28},       {SDL_SCANCODE_KP_ENTER, 28},   {SDL_SCANCODE_LCTRL, 29},
+    {SDL_SCANCODE_RCTRL, 29},        {SDL_SCANCODE_A, 30},          {SDL_SCANCODE_S, 31},
+    {SDL_SCANCODE_D, 32},            {SDL_SCANCODE_F, 33},          {SDL_SCANCODE_G, 34},
+    {SDL_SCANCODE_H, 35},            {SDL_SCANCODE_J, 36},          {SDL_SCANCODE_K, 37},
+    {SDL_SCANCODE_L, 38},            {SDL_SCANCODE_SEMICOLON, 39},  {SDL_SCANCODE_APOSTROPHE, 40},
+    {SDL_SCANCODE_GRAVE, 41},        {SDL_SCANCODE_LSHIFT, 42},     {SDL_SCANCODE_RSHIFT, 42},
+    {SDL_SCANCODE_BACKSLASH, 43},    {SDL_SCANCODE_Z, 44},          {SDL_SCANCODE_X, 45},
+    {SDL_SCANCODE_C, 46},            {SDL_SCANCODE_V, 47},          {SDL_SCANCODE_B, 48},
+    {SDL_SCANCODE_N, 49},            {SDL_SCANCODE_M, 50},          {SDL_SCANCODE_COMMA, 51},
+    {SDL_SCANCODE_PERIOD, 52},       {SDL_SCANCODE_SLASH, 53},      {SDL_SCANCODE_KP_MULTIPLY, 55},
+    {SDL_SCANCODE_LALT, 56},         {SDL_SCANCODE_RALT, 56},       {SDL_SCANCODE_SPACE, 57},
+    {SDL_SCANCODE_CAPSLOCK, 58},     {SDL_SCANCODE_F1, 59},         {SDL_SCANCODE_F2, 60},
+    {SDL_SCANCODE_F3, 61},           {SDL_SCANCODE_F4, 62},         {SDL_SCANCODE_F5, 63},
+    {SDL_SCANCODE_F6, 64},           {SDL_SCANCODE_F7, 65},         {SDL_SCANCODE_F8, 66},
+    {SDL_SCANCODE_F9, 67},           {SDL_SCANCODE_F10, 68},        {SDL_SCANCODE_NUMLOCKCLEAR, 69},
+    {SDL_SCANCODE_SCROLLLOCK, 70},   {SDL_SCANCODE_KP_7, 71},       {SDL_SCANCODE_KP_8, 72},
+    {SDL_SCANCODE_KP_9, 73},         {SDL_SCANCODE_KP_MINUS, 74},   {SDL_SCANCODE_KP_4, 75},
+    {SDL_SCANCODE_KP_5, 76},         {SDL_SCANCODE_KP_6, 77},       {SDL_SCANCODE_KP_PLUS, 78},
+    {SDL_SCANCODE_KP_1, 79},         {SDL_SCANCODE_KP_2, 80},       {SDL_SCANCODE_KP_3, 81},
+    {SDL_SCANCODE_KP_0, 82},         {SDL_SCANCODE_KP_PERIOD, 83},  {SDL_SCANCODE_F11, 87},
+    {SDL_SCANCODE_F12, 88},          {SDL_SCANCODE_KP_DIVIDE, 181}, {SDL_SCANCODE_PAUSE, 197},
+    {SDL_SCANCODE_HOME, 199},        {SDL_SCANCODE_UP, 200},        {SDL_SCANCODE_PAGEUP, 201},
+    {SDL_SCANCODE_LEFT, 203},        {SDL_SCANCODE_RIGHT, 205},     {SDL_SCANCODE_END, 207},
+    {SDL_SCANCODE_DOWN, 208},        {SDL_SCANCODE_PAGEDOWN, 209},  {SDL_SCANCODE_INSERT, 210},
+    {SDL_SCANCODE_DELETE, 211},
+};
+
+struct ModeSize {
+  int width, height;
+};
+constexpr ModeSize kModeSizes[] = {{640, 480}, {800, 600}, {1024, 768}};
+
+struct ModeFormat {
+  int requestBits;  // what SetMode is asked for
+  int bits;         // what the mode reports
+  uint32_t redMask, greenMask, blueMask;
+  PixelFormat format;
+};
+constexpr ModeFormat kModeFormats[] = {
+    {8, 8, 0, 0, 0, PixelFormat::Indexed8},
+    {15, 16, 0x7C00, 0x3E0, 0x1F, PixelFormat::Rgb555},
+    {16, 16, 0xF800, 0x7E0, 0x1F, PixelFormat::Rgb565},
+    {24, 24, 0xFF0000, 0xFF00, 0xFF, PixelFormat::Bgr24},
+    {32, 32, 0xFF0000, 0xFF00, 0xFF, PixelFormat::Bgrx32},
+};
+
+// Hat position bits (SDL_HAT_UP 1, RIGHT 2, DOWN 4, LEFT 8) -> hundredths of a degree clockwise
+// from up; centred and impossible combinations read as centred.
+constexpr int kHatAngles[16] = {
+    -1,    0,     9000,  4500,  // centred, up, right, up+right
+    18000, -1,    13500, -1,    // down, up+down, right+down, up+right+down
+    27000, 31500, -1,    -1,    // left, up+left, right+left, up+right+left
+    22500, -1,    -1,    -1,    // down+left, then three impossible ones
+};
+
+// A program holds a handful of pages; more is a caller's mistake, not a reason to exhaust memory.
+constexpr int kMaxPages = 16;
+
+int PagePitch(int width, PixelFormat format) { return (width * BytesPerPixel(format) + 3) & ~3; }
+
+// --- the backend ----------------------------------------------------------------------------
+
+class SdlPlatform final : public Platform {
+ public:
+  explicit SdlPlatform(const SdlOptions& options) : options_(options) {
+    int count = 0;
+    const KeyInfo* keys = KeyTable(&count);
+    for (const ScancodeMapping& m : kScancodes)
+      for (int i = 0; i < count; ++i)
+        if (keys[i].scan == m.scan) keyBySdl_[m.sdl] = &keys[i];
+  }
+
+  ~SdlPlatform() override {
+    EndHandOver();
+    DestroyWindow();
+    for (SDL_Joystick* j : joysticks_)
+      if (j != nullptr) SDL_JoystickClose(j);
+    ReleaseInstanceLock();
+    SDL_Quit();
+  }
+
+  // --- events -------------------------------------------------------------------------------
+
+  bool PollEvent(Event* out) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (Translate(e, out)) return true;
+    return false;
+  }
+
+  bool WaitEvent(Event* out, uint32_t timeoutMs) override {
+    const uint64_t deadline = SDL_GetTicks64() + timeoutMs;
+    for (;;) {
+      uint64_t now = SDL_GetTicks64();
+      uint64_t left = now < deadline ? deadline - now : 0;
+      SDL_Event e;
+      if (!SDL_WaitEventTimeout(&e, static_cast<int>(std::min<uint64_t>(left, INT_MAX))))
+        return false;
+      if (Translate(e, out)) return true;
+    }
+  }
+
+  // --- window -------------------------------------------------------------------------------
+
+  bool CreateWindow(const std::string& title, int width, int height) override {
+    if (window_ != nullptr) return false;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!options_.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               width, height, flags);
+    if (window_ == nullptr) return false;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      return false;
+    }
+    SDL_ShowCursor(SDL_ENABLE);
+    focused_ = false;  // the first focus gain is always reported
+    return true;
+  }
+
+  // A mode cannot outlive the renderer that shows it, so the mode and its pages go too.
+  void DestroyWindow() override {
+    RestoreMode();
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+  }
+
+  bool HasWindow() const override { return window_ != nullptr; }
+
+  void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+  // --- display ------------------------------------------------------------------------------
+
+  std::vector<DisplayMode> ListModes() override {
+    std::vector<DisplayMode> modes;
+    for (const ModeSize& s : kModeSizes)
+      for (const ModeFormat& f : kModeFormats) modes.push_back(ToDisplayMode(s, f));
+    return modes;
+  }
+
+  bool SetMode(int width, int height, int bits, DisplayMode* actual) override {
+    const ModeSize* size = nullptr;
+    const ModeFormat* format = nullptr;
+    for (const ModeSize& s : kModeSizes)
+      if (s.width == width && s.height == height) size = &s;
+    for (const ModeFormat& f : kModeFormats)
+      if (f.requestBits == bits) format = &f;
+    if (size == nullptr || format == nullptr || renderer_ == nullptr) return false;
+
+    RestoreMode();
+    mode_ = ToDisplayMode(*size, *format);
+    format_ = format->format;
+    if (!CreateTexture()) {
+      mode_ = {};
+      return false;
+    }
+    modeSet_ = true;
+    lost_ = false;
+    if (actual != nullptr) *actual = mode_;
+    return true;
+  }
+
+  bool CreatePages(int pageCount) override {
+    if (!modeSet_ || pageCount < 1 || pageCount > kMaxPages) return false;
+    ReleasePages();
+    pitch_ = PagePitch(mode_.width, format_);
+    pages_.assign(pageCount, std::vector<uint8_t>(static_cast<size_t>(pitch_) * mode_.height, 0));
+    front_ = 0;
+    back_ = 1 % pageCount;
+    return true;
+  }
+
+  void ReleasePages() override {
+    pages_.clear();
+    front_ = back_ = 0;
+  }
+
+  void RestoreMode() override {
+    ReleasePages();
+    DestroyTexture();
+    modeSet_ = false;
+    mode_ = {};
+    lost_ = false;
+  }
+
+  bool Lock(Surface* out) override {
+    if (pages_.empty() || lost_) return false;
+    *out = PageSurface(pages_[back_]);
+    return true;
+  }
+
+  void Unlock() override {}
+
+  void Flip() override {
+    if (pages_.empty() || lost_) return;
+    front_ = back_;
+    back_ = (back_ + 1) % static_cast<int>(pages_.size());
+    Present(PageSurface(pages_[front_]));
+  }
+
+  bool IsLost() override { return lost_; }
+
+  // The pages live in system memory and survive; only the texture went with the device.
+  void Restore() override {
+    if (!lost_) return;
+    DestroyTexture();
+    if (modeSet_ && !CreateTexture()) return;
+    lost_ = false;
+  }
+
+  void SetPalette(int first, int count, const uint8_t* rgb) override {
+    if (rgb == nullptr || first < 0 || first >= 256 || count <= 0) return;
+    count = std::min(count, 256 - first);
+    std::memcpy(palette_ + first * 3, rgb, static_cast<size_t>(count) * 3);
+  }
+
+  void GetSystemPalette(uint8_t rgbx[256 * 4]) override { posix::SystemPalette(rgbx); }
+
+  // --- hand-over to dialogs -----------------------------------------------------------------
+
+  void BeginHandOver() override {
+    EndHandOver();
+    if (!pages_.empty()) {
+      snapshotBytes_ = pages_[front_];
+      snapshot_ = PageSurface(snapshotBytes_);
+    }
+    handedOver_ = true;
+  }
+
+  // The snapshot keeps the size it was taken at; after a mode change it no longer fits the
+  // texture and is not shown.
+  void PresentHandOver() override {
+    if (handedOver_ && snapshot_.bits != nullptr && !lost_) Present(snapshot_);
+  }
+
+  void EndHandOver() override {
+    snapshotBytes_ = {};
+    snapshot_ = {};
+    handedOver_ = false;
+  }
+
+  bool NextDialogAnswer(std::string*) override { return false; }
+
+  // --- input --------------------------------------------------------------------------------
+
+  const uint8_t* KeyboardState() override { return keyState_; }
+  bool OpenKeyboard() override { return true; }
+
+  void SetTextInput(bool on) override {
+    if (on)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
+
+  int JoystickCount() override { return std::max(SDL_NumJoysticks(), 0); }
+
+  bool ReadJoystick(int index, JoystickReading* out) override {
+    SDL_Joystick* j = OpenJoystick(index);
+    if (j == nullptr) return false;
+    SDL_JoystickUpdate();
+    *out = JoystickReading{};
+    if (SDL_JoystickNumAxes(j) >= 2) {
+      out->x = SDL_JoystickGetAxis(j, 0) + 32768;
+      out->y = SDL_JoystickGetAxis(j, 1) + 32768;
+    }
+    if (SDL_JoystickNumHats(j) >= 1) out->pov = kHatAngles[SDL_JoystickGetHat(j, 0) & 15];
+    int buttons = std::min(SDL_JoystickNumButtons(j), 32);
+    for (int b = 0; b < buttons; ++b)
+      if (SDL_JoystickGetButton(j, b)) out->buttons |= uint32_t{1} << b;
+    return true;
+  }
+
+  void GetCursor(int* x, int* y) override {
+    *x = *y = 0;
+    if (!modeSet_ || window_ == nullptr) return;
+    int wx = 0, wy = 0;
+    SDL_GetMouseState(&wx, &wy);
+    WindowToDisplayClamped(CurrentLetterbox(), wx, wy, x, y);
+  }
+
+  void WarpCursor(int x, int y) override {
+    if (!modeSet_ || window_ == nullptr) return;
+    int wx = 0, wy = 0;
+    DisplayToWindow(CurrentLetterbox(), x, y, &wx, &wy);
+    SDL_WarpMouseInWindow(window_, wx, wy);
+  }
+
+  // --- clock --------------------------------------------------------------------------------
+
+  uint32_t TickCountMs() override { return posix::MonotonicTickMs(); }
+
+  bool CounterFrequency(int64_t* ticksPerSecond) override {
+    *ticksPerSecond = 1000000000;
+    return true;
+  }
+
+  int64_t Counter() override { return posix::NanosSinceStart(); }
+  void Sleep(uint32_t ms) override { posix::SleepMs(ms); }
+
+  // --- process ------------------------------------------------------------------------------
+
+  std::string InstallPath() override { return posix::DefaultInstallPath(); }
+
+  LockResult AcquireInstanceLock() override {
+    if (lockFd_ >= 0) return LockResult::Acquired;
+    return posix::AcquireLock(posix::InstanceLockPath(), &lockFd_, nullptr);
+  }
+
+  void ReleaseInstanceLock() override { posix::ReleaseLock(&lockFd_); }
+
+  bool SpawnSelf(const std::vector<std::string>& args) override {
+    return posix::Spawn(posix::SelfExePath(), args, nullptr);
+  }
+
+  bool OpenUrl(const std::string& url) override {
+    // The address becomes an argument of the opener: one starting with '-' would be an option.
+    if (url.empty() || url[0] == '-') return false;
+    return SDL_OpenURL(url.c_str()) == 0 || posix::OpenUrlWithXdgOpen(url);
+  }
+
+ private:
+  static DisplayMode ToDisplayMode(const ModeSize& s, const ModeFormat& f) {
+    return {s.width, s.height, f.bits, f.redMask, f.greenMask, f.blueMask};
+  }
+
+  Surface PageSurface(std::vector<uint8_t>& bytes) const {
+    return {bytes.data(), mode_.width, mode_.height, pitch_, format_};
+  }
+
+  bool CreateTexture() {
+    texture_ = SDL_CreateTexture(renderer_, TextureFormatOf(format_), SDL_TEXTUREACCESS_STREAMING,
+                                 mode_.width, mode_.height);
+    if (texture_ == nullptr) return false;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    return true;
+  }
+
+  void DestroyTexture() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+  }
+
+  Letterbox CurrentLetterbox() const {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) {
+      ow = ww;
+      oh = wh;
+    }
+    return MakeLetterbox(ww, wh, ow, oh, mode_.width, mode_.height);
+  }
+
+  // Converts the page straight into the texture memory and shows it letterboxed on black.
+  void Present(const Surface& page) {
+    if (texture_ == nullptr || page.width != mode_.width || page.height != mode_.height ||
+        page.format != format_)
+      return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    ConvertPage(page, palette_, static_cast<uint8_t*>(pixels), pitch);
+    SDL_UnlockTexture(texture_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    Letterbox lb = CurrentLetterbox();
+    SDL_Rect dst{lb.x, lb.y, lb.w, lb.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+  }
+
+  // Device indices shift when joysticks come and go; an opened handle is kept only while it
+  // still is the device at that index.
+  SDL_Joystick* OpenJoystick(int index) {
+    if (index < 0 || index >= SDL_NumJoysticks()) return nullptr;
+    if (static_cast<size_t>(index) >= joysticks_.size()) joysticks_.resize(index + 1, nullptr);
+    SDL_Joystick*& j = joysticks_[index];
+    if (j != nullptr && (!SDL_JoystickGetAttached(j) ||
+                         SDL_JoystickInstanceID(j) != SDL_JoystickGetDeviceInstanceID(index))) {
+      SDL_JoystickClose(j);
+      j = nullptr;
+    }
+    if (j == nullptr) j = SDL_JoystickOpen(index);
+    return j;
+  }
+
+  bool Translate(const SDL_Event& e, Event* out) {
+    *out = Event{};
+    switch (e.type) {
+      case SDL_QUIT:
+        out->type = EventType::Close;
+        return true;
+      case SDL_WINDOWEVENT:
+        return TranslateWindow(e.window, out);
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        lost_ = true;
+        out->type = EventType::DeviceReset;
+        return true;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        return TranslateKey(e.key, out);
+      case SDL_MOUSEMOTION:
+        out->type = EventType::MouseMove;
+        return ToDisplay(e.motion.x, e.motion.y, out);
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        // Each press is its own event; e.button.clicks is not looked at.
+        if (e.button.button == SDL_BUTTON_LEFT)
+          out->button = kMouseLeft;
+        else if (e.button.button == SDL_BUTTON_RIGHT)
+          out->button = kMouseRight;
+        else
+          return false;
+        out->type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
+        return ToDisplay(e.button.x, e.button.y, out);
+      default:
+        return false;
+    }
+  }
+
+  bool TranslateWindow(const SDL_WindowEvent& w, Event* out) {
+    switch (w.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        out->type = EventType::Close;
+        return true;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+      case SDL_WINDOWEVENT_FOCUS_LOST: {
+        bool gained = w.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        if (gained == focused_) return false;  // SDL can report the same state twice
+        focused_ = gained;
+        out->type = gained ? EventType::FocusGained : EventType::FocusLost;
+        return true;
+      }
+      case SDL_WINDOWEVENT_EXPOSED:
+        out->type = EventType::Expose;
+        return true;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        out->type = EventType::Resize;
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  bool TranslateKey(const SDL_KeyboardEvent& k, Event* out) {
+    SDL_Scancode sc = k.keysym.scancode;
+    if (static_cast<int>(sc) < 0 || sc >= SDL_NUM_SCANCODES || keyBySdl_[sc] == nullptr) return false;
+    const KeyInfo& key = *keyBySdl_[sc];
+    bool down = k.type == SDL_KEYDOWN;
+    keyState_[key.scan] = down ? 0x80 : 0;
+    out->type = down ? EventType::KeyDown : EventType::KeyUp;
+    out->vk = key.vk;
+    out->scanCode = key.scan;
+    out->repeat = down && k.repeat != 0;
+    out->alt = (k.keysym.mod & KMOD_ALT) != 0;
+    return true;
+  }
+
+  bool ToDisplay(int wx, int wy, Event* out) {
+    if (!modeSet_ || window_ == nullptr) return false;
+    return WindowToDisplay(CurrentLetterbox(), wx, wy, &out->x, &out->y);
+  }
+
+  SdlOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+
+  bool modeSet_ = false;
+  DisplayMode mode_{};
+  PixelFormat format_ = PixelFormat::Indexed8;
+  int pitch_ = 0;
+  std::vector<std::vector<uint8_t>> pages_;
+  int front_ = 0;
+  int back_ = 0;
+  bool lost_ = false;
+  uint8_t palette_[256 * 3] = {};
+
+  std::vector<uint8_t> snapshotBytes_;
+  Surface snapshot_;
+  bool handedOver_ = false;
+
+  uint8_t keyState_[256] = {};
+  const KeyInfo* keyBySdl_[SDL_NUM_SCANCODES] = {};
+  bool focused_ = false;
+  std::vector<SDL_Joystick*> joysticks_;
+  int lockFd_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateSdlPlatform(const SdlOptions& options, std::string* error) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
+    std::string why = SDL_GetError();
+    SDL_Quit();
+    if (error != nullptr) *error = "SDL: " + why;
+    return nullptr;
+  }
+  // Closing the window arrives once, as the window's close; SDL_QUIT is left to the signals.
+  // Set after SDL_Init: SDL_Quit clears hints.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  return std::make_unique<SdlPlatform>(options);
+}
+
+}  // namespace tc::plat

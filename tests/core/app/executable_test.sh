@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Drives the real executable on the headless backend from a shell.
+set -euo pipefail
+exe="$1"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export XDG_RUNTIME_DIR="$tmp/run"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export TUMBCROP_PLATFORM=headless
+export TUMBCROP_INSTALL_PATH="$tmp/install"
+cd "$tmp"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# No archive anywhere: one line naming where it looked, non-zero exit.
+set +e
+"$exe" 2>"$tmp/err"; rc=$?
+set -e
+[ "$rc" -ne 0 ] || fail "missing archive exited 0"
+[ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "expected one line, got: $(cat "$tmp/err")"
+grep -q "TUMBCROP.DAT" "$tmp/err" || fail "message does not name the archive: $(cat "$tmp/err")"
+grep -q "$tmp" "$tmp/err" || fail "message does not name the folders: $(cat "$tmp/err")"
+
+# With an archive, a scripted close ends the run with 0, and a shot is written.
+echo archive >TUMBCROP.DAT
+printf 'wait 300\nmove 512 384\nshot first\nwait 200\nclose\n' >"$tmp/script"
+TUMBCROP_SCRIPT="$tmp/script" TUMBCROP_FRAMES="$tmp/frames" "$exe" || fail "scripted run failed"
+[ -s "$tmp/frames/first.bmp" ] || fail "no shot written"
+
+# A script error names its line and fails.
+printf 'wait 10\nbogus 3\n' >"$tmp/bad"
+set +e
+TUMBCROP_SCRIPT="$tmp/bad" "$exe" 2>"$tmp/err"; rc=$?
+set -e
+[ "$rc" -ne 0 ] || fail "bad script exited 0"
+grep -q "line 2" "$tmp/err" || fail "script error does not name line 2: $(cat "$tmp/err")"
+
+# A second copy (with or without /R) meets the lock and leaves without a window.
+exec 9>"$XDG_RUNTIME_DIR/TUMBCROPGameMtx.lock"
+flock -n 9 || fail "cannot take the lock for the test"
+for args in "" "/R"; do
+  set +e
+  TUMBCROP_SCRIPT="$tmp/script" "$exe" $args 2>"$tmp/err"; rc=$?
+  set -e
+  [ "$rc" -ne 0 ] || fail "second copy ($args) exited 0"
+  [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "second copy printed: $(cat "$tmp/err")"
+  grep -q "already running" "$tmp/err" || fail "second copy said: $(cat "$tmp/err")"
+done
+exec 9>&-
+
+# Without the other copy the lock is free again.
+TUMBCROP_SCRIPT="$tmp/script" "$exe" || fail "run after the lock was released failed"
+echo "executable tests passed"

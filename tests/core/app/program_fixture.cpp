@@ -1,0 +1,72 @@
+#include "tests/core/app/program_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/app/entry.h"
+
+namespace tc::test {
+
+void ScriptedPlatform::RunDue() {
+  for (Action& a : actions_) {
+    if (!a.done && NowUs() >= a.ms * 1000) {
+      a.done = true;
+      a.run();
+    }
+  }
+}
+
+bool ScriptedPlatform::PollEvent(plat::Event* out) {
+  RunDue();
+  return HeadlessPlatform::PollEvent(out);
+}
+
+bool ScriptedPlatform::WaitEvent(plat::Event* out, uint32_t timeoutMs) {
+  RunDue();
+  uint64_t now = NowUs() / 1000;
+  for (const Action& a : actions_) {
+    if (!a.done && a.ms > now && a.ms - now < timeoutMs) timeoutMs = static_cast<uint32_t>(a.ms - now);
+  }
+  bool got = HeadlessPlatform::WaitEvent(out, timeoutMs);
+  RunDue();
+  return got;
+}
+
+void ProgramTest::SetUp() {
+  char cwd[PATH_MAX];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  savedCwd_ = cwd;
+  std::string tmpl = (std::filesystem::temp_directory_path() / "tumblecrop-test-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  dir_ = tmpl;
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  WriteFile("TUMBCROP.DAT", "archive");
+  ResetProgramState();
+}
+
+void ProgramTest::TearDown() {
+  ASSERT_EQ(chdir(savedCwd_.c_str()), 0);
+  std::filesystem::remove_all(dir_);
+}
+
+plat::HeadlessConfig ProgramTest::Config(uint64_t budgetMs) const {
+  plat::HeadlessConfig c;
+  c.budgetMs = budgetMs;
+  return c;
+}
+
+void ProgramTest::WriteFile(const std::string& relPath, const std::string& bytes) const {
+  std::filesystem::path p = std::filesystem::path(dir_) / relPath;
+  std::filesystem::create_directories(p.parent_path());
+  FILE* f = std::fopen(p.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+}  // namespace tc::test

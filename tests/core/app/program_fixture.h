@@ -1,0 +1,46 @@
+// A fresh program on the headless backend, in a temporary folder that holds an archive.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+
+namespace tc::test {
+
+// The headless backend with timed test actions: each runs once, when the virtual clock has
+// reached its time and the program next looks for events.
+class ScriptedPlatform : public plat::HeadlessPlatform {
+ public:
+  explicit ScriptedPlatform(plat::HeadlessConfig config) : HeadlessPlatform(std::move(config)) {}
+  void At(uint64_t ms, std::function<void()> action) { actions_.push_back({ms, std::move(action), false}); }
+  bool PollEvent(plat::Event* out) override;
+  bool WaitEvent(plat::Event* out, uint32_t timeoutMs) override;
+
+ private:
+  void RunDue();
+  struct Action {
+    uint64_t ms;
+    std::function<void()> run;
+    bool done;
+  };
+  std::vector<Action> actions_;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A backend over the default 15 modes with a budget, so every run ends.
+  plat::HeadlessConfig Config(uint64_t budgetMs = 5000) const;
+  void WriteFile(const std::string& relPath, const std::string& bytes) const;
+
+  std::string dir_;   // the temporary folder, current while the test runs
+  std::string savedCwd_;
+};
+
+}  // namespace tc::test
