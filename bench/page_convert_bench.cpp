@@ -73,7 +73,8 @@ void RegisterAll() {
     for (const Format& format : kFormats) {
       std::string suffix = std::string("/") + format.name + "/" + std::to_string(size.width) +
                            "x" + std::to_string(size.height);
-      benchmark::RegisterBenchmark(("ConvertPage" + suffix).c_str(), ConvertPageBench, format, size);
+      benchmark::RegisterBenchmark(("ConvertPage" + suffix).c_str(), ConvertPageBench, format,
+                                   size);
       benchmark::RegisterBenchmark(("Memcpy" + suffix).c_str(), MemcpyBench, format, size);
     }
   }

@@ -78,6 +78,8 @@ class Platform {
   virtual void DestroyWindow() = 0;
   virtual bool HasWindow() const = 0;
   virtual void SetCursorVisible(bool visible) = 0;
+  // The window's icon: width x height pixels of 0xAARRGGBB.
+  virtual void SetIcon(const uint32_t* argb, int width, int height) = 0;
 
   // --- display --------------------------------------------------------------------------------
   // The modes the display offers; empty when none can be listed.

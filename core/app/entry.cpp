@@ -27,6 +27,7 @@
 #include "graphics/palette/inverse_colour_table.h"
 #include "graphics/renderer.h"
 #include "graphics/video/video.h"
+#include "resources/icon.h"
 #include "resources/strings.h"
 
 namespace tc {
@@ -111,6 +112,7 @@ bool CreateMainWindow(plat::Platform& platform, const std::string& title) {
     Fail("cannot open the game window");
     return false;
   }
+  platform.SetIcon(WindowIcon(), kIconSize, kIconSize);
   SendMessage(gMainWindow, WM_CREATE, 0, 0);
   SetInputWindow(gMainWindow);
   if (!InitDirectDraw()) {

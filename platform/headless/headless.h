@@ -78,6 +78,7 @@ class HeadlessPlatform : public Platform {
   void DestroyWindow() override;
   bool HasWindow() const override;
   void SetCursorVisible(bool visible) override;
+  void SetIcon(const uint32_t* argb, int width, int height) override;
   std::vector<DisplayMode> ListModes() override;
   bool SetMode(int width, int height, int bits, DisplayMode* actual) override;
   bool CreatePages(int pageCount) override;

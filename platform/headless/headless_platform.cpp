@@ -282,6 +282,7 @@ void HeadlessPlatform::DestroyWindow() {
 bool HeadlessPlatform::HasWindow() const { return impl_->window; }
 
 void HeadlessPlatform::SetCursorVisible(bool visible) { impl_->cursorVisible = visible; }
+void HeadlessPlatform::SetIcon(const uint32_t*, int, int) {}
 
 // --- display ------------------------------------------------------------------------------------
 

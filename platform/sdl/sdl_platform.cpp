@@ -35,7 +35,7 @@ constexpr ScancodeMapping kScancodes[] = {
     {SDL_SCANCODE_Q, 16},            {SDL_SCANCODE_W, 17},          {SDL_SCANCODE_E, 18},
     {SDL_SCANCODE_R, 19},            {SDL_SCANCODE_T, 20},          {SDL_SCANCODE_Y, 21},
     {SDL_SCANCODE_U, 22},            {SDL_SCANCODE_I, 23},          {SDL_SCANCODE_O, 24},
-    {SDL_SCANCODE_P, 25},            {SDL_SCANCODE_LEFTBRACKET, 26}, {SDL_SCANCODE_RIGHTBRACKET, 27},
+    {SDL_SCANCODE_P, 25},           {SDL_SCANCODE_LEFTBRACKET, 26}, {SDL_SCANCODE_RIGHTBRACKET, 27},
     {SDL_SCANCODE_RETURN, 28},       {SDL_SCANCODE_KP_ENTER, 28},   {SDL_SCANCODE_LCTRL, 29},
     {SDL_SCANCODE_RCTRL, 29},        {SDL_SCANCODE_A, 30},          {SDL_SCANCODE_S, 31},
     {SDL_SCANCODE_D, 32},            {SDL_SCANCODE_F, 33},          {SDL_SCANCODE_G, 34},
@@ -147,7 +147,8 @@ class SdlPlatform final : public Platform {
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                width, height, flags);
     if (window_ == nullptr) return false;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) {
       SDL_DestroyWindow(window_);
@@ -170,7 +171,18 @@ class SdlPlatform final : public Platform {
 
   bool HasWindow() const override { return window_ != nullptr; }
 
-  void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+  void SetCursorVisible(bool visible) override {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  }
+
+  void SetIcon(const uint32_t* argb, int width, int height) override {
+    if (window_ == nullptr || argb == nullptr || width <= 0 || height <= 0) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(argb), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
 
   // --- display ------------------------------------------------------------------------------
 
@@ -488,7 +500,8 @@ class SdlPlatform final : public Platform {
 
   bool TranslateKey(const SDL_KeyboardEvent& k, Event* out) {
     SDL_Scancode sc = k.keysym.scancode;
-    if (static_cast<int>(sc) < 0 || sc >= SDL_NUM_SCANCODES || keyBySdl_[sc] == nullptr) return false;
+    if (static_cast<int>(sc) < 0 || sc >= SDL_NUM_SCANCODES || keyBySdl_[sc] == nullptr)
+      return false;
     const KeyInfo& key = *keyBySdl_[sc];
     bool down = k.type == SDL_KEYDOWN;
     keyState_[key.scan] = down ? 0x80 : 0;

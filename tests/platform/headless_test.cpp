@@ -230,6 +230,8 @@ struct ModeCase {
   int pitch;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
 class SetModeTest : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(SetModeTest, MatchesTheListedModes) {
@@ -447,6 +449,8 @@ struct ShotCase {
   std::vector<uint8_t> row;  // the five pixels of the top row; the bottom row is them reversed
   Rgb want[5];
 };
+
+void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.name; }
 
 class ShotTest : public testing::TestWithParam<ShotCase> {};
 

@@ -20,7 +20,8 @@ struct PaddedPage {
   std::vector<uint8_t> bytes;
   Surface surface;
 
-  PaddedPage(PixelFormat format, int width, const std::vector<std::vector<uint8_t>>& rows, int pad) {
+  PaddedPage(PixelFormat format, int width, const std::vector<std::vector<uint8_t>>& rows,
+             int pad) {
     int rowBytes = width * BytesPerPixel(format);
     int pitch = rowBytes + pad;
     bytes.assign(static_cast<size_t>(pitch) * rows.size(), 0xEE);

@@ -41,6 +41,13 @@ struct GoodCase {
   std::vector<Want> want;
 };
 
+// Short names in test listings: the first line of the script.
+std::string FirstLine(const char* script) {
+  std::string s(script);
+  return s.substr(0, s.find('\n'));
+}
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << '"' << FirstLine(c.script) << '"'; }
+
 class GoodScript : public testing::TestWithParam<GoodCase> {};
 
 TEST_P(GoodScript, ParsesIntoTimedEntries) {
@@ -103,6 +110,8 @@ struct BadCase {
   int line;
   const char* what;  // a word the message must contain
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << '"' << FirstLine(c.script) << '"'; }
 
 class BadScript : public testing::TestWithParam<BadCase> {};
 

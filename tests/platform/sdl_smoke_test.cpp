@@ -33,7 +33,8 @@ const LetterboxCase kLetterboxCases[] = {
 
 TEST(LetterboxTest, KeepsTheAspectRatioCentredInTheOutput) {
   for (const LetterboxCase& c : kLetterboxCases) {
-    Letterbox lb = MakeLetterbox(c.windowW, c.windowH, c.outputW, c.outputH, c.displayW, c.displayH);
+    Letterbox lb =
+        MakeLetterbox(c.windowW, c.windowH, c.outputW, c.outputH, c.displayW, c.displayH);
     EXPECT_EQ(lb.x, c.x) << c.outputW << "x" << c.outputH;
     EXPECT_EQ(lb.y, c.y) << c.outputW << "x" << c.outputH;
     EXPECT_EQ(lb.w, c.w) << c.outputW << "x" << c.outputH;
@@ -149,7 +150,8 @@ class SdlSmokeTest : public ::testing::Test {
     ASSERT_TRUE(platform_->Lock(&s));
     ASSERT_EQ(static_cast<int>(pixel.size()), BytesPerPixel(s.format));
     for (int y = 0; y < s.height; ++y)
-      for (int x = 0; x < s.width; ++x) std::memcpy(s.Row(y) + x * pixel.size(), pixel.data(), pixel.size());
+      for (int x = 0; x < s.width; ++x)
+        std::memcpy(s.Row(y) + x * pixel.size(), pixel.data(), pixel.size());
     platform_->Unlock();
     platform_->Flip();
   }
@@ -160,7 +162,8 @@ class SdlSmokeTest : public ::testing::Test {
     EXPECT_NE(renderer, nullptr);
     Rgb c{};
     SDL_Rect r{x, y, 1, 1};
-    EXPECT_EQ(SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGB24, &c, 3), 0) << SDL_GetError();
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGB24, &c, 3), 0)
+        << SDL_GetError();
     return c;
   }
 

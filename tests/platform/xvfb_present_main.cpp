@@ -17,7 +17,8 @@ void FillHalves(const tc::plat::Surface& s) {
   const uint8_t red[4] = {0x00, 0x00, 0xFF, 0x00};  // B, G, R, X
   const uint8_t blue[4] = {0xFF, 0x00, 0x00, 0x00};
   for (int y = 0; y < s.height; ++y)
-    for (int x = 0; x < s.width; ++x) std::memcpy(s.Row(y) + x * 4, x < s.width / 2 ? red : blue, 4);
+    for (int x = 0; x < s.width; ++x)
+      std::memcpy(s.Row(y) + x * 4, x < s.width / 2 ? red : blue, 4);
 }
 
 }  // namespace
