@@ -10,12 +10,14 @@ mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset TUMBCROP_PLATFORM
 cd "$tmp"
-echo archive >TUMBCROP.DAT
+echo archive >readme.txt
+echo "README.TXT readme.txt" >archive.lst
+"$(dirname "$exe")/tools/tumbcrop-pack" pack TUMBCROP.DAT archive.lst >/dev/null
 
 "$exe" 2>"$tmp/err" &
 pid=$!
 found=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   if xdotool search --name '^Tumblecrop$' >/dev/null 2>&1; then found=1; break; fi
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
