@@ -1,0 +1,378 @@
+#include "core/rdc.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace tc {
+namespace {
+
+constexpr int32_t kMaxRun = 4114;
+constexpr int32_t kMaxCopy = 271;
+constexpr int32_t kMaxDistance = 4098;
+constexpr int32_t kRawLimit = 18;
+constexpr int kHashBits = 12;
+constexpr int32_t kNoPosition = -1;  // position 0 is a real candidate
+
+uint32_t Hash3(const uint8_t* p) {
+  return ((((p[0] & 15u) << 8) | p[1]) ^ ((p[0] >> 4) | (uint32_t{p[2]} << 4))) &
+         ((1u << kHashBits) - 1);
+}
+
+// Collects items behind their control words.
+class BlockWriter {
+ public:
+  explicit BlockWriter(uint8_t* out) : out_(out) {}
+
+  // Before each item. False when a new control word would leave too little room for its group
+  // below the input's length: the caller then stores the input raw.
+  bool BeginItem(int64_t length) {
+    if (items_ < 16) return true;
+    StoreControl();
+    controlPos_ = pos_;
+    // Worst group: the word and 16 three-byte commands.
+    if (int64_t{pos_} + 2 > length - 48) return false;
+    pos_ += 2;
+    items_ = 0;
+    control_ = 0;
+    return true;
+  }
+  void Literal(uint8_t c) {
+    Bit(0);
+    out_[pos_++] = c;
+  }
+  void Command(uint8_t b0, uint8_t b1) {
+    Bit(1);
+    out_[pos_++] = b0;
+    out_[pos_++] = b1;
+  }
+  void Command(uint8_t b0, uint8_t b1, uint8_t b2) {
+    Command(b0, b1);
+    out_[pos_++] = b2;
+  }
+  int32_t Finish() {
+    control_ <<= 16 - items_;
+    StoreControl();
+    return pos_;
+  }
+
+ private:
+  void Bit(uint32_t bit) {
+    control_ = (control_ << 1) | bit;
+    ++items_;
+  }
+  void StoreControl() {
+    out_[controlPos_] = static_cast<uint8_t>(control_);
+    out_[controlPos_ + 1] = static_cast<uint8_t>(control_ >> 8);
+  }
+
+  uint8_t* out_;
+  int32_t controlPos_ = 0;
+  int32_t pos_ = 2;
+  int items_ = 0;
+  uint32_t control_ = 0;
+};
+
+int32_t StoreRaw(const uint8_t* in, int32_t length, uint8_t* out) {
+  if (length > 0) std::memcpy(out, in, static_cast<size_t>(length));
+  return -length;
+}
+
+// Output policies of the one decoding loop. The loop has checked every bound before a call.
+struct PlainOutput {
+  uint8_t* out;
+  void Put(int32_t pos, uint8_t v) { out[pos] = v; }
+  void Fill(int32_t pos, uint8_t v, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) out[pos + i] = v;
+  }
+  void Copy(int32_t pos, int32_t distance, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) out[pos + i] = out[pos - distance + i];
+  }
+};
+
+struct MoveOutput : PlainOutput {
+  void Fill(int32_t pos, uint8_t v, int32_t n) {
+    std::memset(out + pos, v, static_cast<size_t>(n));
+  }
+  void Copy(int32_t pos, int32_t distance, int32_t n) {
+    std::memmove(out + pos, out + pos - distance, static_cast<size_t>(n));
+  }
+};
+
+// Keyed bytes are not written, so copies read the decoded values from a window of the last
+// output instead of the picture underneath.
+struct KeyedOutput {
+  static constexpr int32_t kWindow = 8192;  // a power of two above the longest distance
+  static_assert(kWindow > kMaxDistance);
+  uint8_t* out;
+  uint8_t key;
+  std::array<uint8_t, kWindow> window{};
+
+  void Put(int32_t pos, uint8_t v) {
+    window[pos & (kWindow - 1)] = v;
+    if (v != key) out[pos] = v;
+  }
+  void Fill(int32_t pos, uint8_t v, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) Put(pos + i, v);
+  }
+  void Copy(int32_t pos, int32_t distance, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) Put(pos + i, window[(pos - distance + i) & (kWindow - 1)]);
+  }
+};
+
+template <class Output>
+int32_t Decode(const void* inData, int32_t length, int32_t capacity, Output& o) {
+  if (length < 0 || capacity < 0) return -1;
+  if (length == 0) return 0;
+  if (inData == nullptr) return -1;
+  const uint8_t* ip = static_cast<const uint8_t*>(inData);
+  const uint8_t* const end = ip + length;
+  uint32_t control = 0;
+  int bits = 0;
+  int32_t pos = 0;
+  while (ip < end) {
+    if (bits == 0) {
+      if (end - ip < 3) return -1;  // a control word and at least one item
+      control = ip[0] | (uint32_t{ip[1]} << 8);
+      ip += 2;
+      bits = 16;
+    }
+    const bool command = (control & 0x8000u) != 0;
+    control <<= 1;
+    --bits;
+    if (!command) {
+      if (pos >= capacity) return -1;
+      o.Put(pos++, *ip++);
+      continue;
+    }
+    const int h = ip[0] >> 4;
+    const int32_t l = ip[0] & 15;
+    const std::ptrdiff_t size = (h == 1 || h == 2) ? 3 : 2;
+    if (end - ip < size) return -1;
+    int32_t n;
+    if (h <= 1) {
+      n = h == 0 ? l + 3 : l + 16 * ip[1] + 19;
+      const uint8_t v = ip[size - 1];
+      if (n > capacity - pos) return -1;
+      o.Fill(pos, v, n);
+    } else {
+      const int32_t distance = l + 3 + 16 * ip[1];
+      n = h == 2 ? ip[2] + 16 : h;
+      if (distance > pos || n > capacity - pos) return -1;
+      o.Copy(pos, distance, n);
+    }
+    ip += size;
+    pos += n;
+  }
+  return pos;
+}
+
+// Little-endian i32 of a chunk stream.
+void PutI32(uint8_t* p, int32_t v) {
+  const uint32_t u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
+}
+int32_t GetI32(const uint8_t* p) {
+  return static_cast<int32_t>(p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
+                              (uint32_t{p[3]} << 24));
+}
+
+// The byte count of a chunk length, or -1 when it is beyond the chunk limit.
+int32_t ChunkBytes(int32_t length) {
+  const int64_t n = length < 0 ? -int64_t{length} : int64_t{length};
+  return n > kRdcChunkBytes ? -1 : static_cast<int32_t>(n);
+}
+
+// Expands one chunk (length already checked) into out, which holds room bytes.
+int32_t ExpandChunk(int32_t length, const uint8_t* data, uint8_t* out, int32_t room) {
+  const int32_t n = ChunkBytes(length);
+  if (length > 0) {
+    const int32_t capacity = room < kRdcChunkBytes ? room : kRdcChunkBytes;
+    return RdcDecompress(data, n, out, capacity);
+  }
+  if (n > room) return -1;
+  if (n > 0) std::memcpy(out, data, static_cast<size_t>(n));
+  return n;
+}
+
+class File {
+ public:
+  File(const char* path, const char* mode) : f_(std::fopen(path, mode)) {}
+  ~File() {
+    if (f_) std::fclose(f_);
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  FILE* get() const { return f_; }
+  // Flushes and closes; false when anything buffered could not be written.
+  bool Close() {
+    const bool ok = std::fclose(f_) == 0;
+    f_ = nullptr;
+    return ok;
+  }
+
+ private:
+  FILE* f_;
+};
+
+bool WriteAll(FILE* f, const void* p, size_t n) { return std::fwrite(p, 1, n, f) == n; }
+bool ReadAll(FILE* f, void* p, size_t n) { return std::fread(p, 1, n, f) == n; }
+
+// Writes the stream of in into out; false on any read or write error.
+bool CompressStream(FILE* in, File& out) {
+  std::vector<uint8_t> raw(kRdcChunkBytes), packed(kRdcChunkBytes);
+  uint8_t header[4];
+  for (;;) {
+    const size_t got = std::fread(raw.data(), 1, raw.size(), in);
+    if (std::ferror(in)) return false;  // a read error is not the end of the file
+    if (got == 0) break;
+    const int32_t result = RdcCompress(raw.data(), static_cast<int32_t>(got), packed.data());
+    PutI32(header, result);
+    if (!WriteAll(out.get(), header, 4) ||
+        !WriteAll(out.get(), packed.data(), static_cast<size_t>(ChunkBytes(result))))
+      return false;
+    if (got < raw.size()) break;
+  }
+  PutI32(header, 0);
+  return WriteAll(out.get(), header, 4) && out.Close();
+}
+
+// Expands the stream of in into out; false on a short read or write or a bad chunk.
+bool ExpandStream(FILE* in, File& out) {
+  std::vector<uint8_t> data(kRdcChunkBytes), expanded(kRdcChunkBytes);
+  for (;;) {
+    uint8_t header[4];
+    if (!ReadAll(in, header, 4)) return false;
+    const int32_t length = GetI32(header);
+    if (length == 0) return out.Close();
+    const int32_t n = ChunkBytes(length);
+    if (n < 0 || !ReadAll(in, data.data(), static_cast<size_t>(n))) return false;
+    const int32_t written = ExpandChunk(length, data.data(), expanded.data(), kRdcChunkBytes);
+    if (written < 0 || !WriteAll(out.get(), expanded.data(), static_cast<size_t>(written)))
+      return false;
+  }
+}
+
+// Runs one of the stream copies from inPath to a new outPath; a half-written output must not
+// pass for a whole one, so it is removed on failure.
+template <class Body>
+int StreamFile(const char* inPath, const char* outPath, Body body) {
+  File in(inPath, "rb");
+  if (!in.get()) return 0;
+  bool ok;
+  {
+    File out(outPath, "wb");
+    if (!out.get()) return 0;
+    ok = body(in.get(), out);
+  }
+  if (!ok) std::remove(outPath);
+  return ok ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t RdcCompress(const void* inData, int32_t length, void* outData) {
+  const uint8_t* in = static_cast<const uint8_t*>(inData);
+  uint8_t* out = static_cast<uint8_t*>(outData);
+  if (length <= 0) return 0;
+  if (length <= kRawLimit) return StoreRaw(in, length, out);
+
+  std::array<int32_t, 1 << kHashBits> table;
+  table.fill(kNoPosition);
+  BlockWriter w(out);
+  int32_t p = 0;
+  while (p < length) {
+    if (!w.BeginItem(length)) return StoreRaw(in, length, out);
+    const uint8_t c = in[p];
+    int32_t run = 1;
+    while (run < kMaxRun && p + run < length && in[p + run] == c) ++run;
+    if (run >= 3) {
+      if (run <= 18) {
+        w.Command(static_cast<uint8_t>(run - 3), c);
+      } else {
+        const int32_t r = run - 19;
+        w.Command(static_cast<uint8_t>(16 + (r & 15)), static_cast<uint8_t>(r >> 4), c);
+      }
+      p += run;
+      continue;
+    }
+    if (length - p >= 3) {
+      int32_t& slot = table[Hash3(in + p)];
+      const int32_t candidate = slot;
+      slot = p;
+      if (candidate != kNoPosition && p - candidate <= kMaxDistance) {
+        // Stopping where the candidate reaches p keeps copies from overlapping their output.
+        int32_t n = 0;
+        while (n < kMaxCopy && candidate + n < p && p + n < length &&
+               in[candidate + n] == in[p + n])
+          ++n;
+        if (n >= 3) {
+          const int32_t d = p - candidate - 3;
+          const uint8_t low = static_cast<uint8_t>(d & 15), high = static_cast<uint8_t>(d >> 4);
+          if (n <= 15)
+            w.Command(static_cast<uint8_t>((n << 4) + low), high);
+          else
+            w.Command(static_cast<uint8_t>(0x20 + low), high, static_cast<uint8_t>(n - 16));
+          p += n;
+          continue;
+        }
+      }
+    }
+    w.Literal(c);
+    ++p;
+  }
+  return w.Finish();
+}
+
+int32_t RdcDecompress(const void* in, int32_t length, void* out, int32_t capacity) {
+  PlainOutput o{static_cast<uint8_t*>(out)};
+  return Decode(in, length, capacity, o);
+}
+
+int32_t RdcDecompressMove(const void* in, int32_t length, void* out, int32_t capacity) {
+  MoveOutput o{{static_cast<uint8_t*>(out)}};
+  return Decode(in, length, capacity, o);
+}
+
+int32_t RdcDecompressSkip254(const void* in, int32_t length, void* out, int32_t capacity) {
+  KeyedOutput o{static_cast<uint8_t*>(out), 254};
+  return Decode(in, length, capacity, o);
+}
+
+int32_t RdcDecompressKeyed(const void* in, int32_t length, void* out, int32_t capacity,
+                           uint8_t key) {
+  if (key == 254) return RdcDecompressSkip254(in, length, out, capacity);
+  KeyedOutput o{static_cast<uint8_t*>(out), key};
+  return Decode(in, length, capacity, o);
+}
+
+int RdcCompressFile(const char* inPath, const char* outPath) {
+  return StreamFile(inPath, outPath, CompressStream);
+}
+
+int RdcDecompressFile(const char* inPath, const char* outPath) {
+  return StreamFile(inPath, outPath, ExpandStream);
+}
+
+int32_t RdcDecompressChunks(const void* inData, int32_t length, void* outData, int32_t capacity) {
+  if (length < 0 || capacity < 0) return 0;
+  const uint8_t* in = static_cast<const uint8_t*>(inData);
+  uint8_t* out = static_cast<uint8_t*>(outData);
+  int32_t at = 0, total = 0;
+  for (;;) {
+    if (length - at < 4) return 0;
+    const int32_t chunk = GetI32(in + at);
+    at += 4;
+    if (chunk == 0) return total;
+    const int32_t n = ChunkBytes(chunk);
+    if (n < 0 || n > length - at) return 0;
+    const int32_t written = ExpandChunk(chunk, in + at, out + total, capacity - total);
+    if (written < 0) return 0;
+    at += n;
+    total += written;
+  }
+}
+
+}  // namespace tc
