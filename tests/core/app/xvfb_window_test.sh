@@ -10,9 +10,7 @@ mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset TUMBCROP_PLATFORM
 cd "$tmp"
-echo archive >readme.txt
-echo "README.TXT readme.txt" >archive.lst
-"$(dirname "$exe")/tools/tumbcrop-pack" pack TUMBCROP.DAT archive.lst >/dev/null
+echo archive >TUMBCROP.DAT
 
 "$exe" 2>"$tmp/err" &
 pid=$!
