@@ -23,7 +23,9 @@ grep -q "TUMBCROP.DAT" "$tmp/err" || fail "message does not name the archive: $(
 grep -q "$tmp" "$tmp/err" || fail "message does not name the folders: $(cat "$tmp/err")"
 
 # With an archive, a scripted close ends the run with 0, and a shot is written.
-echo archive >TUMBCROP.DAT
+echo archive >readme.txt
+echo "README.TXT readme.txt" >archive.lst
+"$(dirname "$exe")/tools/tumbcrop-pack" pack TUMBCROP.DAT archive.lst >/dev/null
 printf 'wait 300\nmove 512 384\nshot first\nwait 200\nclose\n' >"$tmp/script"
 TUMBCROP_SCRIPT="$tmp/script" TUMBCROP_FRAMES="$tmp/frames" "$exe" || fail "scripted run failed"
 [ -s "$tmp/frames/first.bmp" ] || fail "no shot written"

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "core/app/entry.h"
+#include "core/file_layer.h"
 
 namespace tc::test {
 
@@ -45,7 +46,12 @@ void ProgramTest::SetUp() {
   ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
   dir_ = tmpl;
   ASSERT_EQ(chdir(dir_.c_str()), 0);
-  WriteFile("TUMBCROP.DAT", "archive");
+  // The smallest real archive: one small entry, packed from a staging file removed afterwards.
+  WriteFile("archive-stage/README.TXT", "archive");
+  WriteFile("archive-stage.lst", "README.TXT archive-stage/README.TXT\n");
+  ASSERT_EQ(PackArchive("TUMBCROP.DAT", "archive-stage.lst"), 1);
+  std::filesystem::remove_all(std::filesystem::path(dir_) / "archive-stage");
+  std::filesystem::remove(std::filesystem::path(dir_) / "archive-stage.lst");
   ResetProgramState();
 }
 

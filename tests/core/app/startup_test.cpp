@@ -60,11 +60,17 @@ TEST_F(ProgramTest, SafeVideoSwitchStartsIn8BitAndSavesZeros) {
   EXPECT_EQ(ScoreFileSaveLog().resolution, 0u);
   EXPECT_EQ(ScoreFileSaveLog().colourDepth, 0u);
   EXPECT_EQ(gRestartedFlag, 1);
+
+  // The choice is in the file: a fresh start reads 640x480 in 256 colours back.
+  ResetProgramState();
+  ASSERT_EQ(LoadScoreFile(), 1);
+  EXPECT_EQ(gSettings[kSettingResolution], 0u);
+  EXPECT_EQ(gSettings[kSettingColourDepth], 0u);
 }
 
 TEST_F(ProgramTest, ArchiveInTheInstallFolderMakesItTheCurrentFolder) {
-  std::filesystem::remove(std::filesystem::path(dir_) / "TUMBCROP.DAT");
-  WriteFile("install/TUMBCROP.DAT", "archive");
+  std::filesystem::create_directories(dir_ + "/install");
+  std::filesystem::rename(dir_ + "/TUMBCROP.DAT", dir_ + "/install/TUMBCROP.DAT");
   plat::HeadlessConfig c = Config();
   c.installPath = dir_ + "/install";
   ScriptedPlatform p(c);
@@ -76,6 +82,9 @@ TEST_F(ProgramTest, ArchiveInTheInstallFolderMakesItTheCurrentFolder) {
   EXPECT_EQ(RunProgram({}, p), 0);
   EXPECT_EQ(std::filesystem::canonical(cwdDuringRun),
             std::filesystem::canonical(dir_ + "/install"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir_ + "/install/TUMBCROP.SCO"))
+      << "the score file lives beside the archive";
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/TUMBCROP.SCO"));
 }
 
 TEST_F(ProgramTest, ConfirmedModeChangeRestartsAfterTheLockIsReleased) {

@@ -10,7 +10,9 @@ mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset TUMBCROP_PLATFORM
 cd "$tmp"
-echo archive >TUMBCROP.DAT
+echo archive >readme.txt
+echo "README.TXT readme.txt" >archive.lst
+"$(dirname "$exe")/tools/tumbcrop-pack" pack TUMBCROP.DAT archive.lst >/dev/null
 
 "$exe" 2>"$tmp/err" &
 pid=$!

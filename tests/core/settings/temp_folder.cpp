@@ -1,0 +1,67 @@
+#include "tests/core/settings/temp_folder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/score_file.h"
+#include "core/tuning.h"
+
+namespace tc::test {
+
+void TempFolderTest::SetUp() {
+  char cwd[PATH_MAX];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  savedCwd_ = cwd;
+  std::string tmpl = (std::filesystem::temp_directory_path() / "tc-settings-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  dir_ = tmpl;
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  ResetScoreFileState();
+  ResetTuningRegistry();
+}
+
+void TempFolderTest::TearDown() {
+  ResetScoreFileState();
+  ResetTuningRegistry();
+  ASSERT_EQ(chdir(savedCwd_.c_str()), 0);
+  chmod(dir_.c_str(), 0700);
+  std::filesystem::remove_all(dir_);
+}
+
+std::vector<std::string> TempFolderTest::FolderEntries() const {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+Bytes ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+  std::filesystem::path p(path);
+  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << path;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  WriteBytes(path, Bytes(text.begin(), text.end()));
+}
+
+}  // namespace tc::test
