@@ -162,6 +162,8 @@ bool StartUp(const std::vector<std::string>& args, plat::Platform& platform, boo
   gDisplayInfo.Height = 768;
   gDisplayInfo.ColourMode = 2;
   gBackBufferCount = 1;
+  gLayoutWidth = 1024;
+  gLayoutHeight = 768;
   InitGameDefaults(platform.TickCountMs());
 
   EnumerateVideoModes();

@@ -1,7 +1,6 @@
 #include "game/rules/game_rules.h"
 
 #include "core/random.h"
-#include "graphics/video/video.h"
 
 namespace tc {
 
@@ -9,9 +8,6 @@ int32_t gDitherEnabled = 0;
 int32_t gVideoModeChangeAllowed = 0;
 
 void InitGameDefaults(uint32_t tickCount) {
-  gLayoutWidth = 1024;
-  gLayoutHeight = 768;
-  gBackBufferCount = 1;
   gDitherEnabled = 1;
   SeedLfsrRandom(tickCount);
   gVideoModeChangeAllowed = 1;

@@ -6,8 +6,9 @@
 
 namespace tc {
 
-// Start-up defaults: layout 1024x768, one back buffer, dithering on, the shift-register
-// generators seeded from the tick count, video-mode changes allowed.
+// Start-up defaults of the game: dithering on, the shift-register generators seeded from the
+// tick count, video-mode changes allowed. (The engine's share, the 1024x768 layout and one back
+// buffer, is set by the program entry beside this call, so the rules need no graphics.)
 void InitGameDefaults(uint32_t tickCount);
 void NewGame();
 void UpdateGameFrame();

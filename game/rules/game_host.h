@@ -1,0 +1,47 @@
+// What the game rules need from the rest of the program: sprite objects, effects, text layers,
+// the field background, the road-map transition, sound and the pointer. The rules reach all of
+// it through one host held in the game context, so they build and run without the renderer or
+// the sound layer, and tests put a recording double in its place.
+#pragma once
+
+#include <cstdint>
+
+namespace tc {
+
+constexpr int32_t kHeroObject = 851;  // the hero emotion sprite
+
+class GameHost {
+ public:
+  virtual ~GameHost() = default;
+
+  // Sprite objects; positions and pixels in screen pixels.
+  virtual void HideObject(int32_t object) = 0;  // the object is no longer drawn
+  // Pixel of the object's current frame at (x, y) from its top-left corner; > 0 is opaque.
+  virtual int32_t ObjectPixel(int32_t object, int32_t x, int32_t y) = 0;
+  virtual void ObjectPosition(int32_t object, int32_t* x, int32_t* y) = 0;  // top-left corner
+  virtual int32_t ObjectLayer(int32_t object) = 0;  // drawing layer; higher layers drawn later
+  virtual void ShowHeroFrame(int32_t frame) = 0;    // kHeroObject shows this frame
+  virtual double DisplayScale() = 0;                // screen pixels per layout pixel
+
+  // Screen.
+  virtual void ClearEffects() = 0;                   // ends every running effect
+  virtual void HideTextLayer(int32_t layer) = 0;     // the text layer is no longer drawn
+  virtual void DrawFieldBackground() = 0;            // the field picture into the background
+  virtual void StartRoadMapTransition() = 0;         // leaves the field for the road map
+
+  // Sound. Positions are relative to the listener.
+  virtual void PlaySoundAt(int32_t slot, int32_t x, int32_t y, int32_t ignored, int32_t restart,
+                           int32_t loop) = 0;
+  virtual int32_t IsSoundPlaying(int32_t slot) = 0;  // 1 while the slot sounds
+  virtual void DefaultSoundPosition(int32_t* x, int32_t* y) = 0;  // where centred sounds play
+
+  // Pointer.
+  virtual void PointerPosition(int32_t* x, int32_t* y) = 0;  // layout pixels
+};
+
+// The host in use; until one is set (or after SetGameHost(nullptr)) a silent host answers:
+// nothing drawn or playing, no opaque pixel, scale 1, positions (0, 0).
+void SetGameHost(GameHost* host);
+GameHost& CurrentGameHost();
+
+}  // namespace tc

@@ -1,0 +1,68 @@
+// The playfield's geometry: which (row, column) cells exist, the six neighbour steps, where a
+// cell stands on the 1024 x 768 layout, which cell is at a point, the direction of a step, and
+// the sounds played at a cell. Odd columns sit half a cell lower and are one cell shorter.
+// Everything reads the plane keys of gGameState.
+#pragma once
+
+#include <cstdint>
+
+#include "game/rules/game_state.h"
+
+namespace tc {
+
+// 1 when (r, c) is a playfield cell: inside PlaneH x PlaneW, not the last row of an odd column,
+// and, unless PlaneSquare is set, inside the hexagon cut from the grid.
+int32_t IsValidCell(int32_t r, int32_t c);
+
+// Calls fn(r, c) for every valid cell, rows outer, columns inner.
+template <class Fn>
+void ForEachValidCell(Fn&& fn) {
+  for (int32_t r = 0; r < gGameState.PlaneH && r < kGridSize; ++r)
+    for (int32_t c = 0; c < gGameState.PlaneW && c < kGridSize; ++c)
+      if (IsValidCell(r, c)) fn(r, c);
+}
+
+// Neighbour steps, in the order every search and scan visits them.
+enum NeighbourStep : int32_t {
+  kStepUp = 0, kStepDown, kStepUpLeft, kStepUpRight, kStepDownLeft, kStepDownRight,
+};
+constexpr int32_t kNeighbourSteps = 6;
+
+// Write the neighbour's coordinates (also when outside the playfield) and return
+// IsValidCell of them.
+int32_t CellNeighbour(int32_t step, int32_t r, int32_t c, int32_t* r2, int32_t* c2);
+int32_t CellUp(int32_t r, int32_t c, int32_t* r2, int32_t* c2);
+int32_t CellDown(int32_t r, int32_t c, int32_t* r2, int32_t* c2);
+int32_t CellUpLeft(int32_t r, int32_t c, int32_t* r2, int32_t* c2);
+int32_t CellUpRight(int32_t r, int32_t c, int32_t* r2, int32_t* c2);
+int32_t CellDownLeft(int32_t r, int32_t c, int32_t* r2, int32_t* c2);
+int32_t CellDownRight(int32_t r, int32_t c, int32_t* r2, int32_t* c2);
+
+// Layout position of the cell's centre (before the display scale).
+int32_t CellScreenX(int32_t r, int32_t c);
+int32_t CellScreenY(int32_t r, int32_t c);
+
+// 1 and the valid cell whose centre is nearest to the layout point (the first in row-major
+// order on a tie) when it is at most PieceW0 away; else 0 and r = c = -1.
+int32_t NearestCell(int32_t x, int32_t y, int32_t* r, int32_t* c);
+// 1 and the fruit whose sprite has an opaque pixel under the layout point (the highest layer
+// wins); else 0 and r = c = -1.
+int32_t PieceUnderPoint(int32_t x, int32_t y, int32_t* r, int32_t* c);
+
+// Directions of a step, as stored in DirIn and DirOut.
+enum MoveDir : int32_t {
+  kDirDownLeft = 0, kDirUpLeft, kDirUp, kDirUpRight, kDirDownRight, kDirDown,
+};
+// Direction of the step from (r1, c1) to its neighbour (r2, c2).
+int32_t MoveDirection(int32_t r1, int32_t c1, int32_t r2, int32_t c2);
+
+// Plays a sound slot placed like the cell relative to the centre cell (PlaneH / 2, PlaneW / 2)
+// around the default sound position.
+void PlayCellSound(int32_t slot, int32_t r, int32_t c);
+// Fruit voices: slots 100 + 10 * colour (select), + 1 (move), + 2 (line), colours 0..7.
+int32_t FruitVoicePlaying();  // 1 when any fruit voice slot is playing
+void PlaySelectVoice(int32_t r, int32_t c);
+void PlayComboVoice(int32_t r, int32_t c);
+void CheckFruitVoice(int32_t r, int32_t c);  // asks FruitVoicePlaying, nothing more
+
+}  // namespace tc

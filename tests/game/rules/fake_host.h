@@ -1,0 +1,118 @@
+// A host for rules tests: records every call in order and answers from plain fields. Each
+// object's sprite is an opaque disc filling a size x size square at the object's position.
+// It installs itself for its lifetime.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/rules/game_host.h"
+
+namespace tc::test {
+
+struct FakeObject {
+  int32_t x = 0, y = 0;  // top-left, screen pixels
+  int32_t size = 0;
+  int32_t layer = 0;
+  bool hidden = false;
+};
+
+struct PlayedSound {
+  int32_t slot, x, y, ignored, restart, loop;
+  bool operator==(const PlayedSound&) const = default;
+};
+
+class FakeHost final : public GameHost {
+ public:
+  FakeHost() { SetGameHost(this); }
+  ~FakeHost() override { SetGameHost(nullptr); }
+  FakeHost(const FakeHost&) = delete;
+  FakeHost& operator=(const FakeHost&) = delete;
+
+  // Answers.
+  std::map<int32_t, FakeObject> objects;
+  std::set<int32_t> playingSlots;
+  double scale = 1.0;
+  int32_t soundX = 0, soundY = 0;
+  int32_t pointerX = 0, pointerY = 0;
+
+  // Records.
+  std::vector<std::string> calls;  // "Name(arg,arg)" for every call
+  std::vector<PlayedSound> sounds;
+  std::vector<int32_t> heroFrames;
+
+  void HideObject(int32_t object) override {
+    Log("HideObject", {object});
+    objects[object].hidden = true;
+  }
+  int32_t ObjectPixel(int32_t object, int32_t x, int32_t y) override {
+    Log("ObjectPixel", {object, x, y});
+    auto it = objects.find(object);
+    if (it == objects.end() || it->second.hidden) return 0;
+    const double radius = it->second.size / 2.0;
+    if (x < 0 || y < 0 || x >= it->second.size || y >= it->second.size) return 0;
+    const double dx = x + 0.5 - radius, dy = y + 0.5 - radius;
+    return dx * dx + dy * dy <= radius * radius ? 255 : 0;
+  }
+  void ObjectPosition(int32_t object, int32_t* x, int32_t* y) override {
+    Log("ObjectPosition", {object});
+    auto it = objects.find(object);
+    *x = it == objects.end() ? 0 : it->second.x;
+    *y = it == objects.end() ? 0 : it->second.y;
+  }
+  int32_t ObjectLayer(int32_t object) override {
+    Log("ObjectLayer", {object});
+    auto it = objects.find(object);
+    return it == objects.end() ? 0 : it->second.layer;
+  }
+  void ShowHeroFrame(int32_t frame) override {
+    Log("ShowHeroFrame", {frame});
+    heroFrames.push_back(frame);
+  }
+  double DisplayScale() override {
+    Log("DisplayScale", {});
+    return scale;
+  }
+  void ClearEffects() override { Log("ClearEffects", {}); }
+  void HideTextLayer(int32_t layer) override { Log("HideTextLayer", {layer}); }
+  void DrawFieldBackground() override { Log("DrawFieldBackground", {}); }
+  void StartRoadMapTransition() override { Log("StartRoadMapTransition", {}); }
+  void PlaySoundAt(int32_t slot, int32_t x, int32_t y, int32_t ignored, int32_t restart,
+                   int32_t loop) override {
+    Log("PlaySoundAt", {slot, x, y, ignored, restart, loop});
+    sounds.push_back({slot, x, y, ignored, restart, loop});
+  }
+  int32_t IsSoundPlaying(int32_t slot) override {
+    Log("IsSoundPlaying", {slot});
+    return playingSlots.count(slot) ? 1 : 0;
+  }
+  void DefaultSoundPosition(int32_t* x, int32_t* y) override {
+    Log("DefaultSoundPosition", {});
+    *x = soundX;
+    *y = soundY;
+  }
+  void PointerPosition(int32_t* x, int32_t* y) override {
+    Log("PointerPosition", {});
+    *x = pointerX;
+    *y = pointerY;
+  }
+
+  // Calls whose name is `name`.
+  size_t CountCalls(const std::string& name) const {
+    size_t n = 0;
+    for (const std::string& call : calls) n += call.compare(0, name.size() + 1, name + "(") == 0;
+    return n;
+  }
+
+ private:
+  void Log(const char* name, std::vector<int32_t> args) {
+    std::string call = std::string(name) + "(";
+    for (size_t i = 0; i < args.size(); ++i) call += (i ? "," : "") + std::to_string(args[i]);
+    calls.push_back(call + ")");
+  }
+};
+
+}  // namespace tc::test
