@@ -49,4 +49,36 @@ inline constexpr uint32_t kReportPositionMul = 0x9D;
 inline constexpr int kReportPositionShift = 3;
 inline constexpr uint32_t kReportPositionXor = 0x5B;
 
+// --- game-state block (the game in progress, inside the score file) -----------------------
+// Byte i is XORed with the low byte of
+//   i ^ (i >> PositionShift) ^ ((key >> KeyShiftA) & KeyMaskA) ^ ((key >> KeyShiftB) & KeyMaskB),
+// the shifts and masks taken from row i % 4 (a zero mask drops that copy of the key).
+inline constexpr uint32_t kGameStateKey = 0xC7395E2Bu;
+inline constexpr int kGameStatePositionShifts[4] = {5, 3, 7, 2};
+inline constexpr int kGameStateKeyShiftsA[4] = {0, 8, 16, 24};
+inline constexpr uint32_t kGameStateKeyMasksA[4] = {0xFF, 0xF7, 0x7F, 0xDF};
+inline constexpr int kGameStateKeyShiftsB[4] = {7, 0, 3, 22};
+inline constexpr uint32_t kGameStateKeyMasksB[4] = {0x50, 0x00, 0xA5, 0x8A};
+// Bounds a loaded block's table indices must keep (tables the block refers to by number).
+inline constexpr int32_t kGameStateHeroActions = 64;     // HeroAction, HeroQueuedAction
+inline constexpr int32_t kGameStateEffectRecords = 1024; // BonusEffectGrid entries
+inline constexpr int32_t kGameStateTips = 256;           // WantedTip, ShownTip
+inline constexpr int32_t kGameStateAnimations = 1024;    // a cell's AnimId and QueuedAnim
+
+// --- levels: the tuning file's level lines and the level scripts ---------------------------
+inline constexpr char kTuningReadLevels[] = "READLEVELS";  // restarts the level table
+inline constexpr char kTuningLevel[] = "LEVEL";            // value: the level's number
+inline constexpr char kLevelScriptPath[] = "RES\\LEVELS\\LEVEL%.3d.SCC";  // level number
+inline constexpr char kLevelCommentBegin[] = "COMMENTBEGIN";
+inline constexpr char kLevelCommentEnd[] = "COMMENTEND";
+inline constexpr char kLevelName[] = "NAME", kLevelMission[] = "MISSION";
+inline constexpr char kLevelGoal[] = "GOAL";
+inline constexpr char kLevelNumColors[] = "NUMCOLORS", kLevelNumAdds[] = "NUMADDS",
+                      kLevelStepsToLowCoin[] = "STEPSTOLOWCOIN",
+                      kLevelNewCoinValue[] = "NEWCOINVALUE";
+inline constexpr char kLevelWildProb[] = "WILDPROB", kLevelStaticProb[] = "STATICPROB",
+                      kLevelBombProb[] = "BOMBPROB", kLevelCoinsProb[] = "COINSPROB";
+inline constexpr char kLevelGem[] = "GEM", kLevelStone[] = "STONE", kLevelNoWay[] = "NOWAY",
+                      kLevelBonus[] = "BONUS";
+
 }  // namespace tc::formats

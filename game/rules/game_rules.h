@@ -7,7 +7,7 @@
 namespace tc {
 
 // Start-up defaults of the game: dithering on, the shift-register generators seeded from the
-// tick count, video-mode changes allowed. (The engine's share, the 1024x768 layout and one back
+// tick count, the score file's game-state hooks installed, video-mode changes allowed. (The engine's share, the 1024x768 layout and one back
 // buffer, is set by the program entry beside this call, so the rules need no graphics.)
 void InitGameDefaults(uint32_t tickCount);
 void NewGame();

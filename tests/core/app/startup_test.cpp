@@ -9,6 +9,7 @@
 #include "core/app/message_queue.h"
 #include "core/app/window_proc.h"
 #include "core/score_file.h"
+#include "game/rules/game_rules.h"
 #include "graphics/video/video.h"
 #include "tests/core/app/program_fixture.h"
 
@@ -61,8 +62,10 @@ TEST_F(ProgramTest, SafeVideoSwitchStartsIn8BitAndSavesZeros) {
   EXPECT_EQ(ScoreFileSaveLog().colourDepth, 0u);
   EXPECT_EQ(gRestartedFlag, 1);
 
-  // The choice is in the file: a fresh start reads 640x480 in 256 colours back.
+  // The choice is in the file: a fresh start (with the game's hooks for the saved-game block,
+  // as start-up sets them) reads 640x480 in 256 colours back.
   ResetProgramState();
+  InitGameDefaults(0);
   ASSERT_EQ(LoadScoreFile(), 1);
   EXPECT_EQ(gSettings[kSettingResolution], 0u);
   EXPECT_EQ(gSettings[kSettingColourDepth], 0u);

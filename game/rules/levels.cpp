@@ -1,0 +1,411 @@
+#include "game/rules/levels.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "core/format_constants.h"
+#include "core/memory.h"
+#include "core/random.h"
+#include "core/script_reader.h"
+#include "core/tuning.h"
+#include "game/rules/geometry.h"
+
+namespace tc {
+
+LevelRecord gLevelTable[kLevelSlots];
+int32_t gLevelCount = 0;
+
+namespace {
+
+// --- tuning keys ----------------------------------------------------------------------------
+
+enum KeyType : uint8_t { kBool, kInt, kFloat };
+
+struct KeyEntry {
+  const char* name;
+  KeyType type;
+  size_t offset;  // of the member in GameState
+  double min, max;
+};
+
+#define AT(member) offsetof(GameState, member)
+constexpr size_t kI32 = sizeof(int32_t), kF32 = sizeof(float);
+
+// In registration order; the names are those of the tuning file.
+constexpr KeyEntry kKeys[] = {
+    {"PlaneX0", kInt, AT(PlaneX0), 0, 1024},
+    {"PlaneY0", kInt, AT(PlaneY0), -100, 768},
+    {"SpriteDX", kInt, AT(SpriteDX), -200, 200},
+    {"SpriteDY", kInt, AT(SpriteDY), -200, 200},
+    {"CoinSpriteDX", kInt, AT(CoinSpriteDX), -200, 200},
+    {"CoinSpriteDY", kInt, AT(CoinSpriteDY), -200, 200},
+    {"PathSpriteDX", kInt, AT(PathSpriteDX), -200, 200},
+    {"PathSpriteDY", kInt, AT(PathSpriteDY), -200, 200},
+    {"FieldElDX", kFloat, AT(FieldElDX), -200, 200},
+    {"FieldElDY", kFloat, AT(FieldElDY), -200, 200},
+    {"StoneDX", kFloat, AT(StoneDX), -200, 200},
+    {"StoneDY", kFloat, AT(StoneDY), -200, 200},
+    {"NextX0", kInt, AT(NextX0), 0, 1024},
+    {"NextY0", kInt, AT(NextY0), 0, 768},
+    {"NextDX", kInt, AT(NextDX), -100, 100},
+    {"NextDY", kInt, AT(NextDY), -100, 100},
+    {"PieceW0", kFloat, AT(PieceW0), 1, 200},
+    {"PlaneKY", kFloat, AT(PlaneKY), 0.2, 5},
+    {"PlaneH", kInt, AT(PlaneH), 2, 13},
+    {"PlaneW", kInt, AT(PlaneW), 2, 13},
+    {"NumLives0", kInt, AT(NumLives0), 0, 4},
+    {"NumColors0", kInt, AT(NumColors0), 2, 9},
+    {"NumColors1Level", kInt, AT(NumColors1Level), 0, 1000},
+    {"NumColors2Level", kInt, AT(NumColors2Level), 0, 1000},
+    {"NumGems0", kInt, AT(NumGems0), 0, 100},
+    {"NeedDrawUnderStone", kBool, AT(NeedDrawUnderStone), 0, 1},
+    {"CombosPerLevel", kInt, AT(CombosPerLevel), 1, 1000000000},
+    {"UseWildLevel", kInt, AT(UseWildLevel), 0, 1000},
+    {"WildProb", kFloat, AT(WildProb), 0, 0.2},
+    {"dWildProb", kFloat, AT(dWildProb), -0.5, 0.5},
+    {"UseStaticLevel", kInt, AT(UseStaticLevel), 0, 1000},
+    {"StaticProb", kFloat, AT(StaticProb), 0, 1.1},
+    {"dStaticProb", kFloat, AT(dStaticProb), -0.5, 0.5},
+    {"UseBombLevel", kInt, AT(UseBombLevel), 0, 1000},
+    {"BombProb", kFloat, AT(BombProb), 0, 1.1},
+    {"dBombProb", kFloat, AT(dBombProb), -0.5, 0.5},
+    {"BombTime", kInt, AT(BombTime), -1, 1000},
+    {"BombToStatic", kBool, AT(BombToStatic), 0, 1},
+    {"NumPiecesToBomb", kInt, AT(NumPiecesToBomb), -1, 100},
+    {"CoinsProb", kFloat, AT(CoinsProb), 0, 1.1},
+    {"NewCoinValue", kInt, AT(NewCoinValue), 0, 9},
+    {"StepsToLowCoin", kInt, AT(StepsToLowCoin), 1, 1000000},
+    {"NumAdds", kInt, AT(NumAdds), 0, 10},
+    {"Score1", kInt, AT(ScoreTable) + 0 * kI32, 1, 1000000},
+    {"Score2", kInt, AT(ScoreTable) + 1 * kI32, 1, 1000000},
+    {"Score3", kInt, AT(ScoreTable) + 2 * kI32, 1, 1000000},
+    {"Score4", kInt, AT(ScoreTable) + 3 * kI32, 1, 1000000},
+    {"Score5", kInt, AT(ScoreTable) + 4 * kI32, 1, 1000000},
+    {"Score6", kInt, AT(ScoreTable) + 5 * kI32, 1, 1000000},
+    {"Score7", kInt, AT(ScoreTable) + 6 * kI32, 1, 1000000},
+    {"Score8", kInt, AT(ScoreTable) + 7 * kI32, 1, 1000000},
+    {"Score9", kInt, AT(ScoreTable) + 8 * kI32, 1, 1000000},
+    {"Score10", kInt, AT(ScoreTable) + 9 * kI32, 1, 1000000},
+    {"DEBUGDrawPoints", kBool, AT(DEBUGDrawPoints), 0, 1},
+    {"PlaneSquare", kBool, AT(PlaneSquare), 0, 1},
+    {"MinComboLength", kInt, AT(MinComboLength), 2, 10},
+    {"ScoreMult", kInt, AT(ScoreMult), 1, 1000},
+    {"StaticScoreMult", kInt, AT(StaticScoreMult), 1, 10},
+    {"BombScoreMult", kInt, AT(BombScoreMult), 1, 10},
+    {"MaxMoveAnimTime", kInt, AT(MaxMoveAnimTime), 1, 2000},
+    {"MaxTMouseDelay", kInt, AT(MaxTMouseDelay), 0, 1000000000},
+    {"MoveDestX", kFloat, AT(MoveDestX), -2000, 2000},
+    {"MoveDestY", kFloat, AT(MoveDestY), -2000, 2000},
+    {"CucumberMoveTerm", kBool, AT(CucumberMoveTerm), 0, 1},
+    {"ArcadeScoreMult", kInt, AT(ArcadeScoreMult), 1, 100},
+    {"ArcadeTime0", kFloat, AT(ArcadeTime0), 1, 10000},
+    {"ArcadeTimeMax", kFloat, AT(ArcadeTimeMax), 10, 10000},
+    {"ArcadeTimePerScore", kFloat, AT(ArcadeTimePerScore), 0, 10000},
+    {"ArcadeTimeK0", kFloat, AT(ArcadeTimeK0), 0.001, 100},
+    {"ArcadeTimeKPerLevel", kFloat, AT(ArcadeTimeKPerLevel), 0, 10},
+    {"ArcadeTimePerLevel", kFloat, AT(ArcadeTimePerLevel), 0, 10000},
+    {"ArcadeSubTimeK0", kFloat, AT(ArcadeSubTimeK) + 0 * kF32, 0.01, 100},
+    {"ArcadeSubTimeK1", kFloat, AT(ArcadeSubTimeK) + 1 * kF32, 0.01, 100},
+    {"ArcadeSubTimeK2", kFloat, AT(ArcadeSubTimeK) + 2 * kF32, 0.01, 100},
+    {"ArcadeSubTimeK3", kFloat, AT(ArcadeSubTimeK) + 3 * kF32, 0.01, 100},
+    {"MaxQTipDelay", kInt, AT(MaxQTipDelay), 0, 30000},
+    {"MaxPathDrawTime000", kInt, AT(MaxPathDrawTime000), 0, 30000},
+    {"PathDrawAfterTime000", kInt, AT(PathDrawAfterTime000), 0, 30000},
+    {"PathDrawTimeStep000", kInt, AT(PathDrawTimeStep000), 0, 30000},
+    {"MinDrawPathDelay000", kInt, AT(MinDrawPathDelay000), 0, 30000},
+};
+#undef AT
+static_assert(std::size(kKeys) == 80);
+
+template <class T>
+T* MemberAt(size_t offset) {
+  return reinterpret_cast<T*>(reinterpret_cast<char*>(&gGameState) + offset);
+}
+
+// --- level scripts --------------------------------------------------------------------------
+
+// Numbers a script may set; a malformed value leaves the member as it was. The caps keep every
+// value inside what its readers index with (the preview, coin values, the coin countdown).
+struct CountKey {
+  const char* keyword;
+  int32_t LevelRecord::*member;
+  uint32_t max;
+};
+constexpr CountKey kCountKeys[] = {
+    {formats::kLevelNumColors, &LevelRecord::NumColors, 9},
+    {formats::kLevelNumAdds, &LevelRecord::NumAdds, 10},
+    {formats::kLevelStepsToLowCoin, &LevelRecord::StepsToLowCoin, 1000000},
+    {formats::kLevelNewCoinValue, &LevelRecord::NewCoinValue, kMaxCoinValue},
+};
+
+struct ProbKey {
+  const char* keyword;
+  float LevelRecord::*member;
+};
+constexpr ProbKey kProbKeys[] = {
+    {formats::kLevelWildProb, &LevelRecord::WildProb},
+    {formats::kLevelStaticProb, &LevelRecord::StaticProb},
+    {formats::kLevelBombProb, &LevelRecord::BombProb},
+    {formats::kLevelCoinsProb, &LevelRecord::CoinsProb},
+};
+constexpr float kMaxScriptProb = 0.5f;
+
+struct TextKey {
+  const char* keyword;
+  char (LevelRecord::*member)[kLevelTextSize];
+};
+constexpr TextKey kTextKeys[] = {
+    {formats::kLevelName, &LevelRecord::LevelName},
+    {formats::kLevelMission, &LevelRecord::Mission},
+};
+
+// Lines that write one cell: the kind they make and the largest value they accept.
+struct CellKey {
+  const char* keyword;
+  int32_t kind;
+  uint32_t max;
+};
+constexpr CellKey kCellKeys[] = {
+    {formats::kLevelGem, kCellFruit, 9},
+    {formats::kLevelStone, kCellStoneHead, 9},
+    {formats::kLevelNoWay, kCellHole, 9},
+    {formats::kLevelBonus, kCellCoin, 15},
+};
+
+constexpr int32_t kMaxCommentDepth = 1 << 30;
+
+template <class Entry, size_t N>
+const Entry* FindKeyword(const Entry (&table)[N], const char* keyword) {
+  for (const Entry& entry : table)
+    if (std::strcmp(entry.keyword, keyword) == 0) return &entry;
+  return nullptr;
+}
+
+// Argument i of the line: a missing (or empty) one gives 0; false when it is present but not
+// a number. Values above max are lowered to it.
+bool UnsignedArg(const ScriptReader& reader, uint32_t i, uint32_t max, uint32_t* value) {
+  *value = 0;
+  if (i >= reader.tokenCount || reader.tokens[i][0] == '\0') return true;
+  return ParseUnsigned(reader.tokens[i], value, max) != 0;
+}
+
+// A goal argument: signed, clamped; missing or malformed ones count 0.
+int32_t GoalArg(const ScriptReader& reader, uint32_t i, int32_t min, int32_t max) {
+  int32_t v = 0;
+  if (i >= reader.tokenCount || !ParseInt(reader.tokens[i], &v)) v = 0;
+  return v < min ? min : (v > max ? max : v);
+}
+
+void SetCell(LevelRecord* record, const CellKey& key, int32_t r, int32_t c, int32_t value) {
+  if (key.kind == kCellStoneHead) {
+    PlaceStone(record->Grid, r, c, value, 0);
+    return;
+  }
+  Cell& cell = record->Grid[r][c];
+  cell.Kind = key.kind;
+  cell.Value = value;
+  cell.Placed = 1;
+  cell.Static = cell.Bomb = cell.Countdown = 0;
+  if (key.kind == kCellCoin) cell.Sparkle = value <= kMaxCoinValue ? RandomInt(16) : 0;
+}
+
+// A cell line: r, c and a value. A row or column that is not a number drops the line (as does a
+// cell off the playfield in force); a malformed value counts 0, like a missing one.
+void RunCellLine(LevelRecord* record, const ScriptReader& reader, const CellKey& key) {
+  uint32_t r = 0, c = 0, v = 0;
+  if (!UnsignedArg(reader, 1, UINT32_MAX, &r) || !UnsignedArg(reader, 2, UINT32_MAX, &c)) return;
+  // Checked while unsigned: a huge row must not wrap to a small or negative one.
+  if (r >= static_cast<uint32_t>(kGridSize) || c >= static_cast<uint32_t>(kGridSize)) return;
+  if (!IsValidCell(static_cast<int32_t>(r), static_cast<int32_t>(c))) return;
+  if (!UnsignedArg(reader, 3, key.max, &v)) v = 0;
+  SetCell(record, key, static_cast<int32_t>(r), static_cast<int32_t>(c), static_cast<int32_t>(v));
+}
+
+void RunLine(LevelRecord* record, const ScriptReader& reader) {
+  const char* keyword = reader.tokens[0];
+  if (const TextKey* key = FindKeyword(kTextKeys, keyword)) {
+    char* text = record->*(key->member);
+    std::memset(text, 0, kLevelTextSize);
+    if (reader.tokenCount > 1)
+      std::memcpy(text, reader.tokens[1], strnlen(reader.tokens[1], kLevelTextLength));
+  } else if (const CountKey* key = FindKeyword(kCountKeys, keyword)) {
+    uint32_t v = 0;
+    if (reader.tokenCount > 1 && ParseUnsigned(reader.tokens[1], &v, key->max))
+      record->*(key->member) = static_cast<int32_t>(v);
+  } else if (const ProbKey* key = FindKeyword(kProbKeys, keyword)) {
+    float v = 0;
+    if (reader.tokenCount > 1 && ParseFloatClamped(reader.tokens[1], &v, 0.0f, kMaxScriptProb))
+      record->*(key->member) = v;
+  } else if (std::strcmp(keyword, formats::kLevelGoal) == 0) {
+    uint32_t type = 0;
+    if (!UnsignedArg(reader, 1, kGoalMoney, &type)) type = 0;
+    record->GoalType = static_cast<int32_t>(type);
+    record->GoalTarget = GoalArg(reader, 2, -1, 1000);
+    record->GoalParam = GoalArg(reader, 3, -1, 9);
+  } else if (const CellKey* key = FindKeyword(kCellKeys, keyword)) {
+    RunCellLine(record, reader, *key);
+  }
+}
+
+// Zero-filled, then the goal defaults and the values in force now.
+void ResetLevelRecord(LevelRecord* record) {
+  std::memset(record, 0, sizeof *record);
+  const GameState& g = gGameState;
+  record->GoalType = kGoalLines;
+  record->GoalTarget = 10;
+  record->GoalParam = -1;
+  record->NumColors = g.NumColors;
+  record->NumAdds = g.NumAdds;
+  record->WildProb = g.WildProb;
+  record->StaticProb = g.StaticProb;
+  record->CoinsProb = g.CoinsProb;
+  record->StepsToLowCoin = g.StepsToLowCoin;
+  record->NewCoinValue = g.NewCoinValue;
+}
+
+// Runs every line of an opened script and closes it.
+void RunScript(LevelRecord* record, ScriptReader* reader) {
+  int32_t depth = 0;
+  while (ReadScriptLine(reader, 1)) {
+    SplitTokens(reader);
+    if (reader->tokenCount == 0) continue;
+    const char* keyword = reader->tokens[0];
+    if (std::strcmp(keyword, formats::kLevelCommentBegin) == 0) {
+      if (depth < kMaxCommentDepth) ++depth;
+    } else if (std::strcmp(keyword, formats::kLevelCommentEnd) == 0) {
+      if (depth > 0) --depth;
+    } else if (depth == 0) {
+      RunLine(record, *reader);
+    }
+  }
+  CloseScript(reader);
+  record->Loaded = 1;
+}
+
+// Parts of each shape below the head: the step to take and the part it is taken from (-1: the
+// head). A part taken from a missing part is missing too.
+struct StonePart {
+  int32_t step, from;
+};
+struct StoneShapeParts {
+  int32_t count;
+  StonePart parts[3];
+};
+constexpr StoneShapeParts kStoneParts[] = {
+    {0, {}},                                                          // single
+    {2, {{kStepDown, -1}, {kStepDownLeft, -1}}},                      // 3L
+    {2, {{kStepDown, -1}, {kStepDownRight, -1}}},                     // 3R
+    {3, {{kStepDown, -1}, {kStepDownLeft, -1}, {kStepDownRight, -1}}},  // 4
+    {3, {{kStepDown, -1}, {kStepDownLeft, -1}, {kStepDown, 1}}},      // 4L
+    {3, {{kStepDown, -1}, {kStepDownRight, -1}, {kStepDown, 1}}},     // 4R
+};
+
+}  // namespace
+
+int RegisterTuningKeys() {
+  int all = 1;
+  for (const KeyEntry& k : kKeys) {
+    int ok = 0;
+    switch (k.type) {
+      case kBool:
+        ok = RegisterTuningBool(k.name, MemberAt<int32_t>(k.offset));
+        break;
+      case kInt:
+        ok = RegisterTuningInt(k.name, MemberAt<int32_t>(k.offset), static_cast<int32_t>(k.min),
+                               static_cast<int32_t>(k.max));
+        break;
+      case kFloat:
+        ok = RegisterTuningFloat(k.name, MemberAt<float>(k.offset), static_cast<float>(k.min),
+                                 static_cast<float>(k.max));
+        break;
+    }
+    if (!ok) all = 0;
+  }
+  return all;
+}
+
+int ReadLevelScript(LevelRecord* record, const char* path) {
+  if (record == nullptr) return 0;
+  ResetLevelRecord(record);
+  ScriptReader reader{};
+  if (!OpenScript(&reader, path)) return 0;
+  RunScript(record, &reader);
+  return 1;
+}
+
+int ParseLevelScriptText(LevelRecord* record, const char* text, size_t size) {
+  if (record == nullptr) return 0;
+  ResetLevelRecord(record);
+  if (size > UINT32_MAX) size = UINT32_MAX;
+  char* copy = static_cast<char*>(MemAlloc(size == 0 ? 1 : size));
+  if (copy == nullptr) return 0;
+  if (size > 0) std::memcpy(copy, text, size);
+  ScriptReader reader{};
+  if (!OpenScriptText(&reader, copy, static_cast<uint32_t>(size))) return 0;
+  RunScript(record, &reader);
+  return 1;
+}
+
+int OnTuningLevelLine(const char* name, int32_t /*levelNumber*/, float value) {
+  if (name == nullptr) return 0;
+  if (std::strcmp(name, formats::kTuningReadLevels) == 0) {
+    gLevelCount = 0;
+    return 1;
+  }
+  if (std::strcmp(name, formats::kTuningLevel) != 0) return 0;
+  // Rounded and clamped while still a float, so that NaN, infinities and huge values never
+  // reach the integer conversion.
+  double v = std::trunc(static_cast<double>(value) + 0.5);
+  if (!(v >= 0.0)) v = 0.0;
+  if (v > 2147483647.0) v = 2147483647.0;
+  char path[64];
+  std::snprintf(path, sizeof path, formats::kLevelScriptPath, static_cast<int32_t>(v));
+  if (gLevelCount < 0) gLevelCount = 0;
+  if (gLevelCount < kLevelSlots) {
+    LevelRecord& record = gLevelTable[gLevelCount];
+    if (ReadLevelScript(&record, path)) {
+      std::snprintf(record.LevelFile, sizeof record.LevelFile, "%s", path);
+      ++gLevelCount;
+    }
+  }
+  return 1;
+}
+
+void TuningLevelLineHook(const char* name, int32_t levelNumber, float value) {
+  OnTuningLevelLine(name, levelNumber, value);
+}
+
+void PlaceStone(Cell (*grid)[kGridSize], int32_t r, int32_t c, int32_t shape, int32_t erase) {
+  if (grid == nullptr || !IsValidCell(r, c)) return;
+  Cell& head = grid[r][c];
+  head.Kind = kCellStoneHead;
+  head.Placed = 1;
+  head.Static = head.Bomb = head.Countdown = 0;
+  head.Value = shape;
+  head.HeadRow = r;
+  head.HeadCol = c;
+  if (erase) head = Cell{};
+  if (shape < 0 || shape >= static_cast<int32_t>(std::size(kStoneParts))) return;
+
+  const StoneShapeParts& s = kStoneParts[shape];
+  int32_t partRow[3], partCol[3];
+  bool present[3] = {};
+  for (int32_t i = 0; i < s.count; ++i) {
+    const StonePart& p = s.parts[i];
+    if (p.from >= 0 && !present[p.from]) continue;
+    const int32_t fromRow = p.from < 0 ? r : partRow[p.from];
+    const int32_t fromCol = p.from < 0 ? c : partCol[p.from];
+    if (!CellNeighbour(p.step, fromRow, fromCol, &partRow[i], &partCol[i])) continue;
+    present[i] = true;
+    Cell& part = grid[partRow[i]][partCol[i]];
+    part = head;
+    part.Kind = kCellStonePart;
+    part.HeadRow = r;
+    part.HeadCol = c;
+    if (erase) part = Cell{};
+  }
+}
+
+}  // namespace tc

@@ -1,0 +1,34 @@
+// The game in progress kept in the score file: the scrambled, checksummed game-state block that
+// the score file's hooks write and read, and SavedGameState, the record read back at start-up
+// (the game is continued from it later, never at load time). InitGameDefaults, which installs
+// the hooks, is declared in game_rules.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "game/rules/game_state.h"
+
+namespace tc {
+
+// What the last load found; before any load, the initial record (nothing to continue).
+extern GameState gSavedGameState;
+
+// The byte XORed into byte `position` of the block (0..255); the same in both directions.
+uint8_t GameStateScrambleByte(uint32_t position, uint32_t key);
+
+// Score-file hooks. Load: SavedGameState becomes a copy of the live record with TurnState 5,
+// then, when a whole block that passes every check was read, the block's record; 1 in that
+// case, else 0. Save: stamps RecordSize and Checksum into the live record and writes it
+// scrambled; 1 when all of it was written. A null file gives 0.
+int LoadGameState(FILE* file);
+int SaveGameState(FILE* file);
+// LoadGameState over bytes in memory (the first kGameStateSize of them form the block).
+int LoadGameStateBytes(const void* data, size_t size);
+
+// 1 when a plain record may be continued safely: every index, enumeration, key and plane value
+// in its domain, every float finite, every text terminated in its field.
+int IsGameStateSound(const GameState& state);
+
+}  // namespace tc
