@@ -21,100 +21,91 @@ namespace {
 
 // --- tuning keys ----------------------------------------------------------------------------
 
-enum KeyType : uint8_t { kBool, kInt, kFloat };
-
-struct KeyEntry {
-  const char* name;
-  KeyType type;
-  size_t offset;  // of the member in GameState
-  double min, max;
-};
-
 #define AT(member) offsetof(GameState, member)
 constexpr size_t kI32 = sizeof(int32_t), kF32 = sizeof(float);
 
 // In registration order; the names are those of the tuning file.
-constexpr KeyEntry kKeys[] = {
-    {"PlaneX0", kInt, AT(PlaneX0), 0, 1024},
-    {"PlaneY0", kInt, AT(PlaneY0), -100, 768},
-    {"SpriteDX", kInt, AT(SpriteDX), -200, 200},
-    {"SpriteDY", kInt, AT(SpriteDY), -200, 200},
-    {"CoinSpriteDX", kInt, AT(CoinSpriteDX), -200, 200},
-    {"CoinSpriteDY", kInt, AT(CoinSpriteDY), -200, 200},
-    {"PathSpriteDX", kInt, AT(PathSpriteDX), -200, 200},
-    {"PathSpriteDY", kInt, AT(PathSpriteDY), -200, 200},
-    {"FieldElDX", kFloat, AT(FieldElDX), -200, 200},
-    {"FieldElDY", kFloat, AT(FieldElDY), -200, 200},
-    {"StoneDX", kFloat, AT(StoneDX), -200, 200},
-    {"StoneDY", kFloat, AT(StoneDY), -200, 200},
-    {"NextX0", kInt, AT(NextX0), 0, 1024},
-    {"NextY0", kInt, AT(NextY0), 0, 768},
-    {"NextDX", kInt, AT(NextDX), -100, 100},
-    {"NextDY", kInt, AT(NextDY), -100, 100},
-    {"PieceW0", kFloat, AT(PieceW0), 1, 200},
-    {"PlaneKY", kFloat, AT(PlaneKY), 0.2, 5},
-    {"PlaneH", kInt, AT(PlaneH), 2, 13},
-    {"PlaneW", kInt, AT(PlaneW), 2, 13},
-    {"NumLives0", kInt, AT(NumLives0), 0, 4},
-    {"NumColors0", kInt, AT(NumColors0), 2, 9},
-    {"NumColors1Level", kInt, AT(NumColors1Level), 0, 1000},
-    {"NumColors2Level", kInt, AT(NumColors2Level), 0, 1000},
-    {"NumGems0", kInt, AT(NumGems0), 0, 100},
-    {"NeedDrawUnderStone", kBool, AT(NeedDrawUnderStone), 0, 1},
-    {"CombosPerLevel", kInt, AT(CombosPerLevel), 1, 1000000000},
-    {"UseWildLevel", kInt, AT(UseWildLevel), 0, 1000},
-    {"WildProb", kFloat, AT(WildProb), 0, 0.2},
-    {"dWildProb", kFloat, AT(dWildProb), -0.5, 0.5},
-    {"UseStaticLevel", kInt, AT(UseStaticLevel), 0, 1000},
-    {"StaticProb", kFloat, AT(StaticProb), 0, 1.1},
-    {"dStaticProb", kFloat, AT(dStaticProb), -0.5, 0.5},
-    {"UseBombLevel", kInt, AT(UseBombLevel), 0, 1000},
-    {"BombProb", kFloat, AT(BombProb), 0, 1.1},
-    {"dBombProb", kFloat, AT(dBombProb), -0.5, 0.5},
-    {"BombTime", kInt, AT(BombTime), -1, 1000},
-    {"BombToStatic", kBool, AT(BombToStatic), 0, 1},
-    {"NumPiecesToBomb", kInt, AT(NumPiecesToBomb), -1, 100},
-    {"CoinsProb", kFloat, AT(CoinsProb), 0, 1.1},
-    {"NewCoinValue", kInt, AT(NewCoinValue), 0, 9},
-    {"StepsToLowCoin", kInt, AT(StepsToLowCoin), 1, 1000000},
-    {"NumAdds", kInt, AT(NumAdds), 0, 10},
-    {"Score1", kInt, AT(ScoreTable) + 0 * kI32, 1, 1000000},
-    {"Score2", kInt, AT(ScoreTable) + 1 * kI32, 1, 1000000},
-    {"Score3", kInt, AT(ScoreTable) + 2 * kI32, 1, 1000000},
-    {"Score4", kInt, AT(ScoreTable) + 3 * kI32, 1, 1000000},
-    {"Score5", kInt, AT(ScoreTable) + 4 * kI32, 1, 1000000},
-    {"Score6", kInt, AT(ScoreTable) + 5 * kI32, 1, 1000000},
-    {"Score7", kInt, AT(ScoreTable) + 6 * kI32, 1, 1000000},
-    {"Score8", kInt, AT(ScoreTable) + 7 * kI32, 1, 1000000},
-    {"Score9", kInt, AT(ScoreTable) + 8 * kI32, 1, 1000000},
-    {"Score10", kInt, AT(ScoreTable) + 9 * kI32, 1, 1000000},
-    {"DEBUGDrawPoints", kBool, AT(DEBUGDrawPoints), 0, 1},
-    {"PlaneSquare", kBool, AT(PlaneSquare), 0, 1},
-    {"MinComboLength", kInt, AT(MinComboLength), 2, 10},
-    {"ScoreMult", kInt, AT(ScoreMult), 1, 1000},
-    {"StaticScoreMult", kInt, AT(StaticScoreMult), 1, 10},
-    {"BombScoreMult", kInt, AT(BombScoreMult), 1, 10},
-    {"MaxMoveAnimTime", kInt, AT(MaxMoveAnimTime), 1, 2000},
-    {"MaxTMouseDelay", kInt, AT(MaxTMouseDelay), 0, 1000000000},
-    {"MoveDestX", kFloat, AT(MoveDestX), -2000, 2000},
-    {"MoveDestY", kFloat, AT(MoveDestY), -2000, 2000},
-    {"CucumberMoveTerm", kBool, AT(CucumberMoveTerm), 0, 1},
-    {"ArcadeScoreMult", kInt, AT(ArcadeScoreMult), 1, 100},
-    {"ArcadeTime0", kFloat, AT(ArcadeTime0), 1, 10000},
-    {"ArcadeTimeMax", kFloat, AT(ArcadeTimeMax), 10, 10000},
-    {"ArcadeTimePerScore", kFloat, AT(ArcadeTimePerScore), 0, 10000},
-    {"ArcadeTimeK0", kFloat, AT(ArcadeTimeK0), 0.001, 100},
-    {"ArcadeTimeKPerLevel", kFloat, AT(ArcadeTimeKPerLevel), 0, 10},
-    {"ArcadeTimePerLevel", kFloat, AT(ArcadeTimePerLevel), 0, 10000},
-    {"ArcadeSubTimeK0", kFloat, AT(ArcadeSubTimeK) + 0 * kF32, 0.01, 100},
-    {"ArcadeSubTimeK1", kFloat, AT(ArcadeSubTimeK) + 1 * kF32, 0.01, 100},
-    {"ArcadeSubTimeK2", kFloat, AT(ArcadeSubTimeK) + 2 * kF32, 0.01, 100},
-    {"ArcadeSubTimeK3", kFloat, AT(ArcadeSubTimeK) + 3 * kF32, 0.01, 100},
-    {"MaxQTipDelay", kInt, AT(MaxQTipDelay), 0, 30000},
-    {"MaxPathDrawTime000", kInt, AT(MaxPathDrawTime000), 0, 30000},
-    {"PathDrawAfterTime000", kInt, AT(PathDrawAfterTime000), 0, 30000},
-    {"PathDrawTimeStep000", kInt, AT(PathDrawTimeStep000), 0, 30000},
-    {"MinDrawPathDelay000", kInt, AT(MinDrawPathDelay000), 0, 30000},
+constexpr GameTuningKey kKeys[] = {
+    {"PlaneX0", kTuningKeyInt, AT(PlaneX0), 0, 1024},
+    {"PlaneY0", kTuningKeyInt, AT(PlaneY0), -100, 768},
+    {"SpriteDX", kTuningKeyInt, AT(SpriteDX), -200, 200},
+    {"SpriteDY", kTuningKeyInt, AT(SpriteDY), -200, 200},
+    {"CoinSpriteDX", kTuningKeyInt, AT(CoinSpriteDX), -200, 200},
+    {"CoinSpriteDY", kTuningKeyInt, AT(CoinSpriteDY), -200, 200},
+    {"PathSpriteDX", kTuningKeyInt, AT(PathSpriteDX), -200, 200},
+    {"PathSpriteDY", kTuningKeyInt, AT(PathSpriteDY), -200, 200},
+    {"FieldElDX", kTuningKeyFloat, AT(FieldElDX), -200, 200},
+    {"FieldElDY", kTuningKeyFloat, AT(FieldElDY), -200, 200},
+    {"StoneDX", kTuningKeyFloat, AT(StoneDX), -200, 200},
+    {"StoneDY", kTuningKeyFloat, AT(StoneDY), -200, 200},
+    {"NextX0", kTuningKeyInt, AT(NextX0), 0, 1024},
+    {"NextY0", kTuningKeyInt, AT(NextY0), 0, 768},
+    {"NextDX", kTuningKeyInt, AT(NextDX), -100, 100},
+    {"NextDY", kTuningKeyInt, AT(NextDY), -100, 100},
+    {"PieceW0", kTuningKeyFloat, AT(PieceW0), 1, 200},
+    {"PlaneKY", kTuningKeyFloat, AT(PlaneKY), 0.2, 5},
+    {"PlaneH", kTuningKeyInt, AT(PlaneH), 2, 13},
+    {"PlaneW", kTuningKeyInt, AT(PlaneW), 2, 13},
+    {"NumLives0", kTuningKeyInt, AT(NumLives0), 0, 4},
+    {"NumColors0", kTuningKeyInt, AT(NumColors0), 2, 9},
+    {"NumColors1Level", kTuningKeyInt, AT(NumColors1Level), 0, 1000},
+    {"NumColors2Level", kTuningKeyInt, AT(NumColors2Level), 0, 1000},
+    {"NumGems0", kTuningKeyInt, AT(NumGems0), 0, 100},
+    {"NeedDrawUnderStone", kTuningKeyBool, AT(NeedDrawUnderStone), 0, 1},
+    {"CombosPerLevel", kTuningKeyInt, AT(CombosPerLevel), 1, 1000000000},
+    {"UseWildLevel", kTuningKeyInt, AT(UseWildLevel), 0, 1000},
+    {"WildProb", kTuningKeyFloat, AT(WildProb), 0, 0.2},
+    {"dWildProb", kTuningKeyFloat, AT(dWildProb), -0.5, 0.5},
+    {"UseStaticLevel", kTuningKeyInt, AT(UseStaticLevel), 0, 1000},
+    {"StaticProb", kTuningKeyFloat, AT(StaticProb), 0, 1.1},
+    {"dStaticProb", kTuningKeyFloat, AT(dStaticProb), -0.5, 0.5},
+    {"UseBombLevel", kTuningKeyInt, AT(UseBombLevel), 0, 1000},
+    {"BombProb", kTuningKeyFloat, AT(BombProb), 0, 1.1},
+    {"dBombProb", kTuningKeyFloat, AT(dBombProb), -0.5, 0.5},
+    {"BombTime", kTuningKeyInt, AT(BombTime), -1, 1000},
+    {"BombToStatic", kTuningKeyBool, AT(BombToStatic), 0, 1},
+    {"NumPiecesToBomb", kTuningKeyInt, AT(NumPiecesToBomb), -1, 100},
+    {"CoinsProb", kTuningKeyFloat, AT(CoinsProb), 0, 1.1},
+    {"NewCoinValue", kTuningKeyInt, AT(NewCoinValue), 0, 9},
+    {"StepsToLowCoin", kTuningKeyInt, AT(StepsToLowCoin), 1, 1000000},
+    {"NumAdds", kTuningKeyInt, AT(NumAdds), 0, 10},
+    {"Score1", kTuningKeyInt, AT(ScoreTable) + 0 * kI32, 1, 1000000},
+    {"Score2", kTuningKeyInt, AT(ScoreTable) + 1 * kI32, 1, 1000000},
+    {"Score3", kTuningKeyInt, AT(ScoreTable) + 2 * kI32, 1, 1000000},
+    {"Score4", kTuningKeyInt, AT(ScoreTable) + 3 * kI32, 1, 1000000},
+    {"Score5", kTuningKeyInt, AT(ScoreTable) + 4 * kI32, 1, 1000000},
+    {"Score6", kTuningKeyInt, AT(ScoreTable) + 5 * kI32, 1, 1000000},
+    {"Score7", kTuningKeyInt, AT(ScoreTable) + 6 * kI32, 1, 1000000},
+    {"Score8", kTuningKeyInt, AT(ScoreTable) + 7 * kI32, 1, 1000000},
+    {"Score9", kTuningKeyInt, AT(ScoreTable) + 8 * kI32, 1, 1000000},
+    {"Score10", kTuningKeyInt, AT(ScoreTable) + 9 * kI32, 1, 1000000},
+    {"DEBUGDrawPoints", kTuningKeyBool, AT(DEBUGDrawPoints), 0, 1},
+    {"PlaneSquare", kTuningKeyBool, AT(PlaneSquare), 0, 1},
+    {"MinComboLength", kTuningKeyInt, AT(MinComboLength), 2, 10},
+    {"ScoreMult", kTuningKeyInt, AT(ScoreMult), 1, 1000},
+    {"StaticScoreMult", kTuningKeyInt, AT(StaticScoreMult), 1, 10},
+    {"BombScoreMult", kTuningKeyInt, AT(BombScoreMult), 1, 10},
+    {"MaxMoveAnimTime", kTuningKeyInt, AT(MaxMoveAnimTime), 1, 2000},
+    {"MaxTMouseDelay", kTuningKeyInt, AT(MaxTMouseDelay), 0, 1000000000},
+    {"MoveDestX", kTuningKeyFloat, AT(MoveDestX), -2000, 2000},
+    {"MoveDestY", kTuningKeyFloat, AT(MoveDestY), -2000, 2000},
+    {"CucumberMoveTerm", kTuningKeyBool, AT(CucumberMoveTerm), 0, 1},
+    {"ArcadeScoreMult", kTuningKeyInt, AT(ArcadeScoreMult), 1, 100},
+    {"ArcadeTime0", kTuningKeyFloat, AT(ArcadeTime0), 1, 10000},
+    {"ArcadeTimeMax", kTuningKeyFloat, AT(ArcadeTimeMax), 10, 10000},
+    {"ArcadeTimePerScore", kTuningKeyFloat, AT(ArcadeTimePerScore), 0, 10000},
+    {"ArcadeTimeK0", kTuningKeyFloat, AT(ArcadeTimeK0), 0.001, 100},
+    {"ArcadeTimeKPerLevel", kTuningKeyFloat, AT(ArcadeTimeKPerLevel), 0, 10},
+    {"ArcadeTimePerLevel", kTuningKeyFloat, AT(ArcadeTimePerLevel), 0, 10000},
+    {"ArcadeSubTimeK0", kTuningKeyFloat, AT(ArcadeSubTimeK) + 0 * kF32, 0.01, 100},
+    {"ArcadeSubTimeK1", kTuningKeyFloat, AT(ArcadeSubTimeK) + 1 * kF32, 0.01, 100},
+    {"ArcadeSubTimeK2", kTuningKeyFloat, AT(ArcadeSubTimeK) + 2 * kF32, 0.01, 100},
+    {"ArcadeSubTimeK3", kTuningKeyFloat, AT(ArcadeSubTimeK) + 3 * kF32, 0.01, 100},
+    {"MaxQTipDelay", kTuningKeyInt, AT(MaxQTipDelay), 0, 30000},
+    {"MaxPathDrawTime000", kTuningKeyInt, AT(MaxPathDrawTime000), 0, 30000},
+    {"PathDrawAfterTime000", kTuningKeyInt, AT(PathDrawAfterTime000), 0, 30000},
+    {"PathDrawTimeStep000", kTuningKeyInt, AT(PathDrawTimeStep000), 0, 30000},
+    {"MinDrawPathDelay000", kTuningKeyInt, AT(MinDrawPathDelay000), 0, 30000},
 };
 #undef AT
 static_assert(std::size(kKeys) == 80);
@@ -304,19 +295,24 @@ constexpr StoneShapeParts kStoneParts[] = {
 
 }  // namespace
 
+const GameTuningKey* GameTuningKeys(size_t* count) {
+  *count = std::size(kKeys);
+  return kKeys;
+}
+
 int RegisterTuningKeys() {
   int all = 1;
-  for (const KeyEntry& k : kKeys) {
+  for (const GameTuningKey& k : kKeys) {
     int ok = 0;
     switch (k.type) {
-      case kBool:
+      case kTuningKeyBool:
         ok = RegisterTuningBool(k.name, MemberAt<int32_t>(k.offset));
         break;
-      case kInt:
+      case kTuningKeyInt:
         ok = RegisterTuningInt(k.name, MemberAt<int32_t>(k.offset), static_cast<int32_t>(k.min),
                                static_cast<int32_t>(k.max));
         break;
-      case kFloat:
+      case kTuningKeyFloat:
         ok = RegisterTuningFloat(k.name, MemberAt<float>(k.offset), static_cast<float>(k.min),
                                  static_cast<float>(k.max));
         break;

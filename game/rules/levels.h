@@ -36,6 +36,18 @@ extern LevelRecord gLevelTable[kLevelSlots];
 extern int32_t gLevelCount;
 
 // Registers the 80 keys; 1 when every registration succeeded.
+// The game's tuning keys, in registration order: the name in the tuning file, the kind of
+// value, the GameState member it sets and its range. Registration and the check of a loaded
+// game block both read this one table.
+enum GameTuningKeyType : uint8_t { kTuningKeyBool, kTuningKeyInt, kTuningKeyFloat };
+struct GameTuningKey {
+  const char* name;
+  GameTuningKeyType type;
+  size_t offset;  // of the member in GameState
+  double min, max;
+};
+const GameTuningKey* GameTuningKeys(size_t* count);
+
 int RegisterTuningKeys();
 
 // Reads the script at path into record (defaults first); 1 when read, 0 when it cannot be

@@ -1,6 +1,7 @@
 #include "game/rules/saved_game.h"
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -52,21 +53,16 @@ constexpr int32_t kMaxColours = 15;    // colours index tables of 16
 constexpr int32_t kMaxPieceValue = 15; // the highest value any kind of cell is given
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
 
-// count consecutive 32-bit members from offset, each within [min, max]. Tuning keys also
-// accept 0: a key the tuning file never set holds 0, and such a record is saved as well.
+// count consecutive i32 members from offset, each within [min, max]. (The tuning keys are
+// checked against the key table instead.)
 struct Domain {
   size_t offset;
   int count;
-  bool isFloat;
-  bool zeroAllowed;
-  double min, max;
+  int64_t min, max;
 };
 
-#define INTS(member, n, lo, hi) {offsetof(GameState, member), n, false, false, lo, hi}
-#define KEY_INTS(member, n, lo, hi) {offsetof(GameState, member), n, false, true, lo, hi}
-#define KEY_FLOATS(member, n, lo, hi) {offsetof(GameState, member), n, true, true, lo, hi}
+#define INTS(member, n, lo, hi) {offsetof(GameState, member), n, lo, hi}
 #define FLAGS(member, n) INTS(member, n, 0, 1)
-#define KEY_FLAGS(member, n) KEY_INTS(member, n, 0, 1)
 
 constexpr Domain kRecordDomains[] = {
     INTS(Lives, 1, -1, kMaxLives),
@@ -93,62 +89,10 @@ constexpr Domain kRecordDomains[] = {
     INTS(DirIn, 2, -1, 5),               // and DirOut
     INTS(ComboChain, 1, 0, kIntMax),
     INTS(WantedTip, 2, -1, formats::kGameStateTips - 1),  // and ShownTip
-
-    // Tuning keys. The probabilities that levels set and grow are only required finite.
-    KEY_INTS(NumLives0, 1, 0, 4),
-    KEY_INTS(PlaneX0, 1, 0, 1024),
-    KEY_INTS(PlaneY0, 1, -100, 768),
-    KEY_INTS(SpriteDX, 6, -200, 200),  // to PathSpriteDY
-    KEY_FLOATS(FieldElDX, 4, -200, 200),  // to StoneDY
-    KEY_INTS(NextX0, 1, 0, 1024),
-    KEY_INTS(NextY0, 1, 0, 768),
-    KEY_INTS(NextDX, 2, -100, 100),
-    KEY_FLOATS(PieceW0, 1, 1, 200),
-    KEY_FLOATS(PlaneKY, 1, 0.2f, 5),
-    KEY_INTS(PlaneW, 2, 2, kGridSize - 1),  // and PlaneH
-    KEY_INTS(NumColors0, 1, 2, 9),
-    KEY_INTS(NumColors1Level, 2, 0, 1000),
-    KEY_INTS(NumGems0, 1, 0, 100),
-    KEY_INTS(CombosPerLevel, 1, 1, 1000000000),
-    KEY_FLAGS(NeedDrawUnderStone, 1),
-    KEY_INTS(UseWildLevel, 1, 0, 1000),
-    KEY_FLOATS(dWildProb, 1, -0.5f, 0.5f),
-    KEY_INTS(UseStaticLevel, 1, 0, 1000),
-    KEY_FLOATS(dStaticProb, 1, -0.5f, 0.5f),
-    KEY_INTS(UseBombLevel, 1, 0, 1000),
-    KEY_FLOATS(dBombProb, 1, -0.5f, 0.5f),
-    KEY_INTS(BombTime, 1, -1, 1000),
-    KEY_FLAGS(BombToStatic, 1),
-    KEY_INTS(NumPiecesToBomb, 1, -1, 100),
-    KEY_INTS(StepsToLowCoin, 1, 0, 1000000),
-    KEY_INTS(NewCoinValue, 1, 0, kMaxCoinValue),
-    KEY_FLAGS(DEBUGDrawPoints, 2),  // and PlaneSquare
-    KEY_INTS(NumAdds, 1, 0, 10),
-    KEY_INTS(MinComboLength, 1, 2, 10),
-    KEY_INTS(ScoreMult, 1, 1, 1000),
-    KEY_INTS(StaticScoreMult, 2, 1, 10),  // and BombScoreMult
-    KEY_INTS(MaxMoveAnimTime, 1, 1, 2000),
-    KEY_INTS(ScoreTable, 10, 1, 1000000),
-    KEY_FLOATS(MoveDestX, 2, -2000, 2000),
-    KEY_INTS(ArcadeScoreMult, 1, 1, 100),
-    KEY_FLOATS(ArcadeTime0, 1, 1, 10000),
-    KEY_FLOATS(ArcadeTimeMax, 1, 10, 10000),
-    KEY_FLOATS(ArcadeTimePerScore, 1, 0, 10000),
-    KEY_FLOATS(ArcadeTimeK0, 1, 0.001f, 100),
-    KEY_FLOATS(ArcadeTimeKPerLevel, 1, 0, 10),
-    KEY_FLOATS(ArcadeTimePerLevel, 1, 0, 10000),
-    KEY_FLOATS(ArcadeSubTimeK, 4, 0.01f, 100),
-    KEY_INTS(MaxPathDrawTime000, 4, 0, 30000),  // the four path-preview timings
-    KEY_INTS(MaxTMouseDelay, 1, 0, 1000000000),
-    KEY_FLAGS(CucumberMoveTerm, 1),
-    KEY_INTS(MaxQTipDelay, 1, 0, 30000),
 };
 
 #undef INTS
-#undef KEY_INTS
-#undef KEY_FLOATS
 #undef FLAGS
-#undef KEY_FLAGS
 
 // Floating-point members outside the domains above, each required finite.
 struct FloatRun {
@@ -158,10 +102,6 @@ struct FloatRun {
 };
 constexpr FloatRun kRecordFloats[] = {
     {offsetof(GameState, HeroIdleTime), 1, false},
-    {offsetof(GameState, WildProb), 1, false},
-    {offsetof(GameState, StaticProb), 1, false},
-    {offsetof(GameState, BombProb), 1, false},
-    {offsetof(GameState, CoinsProb), 1, false},
     {offsetof(GameState, ArcadeTime), 2, false},  // and ArcadeTimeK
     {offsetof(GameState, BarPercent), 2, false},  // and ShownBarPercent
     {offsetof(GameState, FrameStartExact), 3, true},
@@ -177,16 +117,7 @@ T ValueAt(const void* base, size_t offset) {
 
 bool InDomain(const void* base, const Domain& d) {
   for (int i = 0; i < d.count; ++i) {
-    const size_t at = d.offset + 4 * static_cast<size_t>(i);
-    double value;
-    if (d.isFloat) {
-      const float f = ValueAt<float>(base, at);
-      if (!std::isfinite(f)) return false;
-      value = f;
-    } else {
-      value = ValueAt<int32_t>(base, at);
-    }
-    if (d.zeroAllowed && value == 0) continue;
+    const int64_t value = ValueAt<int32_t>(base, d.offset + 4 * static_cast<size_t>(i));
     if (value < d.min || value > d.max) return false;
   }
   return true;
@@ -198,6 +129,32 @@ bool FloatsFinite(const void* base, const FloatRun& run) {
         run.isDouble ? ValueAt<double>(base, run.offset + 8 * static_cast<size_t>(i))
                      : ValueAt<float>(base, run.offset + 4 * static_cast<size_t>(i));
     if (!std::isfinite(value)) return false;
+  }
+  return true;
+}
+
+// The tuning keys within the ranges they are registered with. A key the tuning file never set
+// holds 0, and such a record is saved too, so 0 always passes. The probabilities that levels set
+// and raise each level are only required finite.
+bool TuningKeysSound(const GameState& state) {
+  constexpr size_t kLevelRaised[] = {offsetof(GameState, WildProb), offsetof(GameState, StaticProb),
+                                     offsetof(GameState, BombProb), offsetof(GameState, CoinsProb)};
+  size_t count = 0;
+  const GameTuningKey* keys = GameTuningKeys(&count);
+  for (size_t i = 0; i < count; ++i) {
+    const GameTuningKey& k = keys[i];
+    double value;
+    if (k.type == kTuningKeyFloat) {
+      const float f = ValueAt<float>(&state, k.offset);
+      if (!std::isfinite(f)) return false;
+      if (std::find(std::begin(kLevelRaised), std::end(kLevelRaised), k.offset) !=
+          std::end(kLevelRaised))
+        continue;
+      value = f;
+    } else {
+      value = ValueAt<int32_t>(&state, k.offset);
+    }
+    if (value != 0 && (value < k.min || value > k.max)) return false;
   }
   return true;
 }
@@ -282,6 +239,7 @@ int IsGameStateSound(const GameState& state) {
     if (!InDomain(&state, d)) return 0;
   for (const FloatRun& run : kRecordFloats)
     if (!FloatsFinite(&state, run)) return 0;
+  if (!TuningKeysSound(state)) return 0;
   if (!Terminated(state.LevelName) || !Terminated(state.LevelFile) ||
       !Terminated(state.Mission) || !Terminated(state.PopupText))
     return 0;
