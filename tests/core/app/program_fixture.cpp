@@ -39,13 +39,8 @@ bool ScriptedPlatform::WaitEvent(plat::Event* out, uint32_t timeoutMs) {
 }
 
 void ProgramTest::SetUp() {
-  char cwd[PATH_MAX];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  savedCwd_ = cwd;
-  std::string tmpl = (std::filesystem::temp_directory_path() / "tumblecrop-test-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  dir_ = tmpl;
-  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  folder_.Enter("tumblecrop-test");
+  dir_ = folder_.Path();
   // The smallest real archive: one small entry, packed from a staging file removed afterwards.
   WriteFile("archive-stage/README.TXT", "archive");
   WriteFile("archive-stage.lst", "README.TXT archive-stage/README.TXT\n");
@@ -56,8 +51,7 @@ void ProgramTest::SetUp() {
 }
 
 void ProgramTest::TearDown() {
-  ASSERT_EQ(chdir(savedCwd_.c_str()), 0);
-  std::filesystem::remove_all(dir_);
+  folder_.Leave();
 }
 
 plat::HeadlessConfig ProgramTest::Config(uint64_t budgetMs) const {

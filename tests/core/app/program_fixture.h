@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/current_temp_folder.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,7 +42,7 @@ class ProgramTest : public ::testing::Test {
   void WriteFile(const std::string& relPath, const std::string& bytes) const;
 
   std::string dir_;   // the temporary folder, current while the test runs
-  std::string savedCwd_;
+  CurrentTempFolder folder_;
 };
 
 }  // namespace tc::test

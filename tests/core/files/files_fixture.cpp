@@ -12,20 +12,14 @@
 namespace tc::test {
 
 void FilesTest::SetUp() {
-  char cwd[PATH_MAX];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  savedCwd_ = cwd;
-  std::string tmpl = (std::filesystem::temp_directory_path() / "tumblecrop-files-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  dir_ = tmpl;
-  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  folder_.Enter("tumblecrop-files");
+  dir_ = folder_.Path();
   CloseAllArchives();
 }
 
 void FilesTest::TearDown() {
   CloseAllArchives();
-  ASSERT_EQ(chdir(savedCwd_.c_str()), 0);
-  std::filesystem::remove_all(dir_);
+  folder_.Leave();
 }
 
 void FilesTest::Write(const std::string& relPath, const std::string& bytes) const {

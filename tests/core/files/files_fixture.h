@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/current_temp_folder.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +27,7 @@ class FilesTest : public ::testing::Test {
   std::string dir_;  // the temporary folder, current while the test runs
 
  private:
-  std::string savedCwd_;
+  CurrentTempFolder folder_;
 };
 
 }  // namespace tc::test

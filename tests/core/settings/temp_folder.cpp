@@ -15,13 +15,8 @@
 namespace tc::test {
 
 void TempFolderTest::SetUp() {
-  char cwd[PATH_MAX];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  savedCwd_ = cwd;
-  std::string tmpl = (std::filesystem::temp_directory_path() / "tc-settings-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  dir_ = tmpl;
-  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  folder_.Enter("tc-settings");
+  dir_ = folder_.Path();
   ResetScoreFileState();
   ResetTuningRegistry();
 }
@@ -29,9 +24,7 @@ void TempFolderTest::SetUp() {
 void TempFolderTest::TearDown() {
   ResetScoreFileState();
   ResetTuningRegistry();
-  ASSERT_EQ(chdir(savedCwd_.c_str()), 0);
-  chmod(dir_.c_str(), 0700);
-  std::filesystem::remove_all(dir_);
+  folder_.Leave();
 }
 
 std::vector<std::string> TempFolderTest::FolderEntries() const {

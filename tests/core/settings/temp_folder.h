@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/current_temp_folder.h"
+
 #include <string>
 #include <vector>
 
@@ -19,7 +21,7 @@ class TempFolderTest : public ::testing::Test {
   std::vector<std::string> FolderEntries() const;  // sorted names in the folder
 
   std::string dir_;
-  std::string savedCwd_;
+  CurrentTempFolder folder_;
 };
 
 bool FileExists(const std::string& path);

@@ -21,6 +21,7 @@
 #include "core/format_constants.h"
 #include "core/random.h"
 #include "core/tuning.h"
+#include "tests/support/current_temp_folder.h"
 #include "plane_fixture.h"
 
 namespace tc {
@@ -28,19 +29,15 @@ namespace {
 
 using test::Plane;
 using test::UsePlane;
+using test::CurrentTempFolder;
 
 // A fresh current folder for script files, an empty registry and level table, and a 13 x 13
 // hexagonal plane.
 class LevelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char cwd[PATH_MAX];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    savedCwd_ = cwd;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tc-levels-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    folder_.Enter("tc-levels");
+    dir_ = folder_.Path();
     ResetTuningRegistry();
     UsePlane(Plane{});
     std::memset(gLevelTable, 0, sizeof gLevelTable);
@@ -49,8 +46,7 @@ class LevelsTest : public ::testing::Test {
   void TearDown() override {
     ResetTuningRegistry();
     InitGameStateRecord(&gGameState);
-    ASSERT_EQ(chdir(savedCwd_.c_str()), 0);
-    std::filesystem::remove_all(dir_);
+    folder_.Leave();
   }
   // Writes the script of level n as plain text.
   void WriteLevel(int n, const std::string& text) {
@@ -59,7 +55,8 @@ class LevelsTest : public ::testing::Test {
     std::snprintf(name, sizeof name, "RES/LEVELS/LEVEL%03d.SCC", n);
     std::ofstream(name, std::ios::binary) << text;
   }
-  std::string dir_, savedCwd_;
+  CurrentTempFolder folder_;
+  std::string dir_;
 };
 
 LevelRecord Parse(const std::string& text) {
