@@ -9,6 +9,11 @@
 namespace tc {
 
 constexpr int32_t kHeroObject = 851;  // the hero emotion sprite
+// Text layers, by their slot.
+enum TextLayerSlot : int32_t {
+  kBannerTextLayer = 470, kMainTextLayer = 471, kGoalTextLayer = 473, kHintTextLayer = 475,
+};
+constexpr int32_t kHeroLayer = 1000;   // the layer it is drawn on
 
 class GameHost {
  public:
@@ -20,7 +25,7 @@ class GameHost {
   virtual int32_t ObjectPixel(int32_t object, int32_t x, int32_t y) = 0;
   virtual void ObjectPosition(int32_t object, int32_t* x, int32_t* y) = 0;  // top-left corner
   virtual int32_t ObjectLayer(int32_t object) = 0;  // drawing layer; higher layers drawn later
-  virtual void ShowHeroFrame(int32_t frame) = 0;    // kHeroObject shows this frame
+  virtual void ShowHeroFrame(int32_t frame) = 0;    // kHeroObject shows it on kHeroLayer
   virtual double DisplayScale() = 0;                // screen pixels per layout pixel
 
   // Screen.
@@ -28,6 +33,7 @@ class GameHost {
   virtual void HideTextLayer(int32_t layer) = 0;     // the text layer is no longer drawn
   virtual void DrawFieldBackground() = 0;            // the field picture into the background
   virtual void StartRoadMapTransition() = 0;         // leaves the field for the road map
+  virtual int32_t MenuShown() { return 0; }          // 1 while the menu covers the field
 
   // Sound. Positions are relative to the listener.
   virtual void PlaySoundAt(int32_t slot, int32_t x, int32_t y, int32_t ignored, int32_t restart,

@@ -2,7 +2,6 @@
 
 namespace tc {
 
-void NewGame() {}
 void UpdateGameFrame() {}
 
 }  // namespace tc

@@ -7,11 +7,12 @@
 #include "game/rules/game_host.h"
 #include "game/rules/game_state.h"
 #include "game/rules/geometry.h"
+#include "game/rules/hero.h"
 
 namespace tc {
 
 CellAnimationHook gStartCellAnimationHook = nullptr;
-HeroActionHook gSetHeroActionHook = nullptr;
+HeroActionHook gSetHeroActionHook = SetHeroAction;
 BonusPhaseHook gFinishPendingBonusPhaseHook = nullptr;
 
 namespace {

@@ -38,6 +38,7 @@ class FakeHost final : public GameHost {
   double scale = 1.0;
   int32_t soundX = 0, soundY = 0;
   int32_t pointerX = 0, pointerY = 0;
+  int32_t menuShown = 0;
 
   // Records.
   std::vector<std::string> calls;  // "Name(arg,arg)" for every call
@@ -80,6 +81,7 @@ class FakeHost final : public GameHost {
   void HideTextLayer(int32_t layer) override { Log("HideTextLayer", {layer}); }
   void DrawFieldBackground() override { Log("DrawFieldBackground", {}); }
   void StartRoadMapTransition() override { Log("StartRoadMapTransition", {}); }
+  int32_t MenuShown() override { return menuShown; }
   void PlaySoundAt(int32_t slot, int32_t x, int32_t y, int32_t ignored, int32_t restart,
                    int32_t loop) override {
     Log("PlaySoundAt", {slot, x, y, ignored, restart, loop});

@@ -1,0 +1,167 @@
+#include "game/rules/paths.h"
+
+#include <cstdint>
+
+#include "game/rules/game_host.h"
+#include "game/rules/game_state.h"
+#include "game/rules/geometry.h"
+
+namespace tc {
+namespace {
+
+constexpr int32_t kLayoutWidth = 1024, kLayoutHeight = 768;
+
+uint32_t gPreviewClock = 0;  // NowMs when the preview was last restarted
+
+// The first wave from (r, c): blocked cells -1, empty ones unvisited, the start 1.
+int32_t SeedWave(int32_t r, int32_t c) {
+  ForEachValidCell([](int32_t cr, int32_t cc) {
+    Cell& cell = gGameState.Board[cr][cc];
+    cell.PathDistance = cell.Kind == kCellEmpty ? 0 : -1;
+  });
+  if (!IsValidCell(r, c)) return 0;
+  gGameState.Board[r][c].PathDistance = 1;
+  return 1;
+}
+
+// Wraps like the unsigned counters the timers are, without signed overflow.
+int32_t AddWrapping(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// PathIndex of every valid cell from its PathDistance, -1 where that is negative.
+void CopyPathToPreview() {
+  ForEachValidCell([](int32_t r, int32_t c) {
+    Cell& cell = gGameState.Board[r][c];
+    cell.PathIndex = cell.PathDistance >= 0 ? cell.PathDistance : -1;
+  });
+}
+
+void ComputePreview(int32_t r, int32_t c) {
+  const GameState& g = gGameState;
+  if (FindPath(g.SelRow, g.SelCol, r, c) < 1) return;
+  CopyPathToPreview();
+}
+
+}  // namespace
+
+int32_t ExpandPathWave(int32_t d) {
+  GameState& g = gGameState;
+  if (d < 0) return 0;
+  if (d == 0) return SeedWave(g.SelRow, g.SelCol);
+  int32_t numbered = 0;
+  ForEachValidCell([&](int32_t r, int32_t c) {
+    if (g.Board[r][c].PathDistance != d) return;
+    for (int32_t step = 0; step < kNeighbourSteps; ++step) {
+      int32_t nr = 0, nc = 0;
+      if (!CellNeighbour(step, r, c, &nr, &nc) || g.Board[nr][nc].PathDistance != 0) continue;
+      g.Board[nr][nc].PathDistance = d + 1;
+      numbered = 1;
+    }
+  });
+  return numbered;
+}
+
+void KeepPathCells(int32_t r, int32_t c, int32_t d) {
+  ForEachValidCell([&](int32_t cr, int32_t cc) {
+    if ((cr != r || cc != c) && gGameState.Board[cr][cc].PathDistance == d)
+      gGameState.Board[cr][cc].PathDistance = -1;
+  });
+}
+
+int32_t FindPath(int32_t r1, int32_t c1, int32_t r2, int32_t c2) {
+  GameState& g = gGameState;
+  if (!IsValidCell(r1, c1) || !IsValidCell(r2, c2)) return -1;
+  if (g.Board[r1][c1].Kind != kCellFruit || g.Board[r2][c2].Kind != kCellEmpty) return -1;
+
+  // The waves grow from the start cell given, so that the path found always begins there.
+  if (SeedWave(r1, c1))
+    for (int32_t d = 1; ExpandPathWave(d); ++d) {
+    }
+  ForEachValidCell([&](int32_t r, int32_t c) {
+    if (g.Board[r][c].PathDistance == 0) g.Board[r][c].PathDistance = -1;
+  });
+  const int32_t length = g.Board[r2][c2].PathDistance;
+  if (length <= 0) return -1;
+  ForEachValidCell([&](int32_t r, int32_t c) {
+    if (g.Board[r][c].PathDistance > length) g.Board[r][c].PathDistance = -1;
+  });
+
+  // Back from the target: at each distance only the current cell stays, and the walk moves to
+  // its earliest neighbour in visiting order that is one step closer to the start.
+  int32_t r = r2, c = c2;
+  for (int32_t d = length; d >= 1; --d) {
+    KeepPathCells(r, c, d);
+    for (int32_t step = 0; step < kNeighbourSteps; ++step) {
+      int32_t nr = 0, nc = 0;
+      if (CellNeighbour(step, r, c, &nr, &nc) && g.Board[nr][nc].PathDistance == d - 1) {
+        r = nr;
+        c = nc;
+        break;
+      }
+    }
+  }
+  return length;
+}
+
+int32_t FindCellAtDistance(int32_t* r, int32_t* c, int32_t d) {
+  int32_t found = 0;
+  ForEachValidCell([&](int32_t cr, int32_t cc) {
+    if (found || gGameState.Board[cr][cc].PathDistance != d) return;
+    *r = cr;
+    *c = cc;
+    found = 1;
+  });
+  return found;
+}
+
+void ClearPathPreview() {
+  gPreviewClock = static_cast<uint32_t>(gGameState.NowMs);
+  ForEachValidCell([](int32_t r, int32_t c) { gGameState.Board[r][c].PathIndex = -1; });
+}
+
+void UpdatePathPreview() {
+  GameState& g = gGameState;
+  if (g.TurnState != kTurnIdle) {
+    ClearPathPreview();
+    return;
+  }
+  int32_t x = 0, y = 0;
+  CurrentGameHost().PointerPosition(&x, &y);
+  if (x <= 0 || x >= kLayoutWidth - 1 || y <= 0 || y >= kLayoutHeight - 1) {
+    ClearPathPreview();
+    return;
+  }
+  int32_t r = -1, c = -1;
+  if (!NearestCell(x, y, &r, &c) || !IsValidCell(g.SelRow, g.SelCol) ||
+      g.Board[r][c].Kind != kCellEmpty) {
+    ClearPathPreview();
+    return;
+  }
+
+  if (r != g.PreviewRow || c != g.PreviewCol) {
+    g.PreviewRow = r;
+    g.PreviewCol = c;
+    g.PreviewTimer = 0;
+    ClearPathPreview();
+    ComputePreview(r, c);
+    return;
+  }
+  g.PreviewTimer = AddWrapping(g.PreviewTimer, g.FrameDeltaMs);
+  const uint32_t now = static_cast<uint32_t>(g.NowMs);
+  if (g.PreviewTimer < g.MinDrawPathDelay000) {
+    gPreviewClock = now;
+    return;
+  }
+  if (gPreviewClock >= now) gPreviewClock = now;  // the clock went back: restart from now
+  if (now - gPreviewClock <= static_cast<uint32_t>(g.MaxPathDrawTime000)) return;
+  gPreviewClock = now;
+  g.PreviewTimer = 0;
+  ClearPathPreview();
+  ComputePreview(r, c);
+}
+
+uint32_t PathPreviewClock() { return gPreviewClock; }
+void ResetPathPreviewClock() { gPreviewClock = 0; }
+
+}  // namespace tc

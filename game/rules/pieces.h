@@ -1,0 +1,75 @@
+// Filling the playfield and the end of a turn: the preview pieces and their chances, dropping
+// them after a move without a line, bomb countdowns and coin lowering, the per-frame checks that
+// cost a life or end the game, and the start of a level or a new game. Everything works on
+// gGameState; outside effects go through the game host or the hooks below.
+#pragma once
+
+#include <cstdint>
+
+#include "game/rules/game_state.h"
+#include "game/rules/levels.h"
+
+namespace tc {
+
+constexpr int32_t kAnimAppear = 2;     // cell animation of a piece coming into play
+constexpr int32_t kAnimDeselect = 15;  // queued on a fruit that loses the selection
+constexpr int32_t kSoundGameOver = 8;
+constexpr int32_t kLifeLostAnimMs = 1000;  // the breaking heart
+constexpr int32_t kPlaceTries = 100000;    // random tries before the row-major scan
+// Quick tips set here.
+enum PieceTip : int32_t {
+  kTipPickFruit = 2, kTipStar = 5, kTipFlash = 6, kTipMagicStick = 7, kTipWatch = 8,
+  kTipHammer = 9, kTipJoker = 11, kTipMoney = 12,
+};
+
+// Seams to the cell animations of preview pieces and to the quick tips, which live elsewhere;
+// a null hook does nothing. Board cells animate through gStartCellAnimationHook (lines.h).
+using PieceAnimationHook = void (*)(Cell* piece, int32_t anim);
+using TipHook = void (*)(int32_t tip, int32_t restart);
+extern PieceAnimationHook gStartPieceAnimationHook;
+extern TipHook gSetTipHook;
+inline void RequestTip(int32_t tip, int32_t restart) {
+  if (gSetTipHook != nullptr) gSetTipHook(tip, restart);
+}
+
+// Outside the record: a fruit was picked since the level (re)started; the goal line stays.
+extern int32_t gMoveMade;
+extern int32_t gGoalTextSteady;
+
+int32_t CurrentDifficulty();  // the difficulty setting, 0..2
+// Preview pieces in play: NumAdds within 0..8 (the preview holds 8, a level may ask for 10).
+int32_t PreviewCount();
+// The time bar: ArcadeTime as a percentage of ArcadeTimeMax (0 while that is 0).
+float ArcadeBarPercent();
+
+// Keeps the preview in PreviousNextPieces and draws min(NumAdds, 8) new preview pieces.
+void GenerateNextPieces();
+// Copies the piece onto a random empty valid Board cell (Placed, appear animation); nothing
+// when the Board has no empty cell.
+int32_t PlacePieceRandomly(const Cell& piece);  // 1 when placed
+
+// Valid Board fruits (kind 1) that are not fixed and have that colour, bombs included.
+int32_t CountFruitsOfColour(int32_t colour);
+// Board cells of kind 3 with that value; for a value below 0 every coin (no bonus).
+int32_t CountCoinsOfValue(int32_t value);
+int32_t CountCoinsOnBoard();  // coins (kind 3, value 0..9) on the Board
+// 1 when some valid Board fruit that is not fixed has a valid empty neighbour.
+int32_t AnyMoveLeft();
+void CountDownBombs();  // every Board bomb with Countdown > 0 loses 1
+
+// The end of a walk without a line: countdown, drop the preview, a new preview, coin
+// lowering, TurnState 4.
+void DropNewPieces();
+// The per-frame end-of-turn checks: expired bombs, refill of an empty Board, no move left or
+// time out (a life lost, or the game over with Lives -1).
+void EndOfTurn();
+
+// Starts the level described by the record: its keys, board, preview and first tip. A move
+// still running is ended; TurnState otherwise, LevelIndex, score, lives and time stay.
+void StartLevel(const LevelRecord& record);
+// StartLevel of the level table's entry for LevelIndex (clamped to the table).
+void StartCurrentLevel();
+// Resets the game: TurnState 4, LevelIndex 0, score 0, NumLives0 lives, a fresh board.
+void NewGame();
+
+}  // namespace tc
