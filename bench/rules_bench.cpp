@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <vector>
 
 #include "core/random.h"
 #include "game/rules/game_state.h"
@@ -10,6 +12,7 @@
 #include "game/rules/lines.h"
 #include "game/rules/paths.h"
 #include "game/rules/pieces.h"
+#include "game/rules/saved_game.h"
 
 namespace {
 
@@ -123,6 +126,33 @@ void BM_FindCombosFullBoard(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(FindCombos(0));
 }
 BENCHMARK(BM_FindCombosFullBoard);
+
+// The game-state block through a memory stream: scramble and checksum on save; unscramble,
+// checksum and the soundness check on load.
+void BM_SaveGameBlock(benchmark::State& state) {
+  UseHexPlane13();
+  FillBoard(40);
+  std::vector<char> bytes(2 * sizeof(GameState));
+  for (auto _ : state) {
+    FILE* file = fmemopen(bytes.data(), bytes.size(), "wb");
+    benchmark::DoNotOptimize(SaveGameState(file));
+    std::fclose(file);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sizeof(GameState)));
+}
+BENCHMARK(BM_SaveGameBlock);
+
+void BM_LoadGameBlock(benchmark::State& state) {
+  UseHexPlane13();
+  FillBoard(40);
+  std::vector<char> bytes(2 * sizeof(GameState));
+  FILE* out = fmemopen(bytes.data(), bytes.size(), "wb");
+  SaveGameState(out);
+  std::fclose(out);
+  for (auto _ : state) benchmark::DoNotOptimize(LoadGameStateBytes(bytes.data(), sizeof(GameState)));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sizeof(GameState)));
+}
+BENCHMARK(BM_LoadGameBlock);
 
 }  // namespace
 

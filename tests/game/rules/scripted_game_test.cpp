@@ -33,8 +33,8 @@ constexpr const char* kLevelScripts[] = {
 };
 constexpr int32_t kMaxTurns = 3000;
 
-void Tune() {
-  test::UsePlane({.w = 9, .h = 9, .pieceW = 48.0f, .x0 = 300, .y0 = 40, .ky = 0.866f});
+void Tune(int32_t h = 9, float pieceW = 48.0f) {
+  test::UsePlane({.w = h, .h = h, .pieceW = pieceW, .x0 = 300, .y0 = 40, .ky = 0.866f});
   GameState& g = gGameState;
   g.GameMode = kGameNotChosen;
   g.NumLives0 = 1, g.NumColors0 = 4, g.NumGems0 = 8, g.NumAdds = 3;
@@ -138,6 +138,7 @@ void PlayTurn(GameLog* log) {
       if (g.TurnState == kTurnWindUp) g.TurnState = kTurnWalk;  // the wind-up has played
       if (g.TurnState != kTurnWalk) break;
       AdvanceWalk();
+      ASSERT_TRUE(IsGameStateSound(g)) << "turn " << log->turns << ", walk frame " << frame;
     }
     if (!g.RemovalPending) {
       // A move without a line drops the preview, as far as the board has room.
@@ -176,10 +177,10 @@ void StartGame(uint32_t seed) {
   Settle();
 }
 
-GameLog PlayGame(uint32_t seed) {
+GameLog PlayGame(uint32_t seed, int32_t maxTurns = kMaxTurns) {
   StartGame(seed);
   GameLog log;
-  while (!log.gameOver && log.turns < kMaxTurns && !testing::Test::HasFatalFailure())
+  while (!log.gameOver && log.turns < maxTurns && !testing::Test::HasFatalFailure())
     PlayTurn(&log);
   return log;
 }
@@ -216,6 +217,31 @@ TEST_F(ScriptedGameTest, TheSameSeedPlaysTheSameGame) {
   EXPECT_EQ(first.turns, second.turns);
   EXPECT_EQ(std::memcmp(&end, &gGameState, sizeof end), 0);
 }
+
+// Soak: many seeded games on each plane height, the record checked after every walk frame and
+// every turn (PlayTurn), each game ending in game over or the turn limit without a hang.
+struct SoakPlane {
+  int32_t h;
+  float pieceW;
+};
+class SoakTest : public ScriptedGameTest, public ::testing::WithParamInterface<SoakPlane> {};
+
+TEST_P(SoakTest, SeededGamesStaySoundEveryFrame) {
+  const SoakPlane plane = GetParam();
+  for (uint32_t seed = 1; seed <= 30 && !HasFatalFailure(); ++seed) {
+    Tune(plane.h, plane.pieceW);
+    const GameLog log = PlayGame(seed * 7919u, 400);
+    SCOPED_TRACE(testing::Message() << "plane " << plane.h << ", seed " << seed);
+    EXPECT_GT(log.turns, 0);
+    EXPECT_TRUE(IsGameStateSound(gGameState));
+    EXPECT_TRUE(log.gameOver || log.turns == 400);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Planes, SoakTest,
+                         ::testing::Values(SoakPlane{9, 48.0f}, SoakPlane{11, 44.0f},
+                                           SoakPlane{13, 40.0f}),
+                         [](const auto& info) { return "H" + std::to_string(info.param.h); });
 
 class ScriptedSaveTest : public ScriptedGameTest {
  protected:
