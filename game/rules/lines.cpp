@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "game/rules/game_host.h"
@@ -235,6 +236,22 @@ void AddScore(int64_t points) {
     sum = points < 0 ? kInt64Min : kInt64Max;
   g.Score = SaturateToInt(sum);
   g.ShownScore = g.Score;
+}
+
+void PlayMoveVoice(int32_t r1, int32_t c1, int32_t r2, int32_t c2) {
+  constexpr int32_t kMoveVoiceBase = 101;  // colour k's move voice: 101 + 10k
+  if (!IsValidCell(r1, c1) || !IsValidCell(r2, c2)) return;
+  GameState& g = gGameState;
+  const int32_t value = g.Board[r1][c1].Value;
+  if (value < 0 || value >= 8 || FruitVoicePlaying()) return;
+  // Try the move on the Board itself (FindCombos reads it) and put everything back after.
+  static Cell saved[kGridSize][kGridSize];
+  std::memcpy(saved, g.Board, sizeof saved);
+  g.Board[r2][c2] = g.Board[r1][c1];
+  g.Board[r1][c1] = Cell{};
+  const int32_t marked = FindCombos(0);
+  std::memcpy(g.Board, saved, sizeof saved);
+  if (marked == 0) PlayCellSound(kMoveVoiceBase + 10 * value, r1, c1);
 }
 
 }  // namespace tc

@@ -203,6 +203,31 @@ TEST_F(LinesTest, FindCombosAnimatesOnlyWhenAsked) {
   gAnimations = nullptr;
 }
 
+// The move voice plays only for a move that makes no line, and the trial leaves the Board as it
+// was, marks included.
+TEST_F(LinesTest, MoveVoiceOnlyForAMoveWithoutALine) {
+  FakeHost host;
+  SetBoard({"P......", "P......", "P......", "P......", ".......", ".......", "P......"});
+  Cell before[kGridSize][kGridSize];
+  std::memcpy(before, gGameState.Board, sizeof before);
+  const int32_t voice = 100 + 10 * kFruitPumpkin + 1;
+
+  PlayMoveVoice(6, 0, 4, 0);  // completes the column: the line voice will speak instead
+  EXPECT_TRUE(host.sounds.empty());
+  EXPECT_EQ(std::memcmp(before, gGameState.Board, sizeof before), 0);
+
+  PlayMoveVoice(6, 0, 5, 0);  // one short of the line
+  ASSERT_EQ(host.sounds.size(), 1u);
+  EXPECT_EQ(host.sounds[0].slot, voice);
+  EXPECT_EQ(std::memcmp(before, gGameState.Board, sizeof before), 0);
+
+  host.sounds.clear();
+  host.playingSlots.insert(100);  // another fruit is speaking
+  PlayMoveVoice(6, 0, 5, 0);
+  PlayMoveVoice(6, 0, -1, 0);  // not a cell
+  EXPECT_TRUE(host.sounds.empty());
+}
+
 TEST_F(LinesTest, MoveCombosToRemovalMovesWholeCellsAndEmptiesTheRest) {
   SetBoard({"T......", "T......", "T......", "T......", "T......", "C......", "......."});
   gGameState.Board[1][0].Countdown = 7;
