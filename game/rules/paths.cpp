@@ -74,24 +74,42 @@ int32_t FindPath(int32_t r1, int32_t c1, int32_t r2, int32_t c2) {
   if (!IsValidCell(r1, c1) || !IsValidCell(r2, c2)) return -1;
   if (g.Board[r1][c1].Kind != kCellFruit || g.Board[r2][c2].Kind != kCellEmpty) return -1;
 
-  // The waves grow from the start cell given, so that the path found always begins there.
-  if (SeedWave(r1, c1))
-    for (int32_t d = 1; ExpandPathWave(d); ++d) {
+  // The waves grow from the start cell given, so that the path found always begins there. A
+  // queue visits the cells wave by wave, so every cell gets the number ExpandPathWave's row-major
+  // scans would give it, in one pass instead of one scan of the plane per wave.
+  if (!SeedWave(r1, c1)) return -1;
+  struct At {
+    int8_t r, c;
+  };
+  At queue[kGridSize * kGridSize];
+  int32_t head = 0, tail = 0;
+  queue[tail++] = {static_cast<int8_t>(r1), static_cast<int8_t>(c1)};
+  while (head < tail) {
+    const At at = queue[head++];
+    const int32_t next = g.Board[at.r][at.c].PathDistance + 1;
+    for (int32_t step = 0; step < kNeighbourSteps; ++step) {
+      int32_t nr = 0, nc = 0;
+      if (!CellNeighbour(step, at.r, at.c, &nr, &nc) || g.Board[nr][nc].PathDistance != 0)
+        continue;
+      g.Board[nr][nc].PathDistance = next;
+      queue[tail++] = {static_cast<int8_t>(nr), static_cast<int8_t>(nc)};
     }
-  ForEachValidCell([&](int32_t r, int32_t c) {
-    if (g.Board[r][c].PathDistance == 0) g.Board[r][c].PathDistance = -1;
-  });
+  }
   const int32_t length = g.Board[r2][c2].PathDistance;
-  if (length <= 0) return -1;
-  ForEachValidCell([&](int32_t r, int32_t c) {
-    if (g.Board[r][c].PathDistance > length) g.Board[r][c].PathDistance = -1;
-  });
+  if (length <= 0) {
+    ForEachValidCell([&](int32_t r, int32_t c) {
+      if (g.Board[r][c].PathDistance == 0) g.Board[r][c].PathDistance = -1;
+    });
+    return -1;
+  }
 
   // Back from the target: at each distance only the current cell stays, and the walk moves to
-  // its earliest neighbour in visiting order that is one step closer to the start.
+  // its earliest neighbour in visiting order that is one step closer to the start. Every cell
+  // off that path (unreached, farther, or a second choice at some distance) ends at -1.
+  bool onPath[kGridSize][kGridSize] = {};
   int32_t r = r2, c = c2;
   for (int32_t d = length; d >= 1; --d) {
-    KeepPathCells(r, c, d);
+    onPath[r][c] = true;
     for (int32_t step = 0; step < kNeighbourSteps; ++step) {
       int32_t nr = 0, nc = 0;
       if (CellNeighbour(step, r, c, &nr, &nc) && g.Board[nr][nc].PathDistance == d - 1) {
@@ -101,6 +119,9 @@ int32_t FindPath(int32_t r1, int32_t c1, int32_t r2, int32_t c2) {
       }
     }
   }
+  ForEachValidCell([&](int32_t cr, int32_t cc) {
+    if (!onPath[cr][cc]) g.Board[cr][cc].PathDistance = -1;
+  });
   return length;
 }
 
