@@ -1,6 +1,8 @@
 #include "core/rdc.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -80,15 +82,91 @@ int32_t StoreRaw(const uint8_t* in, int32_t length, uint8_t* out) {
   return -length;
 }
 
+// Byte moves of a few sizes through fixed-size memcpy, which compilers turn into single loads and
+// stores without any alignment demand.
+template <class T>
+inline T LoadAs(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class T>
+inline void StoreAs(uint8_t* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+struct Bytes16 {
+  uint8_t b[16];
+};
+
+// Copies n bytes (0..16) between ranges that do not overlap. Both ends are covered by a pair of
+// possibly overlapping moves, so nothing outside [d, d + n) is written and nothing outside
+// [s, s + n) read.
+inline void CopySmall(uint8_t* d, const uint8_t* s, int32_t n) {
+  if (n >= 8) {
+    const uint64_t a = LoadAs<uint64_t>(s), b = LoadAs<uint64_t>(s + n - 8);
+    StoreAs(d, a);
+    StoreAs(d + n - 8, b);
+  } else if (n >= 4) {
+    const uint32_t a = LoadAs<uint32_t>(s), b = LoadAs<uint32_t>(s + n - 4);
+    StoreAs(d, a);
+    StoreAs(d + n - 4, b);
+  } else if (n >= 2) {
+    const uint16_t a = LoadAs<uint16_t>(s), b = LoadAs<uint16_t>(s + n - 2);
+    StoreAs(d, a);
+    StoreAs(d + n - 2, b);
+  } else if (n == 1) {
+    d[0] = s[0];
+  }
+}
+
+// Copies n > 16 bytes forwards in 16-byte steps, the last step ending exactly at d + n. Equal to
+// a byte-by-byte forward copy whenever d - s >= 16 or the ranges do not overlap: every step then
+// reads only bytes that earlier steps have finished.
+inline void CopyWide(uint8_t* d, const uint8_t* s, int32_t n) {
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) StoreAs(d + i, LoadAs<Bytes16>(s + i));
+  if (i < n) StoreAs(d + n - 16, LoadAs<Bytes16>(s + n - 16));
+}
+
+// Writes n >= 3 copies of v.
+inline void FillBytes(uint8_t* d, uint8_t v, int32_t n) {
+  if (n > 256) {
+    std::memset(d, v, static_cast<size_t>(n));
+    return;
+  }
+  const uint64_t eight = uint64_t{v} * 0x0101010101010101u;
+  if (n >= 8) {
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) StoreAs(d + i, eight);
+    if (i < n) StoreAs(d + n - 8, eight);
+  } else if (n >= 4) {
+    StoreAs(d, static_cast<uint32_t>(eight));
+    StoreAs(d + n - 4, static_cast<uint32_t>(eight));
+  } else {
+    StoreAs(d, static_cast<uint16_t>(eight));
+    d[n - 1] = v;
+  }
+}
+
 // Output policies of the one decoding loop. The loop has checked every bound before a call.
 struct PlainOutput {
   uint8_t* out;
-  void Put(int32_t pos, uint8_t v) { out[pos] = v; }
-  void Fill(int32_t pos, uint8_t v, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) out[pos + i] = v;
-  }
+  void Literals(int32_t pos, const uint8_t* src, int32_t n) { CopySmall(out + pos, src, n); }
+  void Fill(int32_t pos, uint8_t v, int32_t n) { FillBytes(out + pos, v, n); }
+  // A copy reads the output byte by byte forwards, so one that overlaps what it writes repeats
+  // its last distance bytes; only a distance below both the length and the step width needs
+  // the byte loop for that.
   void Copy(int32_t pos, int32_t distance, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) out[pos + i] = out[pos - distance + i];
+    uint8_t* const d = out + pos;
+    const uint8_t* const s = d - distance;
+    if (n <= 16 && distance >= n) {
+      CopySmall(d, s, n);
+    } else if (n > 16 && distance >= 16) {
+      CopyWide(d, s, n);
+    } else {
+      for (int32_t i = 0; i < n; ++i) d[i] = s[i];
+    }
   }
 };
 
@@ -114,6 +192,9 @@ struct KeyedOutput {
     window[pos & (kWindow - 1)] = v;
     if (v != key) out[pos] = v;
   }
+  void Literals(int32_t pos, const uint8_t* src, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) Put(pos + i, src[i]);
+  }
   void Fill(int32_t pos, uint8_t v, int32_t n) {
     for (int32_t i = 0; i < n; ++i) Put(pos + i, v);
   }
@@ -122,6 +203,9 @@ struct KeyedOutput {
   }
 };
 
+// The control word stands in the top 16 bits of `control` and is shifted left as its items are
+// taken, so the literals that follow one another are counted by its leading zeros and moved
+// together.
 template <class Output>
 int32_t Decode(const void* inData, int32_t length, int32_t capacity, Output& o) {
   if (length < 0 || capacity < 0) return -1;
@@ -135,18 +219,27 @@ int32_t Decode(const void* inData, int32_t length, int32_t capacity, Output& o) 
   while (ip < end) {
     if (bits == 0) {
       if (end - ip < 3) return -1;  // a control word and at least one item
-      control = ip[0] | (uint32_t{ip[1]} << 8);
+      control = (ip[0] | (uint32_t{ip[1]} << 8)) << 16;
       ip += 2;
       bits = 16;
     }
-    const bool command = (control & 0x8000u) != 0;
-    control <<= 1;
-    --bits;
-    if (!command) {
-      if (pos >= capacity) return -1;
-      o.Put(pos++, *ip++);
+    if ((control & 0x80000000u) == 0) {
+      // A literal run ends at the next command, the group's end or the input's end; the bytes
+      // that fit are written before a run too long for the buffer is refused.
+      int32_t n = std::min(std::countl_zero(control), bits);
+      if (n > end - ip) n = static_cast<int32_t>(end - ip);
+      const bool fits = n <= capacity - pos;
+      if (!fits) n = capacity - pos;
+      o.Literals(pos, ip, n);
+      if (!fits) return -1;
+      ip += n;
+      pos += n;
+      control <<= n;
+      bits -= n;
       continue;
     }
+    control <<= 1;
+    --bits;
     const int h = ip[0] >> 4;
     const int32_t l = ip[0] & 15;
     const std::ptrdiff_t size = (h == 1 || h == 2) ? 3 : 2;

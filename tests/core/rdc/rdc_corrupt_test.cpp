@@ -99,6 +99,86 @@ TEST(RdcCorruptTest, DecodersCheckEveryBound) {
   }
 }
 
+// Hand-made copies the encoder never makes: every distance from 3 to 17 against lengths around
+// the decoder's step widths, each copy the last item so that it ends exactly at the buffer's
+// end. A copy reads byte by byte forwards, so one closer than its length repeats a pattern.
+TEST(RdcCorruptTest, OverlappingCopiesRepeatForwards) {
+  for (int32_t distance = 3; distance <= 17; ++distance) {
+    for (const int32_t n : {3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 271}) {
+      SCOPED_TRACE("distance " + std::to_string(distance) + " length " + std::to_string(n));
+      // `distance` literals 1, 2, ..., then the copy, behind control words of 16 items each.
+      Bytes block;
+      size_t control = 0;
+      int items = 0;
+      const auto item = [&](bool command, const Bytes& data) {
+        if (items % 16 == 0) {
+          control = block.size();
+          block.insert(block.end(), {0x00, 0x00});
+        }
+        if (command) block[control + (items % 16 < 8 ? 1 : 0)] |= 0x80 >> (items % 8);
+        ++items;
+        block.insert(block.end(), data.begin(), data.end());
+      };
+      for (int32_t i = 0; i < distance; ++i) item(false, {static_cast<uint8_t>(i + 1)});
+      const int d = distance - 3;
+      if (n <= 15)
+        item(true, {static_cast<uint8_t>((n << 4) + (d & 15)), static_cast<uint8_t>(d >> 4)});
+      else
+        item(true, {static_cast<uint8_t>(0x20 + (d & 15)), static_cast<uint8_t>(d >> 4),
+                    static_cast<uint8_t>(n - 16)});
+      Bytes want;
+      for (int32_t i = 0; i < distance + n; ++i) want.push_back(static_cast<uint8_t>(i % distance + 1));
+
+      const int32_t size = distance + n;
+      Exact in(block.size()), out(static_cast<size_t>(size));
+      std::copy(block.begin(), block.end(), in.data.get());
+      ASSERT_EQ(RdcDecompress(in.data.get(), static_cast<int32_t>(in.size), out.data.get(), size),
+                size);
+      EXPECT_EQ(out.bytes(), want);
+      // The keyed decoders read the same values from their window.
+      Exact keyed(static_cast<size_t>(size));
+      ASSERT_EQ(RdcDecompressKeyed(in.data.get(), static_cast<int32_t>(in.size), keyed.data.get(),
+                                   size, 0),
+                size);
+      EXPECT_EQ(keyed.bytes(), want);
+    }
+  }
+}
+
+// Literals run together until the next command; a run longer than the buffer writes what fits
+// and is refused, and nothing past the buffer or the run's end is touched.
+TEST(RdcCorruptTest, LiteralRunsStopAtTheBufferAndTheInput) {
+  struct Case {
+    const char* name;
+    Bytes block;
+    int32_t capacity;
+    int32_t result;
+    Bytes output;  // the whole buffer afterwards, 0xCD where nothing was written
+  };
+  const Bytes sixteen = Ab("0123456789abcdef");
+  const Case cases[] = {
+      {"sixteen literals", Cat({0x00, 0x00}, sixteen), 16, 16, sixteen},
+      {"sixteen literals into fifteen", Cat({0x00, 0x00}, sixteen), 15, -1,
+       Ab("0123456789abcde")},
+      {"literals, a run, literals", {0x00, 0x20, 'a', 'b', 0x00, 'r', 'c', 'd'}, 9, 7,
+       Cat(Ab("abrrrcd"), {0xCD, 0xCD})},
+      {"a group's literals then the next group's",
+       Cat(Cat(Cat({0x00, 0x00}, sixteen), {0x00, 0x00}), Ab("xyz")), 20, 19,
+       Cat(Cat(sixteen, Ab("xyz")), {0xCD})},
+      {"run after literals one past the buffer", {0x00, 0x20, 'a', 'b', 0x00, 'r'}, 4, -1,
+       Cat(Ab("ab"), {0xCD, 0xCD})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exact in(c.block.size()), out(static_cast<size_t>(c.capacity));
+    std::copy(c.block.begin(), c.block.end(), in.data.get());
+    EXPECT_EQ(RdcDecompress(in.data.get(), static_cast<int32_t>(in.size), out.data.get(),
+                            c.capacity),
+              c.result);
+    EXPECT_EQ(out.bytes(), c.output);
+  }
+}
+
 TEST(RdcCorruptTest, NegativeSizesAreRefused) {
   const uint8_t block[] = {0x00, 0x00, 'a'};
   uint8_t out[4];
