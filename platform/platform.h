@@ -57,6 +57,16 @@ struct JoystickReading {
   uint32_t buttons = 0;
 };
 
+// The audio device's output: interleaved stereo signed 16-bit frames at this rate.
+constexpr int kAudioRate = 22050;
+constexpr int kAudioChannels = 2;
+
+// Fills `frames` frames of `out` with the mix. Runs on the device's own thread (SDL) or inside
+// the clock's advance (headless), never while the device is locked; keep it free of allocation
+// and blocking. With out == nullptr the mix only moves on by that many frames (time that
+// nobody listens to).
+using AudioMixFn = void (*)(void* user, int16_t* out, int frames);
+
 enum class LockResult : uint8_t {
   Acquired,     // this process is the only copy
   Held,         // another copy holds the lock
@@ -145,6 +155,16 @@ class Platform {
   virtual bool SpawnSelf(const std::vector<std::string>& args) = 0;
   // Opens a web address in the user's browser.
   virtual bool OpenUrl(const std::string& url) = 0;
+
+  // --- audio ----------------------------------------------------------------------------------
+  // Opens the output device and starts calling `mix` at once; false when there is no device
+  // (the program then runs silent). One device at a time: a second open fails.
+  virtual bool OpenAudio(AudioMixFn /*mix*/, void* /*user*/) { return false; }
+  // While locked the mix does not run, so the data it reads can be changed.
+  virtual void LockAudio() {}
+  virtual void UnlockAudio() {}
+  // Stops the calls to the mix; safe when nothing is open.
+  virtual void CloseAudio() {}
 };
 
 // The platform the running program uses. Set by the program entry (and by tests).

@@ -3,13 +3,18 @@
 // nothing loaded.
 #include "game/screens/screen_flow.h"
 
+#include "audio/sound.h"
 #include "game/screens/screen_flags.h"
 
 namespace tc {
 
 int StartupHook() { return 1; }
 int ConfirmExitHook() { return 1; }
-int LoadResources() { return 1; }
+int LoadResources() {
+  SoundInit();
+  LoadAllSounds(&TickLoadingScreen);
+  return 1;
+}
 void TickLoadingScreen() {}
 void FinishLoadingScreen() {}
 

@@ -34,6 +34,7 @@ struct HeadlessFaults {
   bool spawnFails = false;
   bool urlFails = false;
   bool noCounter = false;       // CounterFrequency reports no counter
+  bool noAudio = false;         // OpenAudio finds no device
   int64_t loseSurfaceAtMs = -1; // pages report lost from this virtual time until Restore
   int maxPages = 0;             // CreatePages refuses more pages than this (0 = no limit)
   std::vector<int> refusedBits; // SetMode refuses these bit counts
@@ -50,6 +51,9 @@ struct HeadlessConfig {
   uint64_t budgetMs = 0;    // virtual time after which a Close event is delivered (0 = none)
   uint32_t bootTickMs = 1000;  // TickCountMs at virtual time 0
   bool flipCrc = true;      // Flip records carry the CRC of the page shown (a pass over it)
+  // The open audio device is mixed as the virtual clock moves; up to this many frames of the
+  // mix are kept for TakeAudio, later ones are only counted.
+  uint32_t audioSinkFrames = 60 * kAudioRate;
 };
 
 // What the backend was asked to do, in order, with the virtual time in microseconds.
@@ -111,6 +115,10 @@ class HeadlessPlatform : public Platform {
   void ReleaseInstanceLock() override;
   bool SpawnSelf(const std::vector<std::string>& args) override;
   bool OpenUrl(const std::string& url) override;
+  bool OpenAudio(AudioMixFn mix, void* user) override;
+  void LockAudio() override;
+  void UnlockAudio() override;
+  void CloseAudio() override;
 
   // Test controls
   uint64_t NowUs() const;
@@ -126,6 +134,10 @@ class HeadlessPlatform : public Platform {
   const Surface& HandOverSnapshot() const;
   // Set when a shot could not be written; the program reports it and exits non-zero.
   const std::string& ShotError() const;
+  bool AudioOpen() const;
+  // The interleaved stereo frames mixed since the last call (at most audioSinkFrames of them).
+  std::vector<int16_t> TakeAudio();
+  uint64_t AudioFramesMixed() const;  // since the device was opened, kept or not
 
  private:
   struct Impl;

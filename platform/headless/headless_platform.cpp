@@ -118,6 +118,13 @@ struct HeadlessPlatform::Impl {
   bool lockHeld = false;
   int lockFd = -1;
 
+  AudioMixFn audioMix = nullptr;
+  void* audioUser = nullptr;
+  uint64_t audioOpenedUs = 0;  // the device's frame 0
+  uint64_t audioFrames = 0;    // frames mixed since then
+  int audioLocks = 0;
+  std::vector<int16_t> audioSink;
+
   void Note(Record::Kind kind, std::string text = {}, int a = 0, int b = 0, uint32_t crc = 0) {
     Record r;
     r.atUs = nowUs;
@@ -213,6 +220,36 @@ struct HeadlessPlatform::Impl {
     }
   }
 
+  // The frames due by the clock: those of the whole microseconds since the device opened.
+  uint64_t AudioFramesDue() const {
+    uint64_t us = nowUs - audioOpenedUs;
+    return us / 1'000'000 * kAudioRate + us % 1'000'000 * kAudioRate / 1'000'000;
+  }
+
+  // Mixes up to the clock. A jump longer than the sink holds is only stepped through.
+  void MixAudioToNow() {
+    if (audioMix == nullptr || audioLocks > 0) return;
+    constexpr int kChunk = 512;
+    int16_t chunk[kChunk * kAudioChannels];
+    const size_t sinkLimit = static_cast<size_t>(config.audioSinkFrames) * kAudioChannels;
+    uint64_t due = AudioFramesDue();
+    while (audioFrames < due) {
+      uint64_t room = (sinkLimit - std::min(sinkLimit, audioSink.size())) / kAudioChannels;
+      uint64_t left = due - audioFrames;
+      if (room == 0) {
+        int step = static_cast<int>(std::min<uint64_t>(left, std::numeric_limits<int>::max()));
+        audioMix(audioUser, nullptr, step);
+        // Past years of silence every sound has ended or lost its phase anyway.
+        audioFrames = left > (uint64_t{1} << 36) ? due : audioFrames + static_cast<uint64_t>(step);
+        continue;
+      }
+      int n = static_cast<int>(std::min<uint64_t>({left, room, kChunk}));
+      audioMix(audioUser, chunk, n);
+      audioSink.insert(audioSink.end(), chunk, chunk + n * kAudioChannels);
+      audioFrames += static_cast<uint64_t>(n);
+    }
+  }
+
   void Deliver(const Event& e) {
     switch (e.type) {
       case EventType::KeyDown: keys[e.scanCode] = 0x80; break;
@@ -261,6 +298,7 @@ bool HeadlessPlatform::WaitEvent(Event* out, uint32_t timeoutMs) {
     wakeUs = std::min(wakeUs, MsToUs(m.config.script[m.nextEntry].atMs));
   if (m.config.budgetMs > 0) wakeUs = std::min(wakeUs, m.budgetDueUs);
   m.nowUs = std::max(m.nowUs, wakeUs);
+  m.MixAudioToNow();
   return PollEvent(out);
 }
 
@@ -508,11 +546,48 @@ bool HeadlessPlatform::OpenUrl(const std::string& url) {
   return !impl_->config.faults.urlFails;
 }
 
+// --- audio --------------------------------------------------------------------------------------
+
+bool HeadlessPlatform::OpenAudio(AudioMixFn mix, void* user) {
+  Impl& m = *impl_;
+  if (m.config.faults.noAudio || m.audioMix != nullptr || mix == nullptr) return false;
+  m.audioMix = mix;
+  m.audioUser = user;
+  m.audioOpenedUs = m.nowUs;
+  m.audioFrames = 0;
+  m.audioLocks = 0;
+  m.audioSink.clear();
+  return true;
+}
+
+// The mix runs only inside the clock's advance, so the lock needs no mutex: it only holds the
+// catch-up back until the last unlock.
+void HeadlessPlatform::LockAudio() { ++impl_->audioLocks; }
+
+void HeadlessPlatform::UnlockAudio() {
+  if (impl_->audioLocks > 0 && --impl_->audioLocks == 0) impl_->MixAudioToNow();
+}
+
+void HeadlessPlatform::CloseAudio() {
+  impl_->audioMix = nullptr;
+  impl_->audioUser = nullptr;
+  impl_->audioLocks = 0;
+}
+
+bool HeadlessPlatform::AudioOpen() const { return impl_->audioMix != nullptr; }
+
+std::vector<int16_t> HeadlessPlatform::TakeAudio() { return std::exchange(impl_->audioSink, {}); }
+
+uint64_t HeadlessPlatform::AudioFramesMixed() const { return impl_->audioFrames; }
+
 // --- test controls ------------------------------------------------------------------------------
 
 uint64_t HeadlessPlatform::NowUs() const { return impl_->nowUs; }
 
-void HeadlessPlatform::AdvanceUs(uint64_t us) { impl_->nowUs = AddClamped(impl_->nowUs, us); }
+void HeadlessPlatform::AdvanceUs(uint64_t us) {
+  impl_->nowUs = AddClamped(impl_->nowUs, us);
+  impl_->MixAudioToNow();
+}
 
 void HeadlessPlatform::Inject(const Event& event) { impl_->pending.push_back(event); }
 
@@ -609,6 +684,7 @@ std::unique_ptr<HeadlessPlatform> CreateHeadlessFromEnvironment(std::string* err
   config.installPath = posix::DefaultInstallPath();
   config.realInstanceLock = true;
   config.flipCrc = false;  // nobody reads the records of a scripted run
+  config.audioSinkFrames = 0;  // nor its sound
   config.bootTickMs = posix::MonotonicTickMs();
   return std::make_unique<HeadlessPlatform>(std::move(config));
 }

@@ -109,6 +109,7 @@ class SdlPlatform final : public Platform {
   }
 
   ~SdlPlatform() override {
+    CloseAudio();
     EndHandOver();
     DestroyWindow();
     for (SDL_Joystick* j : joysticks_)
@@ -374,7 +375,52 @@ class SdlPlatform final : public Platform {
     return SDL_OpenURL(url.c_str()) == 0 || posix::OpenUrlWithXdgOpen(url);
   }
 
+  // --- audio --------------------------------------------------------------------------------
+
+  bool OpenAudio(AudioMixFn mix, void* user) override {
+    if (audioDevice_ != 0 || mix == nullptr) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    audioMix_ = mix;
+    audioUser_ = user;
+    SDL_AudioSpec want{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kAudioChannels;
+    want.samples = 1024;
+    want.callback = &SdlPlatform::AudioCallback;
+    want.userdata = this;
+    // No changes allowed: SDL converts our format to whatever the hardware takes.
+    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (audioDevice_ == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    SDL_PauseAudioDevice(audioDevice_, 0);
+    return true;
+  }
+
+  void LockAudio() override {
+    if (audioDevice_ != 0) SDL_LockAudioDevice(audioDevice_);
+  }
+
+  void UnlockAudio() override {
+    if (audioDevice_ != 0) SDL_UnlockAudioDevice(audioDevice_);
+  }
+
+  void CloseAudio() override {
+    if (audioDevice_ == 0) return;
+    SDL_CloseAudioDevice(audioDevice_);  // waits for a running callback to return
+    audioDevice_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
  private:
+  static void AudioCallback(void* userdata, Uint8* stream, int len) {
+    auto* self = static_cast<SdlPlatform*>(userdata);
+    self->audioMix_(self->audioUser_, reinterpret_cast<int16_t*>(stream),
+                    len / static_cast<int>(kAudioChannels * sizeof(int16_t)));
+  }
+
   static DisplayMode ToDisplayMode(const ModeSize& s, const ModeFormat& f) {
     return {s.width, s.height, f.bits, f.redMask, f.greenMask, f.blueMask};
   }
@@ -542,6 +588,10 @@ class SdlPlatform final : public Platform {
   bool focused_ = false;
   std::vector<SDL_Joystick*> joysticks_;
   int lockFd_ = -1;
+
+  SDL_AudioDeviceID audioDevice_ = 0;
+  AudioMixFn audioMix_ = nullptr;
+  void* audioUser_ = nullptr;
 };
 
 }  // namespace

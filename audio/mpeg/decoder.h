@@ -1,0 +1,95 @@
+// Whole-file decode of an MPEG audio stream (layers I-III) to 16-bit PCM, the frame loop under
+// it, and the dither of the float output.
+#pragma once
+
+#include <cstdint>
+
+#include "audio/mpeg/bitstream.h"
+#include "audio/mpeg/frame_header.h"
+#include "audio/mpeg/layer12.h"
+#include "audio/mpeg/synthesis.h"
+
+namespace tc {
+
+class Layer3Decoder;
+
+// What DecodeWacToPcm gives the sound layer; from the first frame unless said otherwise.
+struct DecodedSoundInfo {
+  int32_t sampleRate;    // Hz (halved when half rate was asked)
+  int32_t channels;      // 1 or 2
+  int32_t mode;          // 0 stereo, 1 joint stereo, 2 dual channel, 3 single channel
+  int32_t layer;         // 1..3
+  int32_t version;       // 1 MPEG-1, 0 lower sampling frequencies
+  int32_t bitrateIndex;
+  int32_t frameBytes;    // first frame's length less its header
+  int32_t reserved;
+  double durationMs;     // estimate: frame count x ms per frame
+  int32_t pcmBytes;      // size of the PCM block (at least the estimate; zero after the sound)
+  int16_t* pcm;          // MemAlloc'ed, owned by the caller (MemFree); interleaved L, R
+};
+
+struct StreamInfo {
+  int32_t sampleRate, channels, mode, layer, version, bitrateIndex, frameBytes, unset;
+  double durationMs;
+  int32_t checksumPresent, copyright, original;
+  char title[48], artist[48];  // "Unknown": the stream carries no texts
+};
+
+// The objects of the one stream being decoded; all of fixed size, nothing per frame allocated.
+class DecoderSession {
+ public:
+  static constexpr int kMaxFrameValues = 2 * FrameOutputBuffer::kMaxSamplesPerChannel;
+  DecoderSession();
+  ~DecoderSession();
+  DecoderSession(const DecoderSession&) = delete;
+  DecoderSession& operator=(const DecoderSession&) = delete;
+
+  bool OpenMpegStream(MpegByteSource* source, uint8_t key);  // up to the first frame's body
+  bool GetStreamInfo(StreamInfo* info);
+  // One frame's interleaved floats (at most kMaxFrameValues) into dst; gives their bytes, 0 at
+  // the end. Frames that yield nothing (bad checksum, no main data) are passed over.
+  int DecodeNextFrame(float* dst);
+  void CloseMpegStream();
+  // The header of the frame to be decoded next.
+  const FrameHeader& Header() const { return header_; }
+
+ private:
+  bool DecodeFrame();  // the frame in hand into output_; false when it yields nothing
+  bool MakeLayer3();  // made (or reset) for the frames of layer III
+  void ReleaseLayer3();
+
+  bool open_ = false, end_ = false, singleChannel_ = false;
+  int32_t layerInPlace_ = 0;
+  MpegBitstream bits_;
+  FrameHeader header_;
+  FrameCrc* checksum_ = nullptr;
+  PolyphaseSynthesis filters_[2];
+  FrameOutputBuffer output_;
+  Layer12Decoder layer12_;
+  Layer3Decoder* layer3_ = nullptr;
+  WhichChannels which_ = WhichChannels::kBoth;
+  int64_t streamLength_ = 0;
+};
+
+// Decodes the file (through the file layer, bytes keyed with the sound key) into out; 1 when
+// the whole stream was decoded, 0 with out all zero when no stream could be opened.
+int DecodeWacToPcm(const char* name, DecodedSoundInfo* out, int halfRate);
+// The same on any byte source, with the key byte and the dither amplitude (1.0 in the game, 0
+// for plain rounding); counts (optional) gets the frames and values actually decoded.
+struct DecodeCounts {
+  int32_t frames = 0;
+  int64_t values = 0;
+};
+int DecodeStreamToPcm(MpegByteSource* source, uint8_t key, DecodedSoundInfo* out, int halfRate,
+                      double ditherAmplitude, DecodeCounts* counts = nullptr);
+
+// count values: trunc(x + d + 500000.5) - 500000 clipped to 16 bits, d a triangular dither of
+// +-amplitude steps from two RandomUnit values (the first rounded to float).
+void DitherToPcm16(int16_t* dst, const float* src, int count, int stereo, double amplitude);
+
+// The dither's own generator: state x 214,013 + 2,531,011, bits 16..30, times the float
+// nearest 1/32767; in [0, 1].
+double RandomUnit();
+void SeedRandomUnit(uint32_t seed);  // as srand(seed); the state starts as seed 1
+
+}  // namespace tc

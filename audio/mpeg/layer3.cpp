@@ -1,0 +1,124 @@
+#include "audio/mpeg/layer3.h"
+
+#include <cstring>
+
+#include "audio/mpeg/layer3_dequant.h"
+#include "audio/mpeg/layer3_hybrid.h"
+
+namespace tc {
+
+bool Layer3Decoder::InitLayer3Decoder(MpegBitstream* bits, const FrameHeader* header,
+                                      PolyphaseSynthesis* filter0, PolyphaseSynthesis* filter1,
+                                      FrameOutputBuffer* output, WhichChannels which) {
+  bits_ = bits;
+  header_ = header;
+  filters_[0] = filter0;
+  filters_[1] = filter1;
+  output_ = output;
+  which_ = which;
+  channels_ = header->mode == 3 ? 1 : 2;
+  mpeg1_ = header->version == 1;
+  granules_ = mpeg1_ ? 2 : 1;
+  rateIndex_ = (header->samplingIndex % 3) + (mpeg1_ ? 3 : 0);
+  firstChannel_ = 0;
+  lastChannel_ = 0;
+  if (channels_ == 2) {
+    if (which == WhichChannels::kSecond) firstChannel_ = lastChannel_ = 1;
+    else if (which == WhichChannels::kBoth) lastChannel_ = 1;
+  }
+  side_ = Layer3SideInfo{};
+  for (ScaleFactors& s : sf_) s = ScaleFactors{};
+  nonZero_[0] = nonZero_[1] = 576;
+  ResetLayer3Decoder();
+  return true;
+}
+
+void Layer3Decoder::ResetLayer3Decoder() {
+  frameStart_ = 0;
+  std::memset(overlap_, 0, sizeof overlap_);
+  reservoir_.ResetBitReservoir();
+}
+
+bool Layer3Decoder::DecodeLayer3Frame() {
+  int slots = header_->mainDataSlots;
+  if (slots < 0) slots = 0;
+  if (slots > MpegBitstream::kBufferBytes) slots = MpegBitstream::kBufferBytes;
+
+  const bool playable = ReadLayer3SideInfo(*bits_, mpeg1_, channels_, &side_);
+  bits_->GetBytes(mainData_, slots);
+  reservoir_.ReservoirPutBytes(mainData_, slots);
+
+  // Where the last main data ended, rounded up to a byte, and how far this frame's begins
+  // after it: the bytes between are ancillary data of earlier frames.
+  const int32_t mainDataEnd = (reservoir_.ReservoirPosition() + 7) >> 3;
+  const int32_t discard = frameStart_ - mainDataEnd - static_cast<int32_t>(side_.main_data_begin);
+  frameStart_ += slots;
+  if (discard < 0) return false;  // the main data began before what the reservoir holds
+  reservoir_.SetPosition(mainDataEnd * 8);
+  if (mainDataEnd > BitReservoir::kBytes) {
+    frameStart_ -= BitReservoir::kBytes;
+    reservoir_.ReservoirRewindBytes(BitReservoir::kBytes);
+  }
+  if (!playable) return false;
+  reservoir_.SkipBits(8 * discard);
+
+  for (int gr = 0; gr < granules_; ++gr) DecodeGranule(gr);
+  output_->NotifyFrameDone(1);
+  return true;
+}
+
+void Layer3Decoder::DecodeGranule(int gr) {
+  const BandTable& bands = kBandTables[rateIndex_];
+  const bool jointStereo = channels_ == 2 && header_->mode == 1;
+  const bool intensity = jointStereo && (header_->modeExtension & 1);
+  for (int ch = 0; ch < channels_; ++ch) {
+    const GranuleInfo& g = side_.gr[gr][ch];
+    const int32_t part2Start = reservoir_.ReservoirPosition();
+    if (mpeg1_) {
+      ReadLayer3ScaleFactors(reservoir_, g, side_.scfsi[ch], gr, &sf_[ch]);
+      preflag_[ch] = g.preflag;
+    } else {
+      ReadLsfScaleFactors(reservoir_, g, intensity && ch == 1, &sf_[ch], &preflag_[ch]);
+    }
+    nonZero_[ch] = ReadHuffmanSamples(reservoir_, g, bands.longBand, part2Start, spectral_);
+    DequantizeSamples(spectral_, nonZero_[ch], g, sf_[ch], preflag_[ch], bands, mpeg1_, xr_[ch]);
+  }
+
+  if (channels_ == 2) {
+    StereoParams p;
+    p.midSide = jointStereo && (header_->modeExtension & 2);
+    p.intensity = intensity;
+    p.mpeg1 = mpeg1_;
+    p.left = &side_.gr[gr][0];
+    p.right = &side_.gr[gr][1];
+    p.rightSf = &sf_[1];
+    p.bands = &bands;
+    if (p.midSide || p.intensity) ProcessStereo(p, xr_);
+    if (which_ == WhichChannels::kDownmix)
+      for (int j = 0; j < 576; ++j) xr_[0][j] = (xr_[0][j] + xr_[1][j]) * 0.5f;
+  }
+  for (int ch = firstChannel_; ch <= lastChannel_; ++ch) SynthesiseChannel(gr, ch);
+}
+
+void Layer3Decoder::SynthesiseChannel(int gr, int ch) {
+  const GranuleInfo& g = side_.gr[gr][ch];
+  ReorderShortBlocks(xr_[ch], g, kBandTables[rateIndex_], mpeg1_, work_);
+  // Subbands above the last non-zero line (and the one alias reduction spreads it into) hold
+  // zeros: their transforms are skipped.
+  int last = 575;
+  while (last >= 0 && work_[last] == 0.0f) --last;
+  int subbands = last < 0 ? 0 : last / 18 + 2;
+  if (subbands > 32) subbands = 32;
+  AntialiasSubbands(g, work_, subbands);
+  HybridSynthesis(g, work_, overlap_[ch], subbands);
+
+  PolyphaseSynthesis* filter =
+      (ch != 0 && which_ != WhichChannels::kSecond) ? filters_[1] : filters_[0];
+  for (int ss = 0; ss < 18; ++ss) {
+    float* in = filter->InputSamples();
+    for (int sb = 0; sb < 32; ++sb) in[sb] = work_[18 * sb + ss];
+    filter->CalculatePcmSamples(output_);
+  }
+}
+
+}  // namespace tc

@@ -1,0 +1,103 @@
+// tumbcrop-decode IN OUT [--key HEX] [--dither]: decodes an MPEG audio file (raw, or keyed with
+// a key byte) through the game's decoder and writes its samples as 16-bit little-endian
+// interleaved PCM, rounded (or with the game's dither). Rate, channels and frames go to stderr;
+// the exit status is non-zero when the file has no decodable frame.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "audio/mpeg/decoder.h"
+#include "core/memory.h"
+
+namespace {
+
+int Usage() {
+  std::fputs("usage: tumbcrop-decode IN OUT [--key HEX] [--dither]\n", stderr);
+  return 2;
+}
+
+bool ParseKey(const char* text, uint8_t* key) {
+  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;
+  if (*text == '\0' || std::strlen(text) > 2) return false;
+  unsigned value = 0;
+  for (const char* p = text; *p; ++p) {
+    const char c = *p;
+    unsigned d = 0;
+    if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
+    else return false;
+    value = value * 16 + d;
+  }
+  *key = static_cast<uint8_t>(value);
+  return true;
+}
+
+bool ReadWhole(const char* path, std::vector<uint8_t>* bytes) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return false;
+  uint8_t buffer[65536];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->insert(bytes->end(), buffer, buffer + got);
+  const bool ok = std::ferror(f) == 0;
+  std::fclose(f);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* in = nullptr;
+  const char* out = nullptr;
+  uint8_t key = 0;
+  bool dither = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--dither") == 0) {
+      dither = true;
+    } else if (std::strcmp(argv[i], "--key") == 0) {
+      if (++i >= argc || !ParseKey(argv[i], &key)) return Usage();
+    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
+      return Usage();
+    } else if (in == nullptr) {
+      in = argv[i];
+    } else if (out == nullptr) {
+      out = argv[i];
+    } else {
+      return Usage();
+    }
+  }
+  if (in == nullptr || out == nullptr) return Usage();
+
+  std::vector<uint8_t> bytes;
+  if (!ReadWhole(in, &bytes)) {
+    std::fprintf(stderr, "tumbcrop-decode: cannot read %s\n", in);
+    return 1;
+  }
+  tc::MemoryByteSource source(bytes.data(), bytes.size());
+  tc::DecodedSoundInfo info{};
+  tc::DecodeCounts counts;
+  tc::DecodeStreamToPcm(&source, key, &info, 0, dither ? 1.0 : 0.0, &counts);
+  std::fprintf(stderr, "rate %d channels %d frames %d\n", info.sampleRate, info.channels,
+               counts.frames);
+  if (counts.frames == 0) {
+    tc::MemFree(info.pcm);
+    std::fprintf(stderr, "tumbcrop-decode: no decodable frame in %s\n", in);
+    return 1;
+  }
+  std::vector<uint8_t> le(static_cast<size_t>(counts.values) * 2);
+  for (int64_t i = 0; i < counts.values; ++i) {
+    const auto v = static_cast<uint16_t>(info.pcm[i]);
+    le[2 * i] = static_cast<uint8_t>(v & 0xFF);
+    le[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+  }
+  tc::MemFree(info.pcm);
+  std::FILE* f = std::fopen(out, "wb");
+  const bool ok = f != nullptr && std::fwrite(le.data(), 1, le.size(), f) == le.size();
+  if (f != nullptr && std::fclose(f) != 0) return 1;
+  if (!ok) {
+    std::fprintf(stderr, "tumbcrop-decode: cannot write %s\n", out);
+    return 1;
+  }
+  return 0;
+}
