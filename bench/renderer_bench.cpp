@@ -1,4 +1,342 @@
 // The renderer's hot paths, each beside memcpy of the same bytes: kernels, copies, decodes.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "core/memory.h"
+#include "graphics/blit.h"
+#include "graphics/frame_storage.h"
+#include "graphics/objects.h"
+#include "graphics/palette/inverse_colour_table.h"
+#include "graphics/renderer.h"
+#include "graphics/screen_copy.h"
+#include "graphics/sprite.h"
+#include "graphics/video/video.h"
+#include "platform/headless/headless.h"
+
+namespace blits {
+
+using tc::plat::PixelFormat;
+using tc::plat::Surface;
+
+// A 1024 x 768 buffer of the format, `pad` bytes after each row.
+struct Screen {
+  std::vector<uint8_t> mem;
+  Surface s;
+  Screen(PixelFormat f, int pad) {
+    const int pitch = 1024 * tc::plat::BytesPerPixel(f) + pad;
+    mem.assign(static_cast<size_t>(pitch) * 768, 0x5A);
+    s = {mem.data(), 1024, 768, pitch, f};
+  }
+};
+
+// Times `work` and a memcpy of `bytes` bytes in turn in every iteration: the benchmark's time is
+// the work's own, and the counter vs_memcpy the ratio of the two.
+template <class Work>
+void BesideMemcpy(benchmark::State& state, size_t bytes, Work work) {
+  using Clock = std::chrono::steady_clock;
+  // Source and destination one whole number of pages apart: a destination a few bytes above
+  // its source modulo 4 KB makes some processors' block copy many times slower, which would
+  // flatter every ratio.
+  const size_t gap = (bytes + 4095) & ~size_t{4095};
+  std::vector<uint8_t> both(gap + bytes, 1);
+  uint8_t* const from = both.data();
+  uint8_t* const to = both.data() + gap;
+  double workTime = 0, copyTime = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    work();
+    benchmark::ClobberMemory();
+    const auto t1 = Clock::now();
+    std::memcpy(to, from, bytes);
+    benchmark::ClobberMemory();
+    const auto t2 = Clock::now();
+    workTime += std::chrono::duration<double>(t1 - t0).count();
+    copyTime += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  state.counters["vs_memcpy"] = copyTime > 0 ? workTime / copyTime : 0;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+// 64 x 64 source pixels shaped like a game piece: a disc of colours on the transparent value,
+// with a few transparent holes inside.
+template <class P>
+std::vector<P> KeyedSprite(P key) {
+  std::mt19937 rng(64);
+  std::vector<P> px(64 * 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const bool inside = (x - 32) * (x - 32) + (y - 32) * (y - 32) < 30 * 30;
+      px[y * 64 + x] = inside && rng() % 16 != 0 ? static_cast<P>(rng() | 1) : key;
+    }
+  }
+  return px;
+}
+
+void BM_KeyedFrame8_64x64(benchmark::State& state) {
+  const auto f = static_cast<PixelFormat>(state.range(0));
+  Screen page(f, 0);
+  tc::PaletteLut lut{};
+  for (int i = 0; i < 256; ++i) lut.u16[i] = static_cast<uint16_t>(i * 257), lut.u32[i] = i * 65793u;
+  const auto px = KeyedSprite<uint8_t>(0);
+  const tc::Rect clip = tc::ScreenClip(page.s);
+  BesideMemcpy(state, size_t(64 * 64 * tc::plat::BytesPerPixel(f)), [&] {
+    tc::DrawFrame8(page.s, clip, 300, 200, 64, 64, px.data(), 0, &lut);
+  });
+}
+BENCHMARK(BM_KeyedFrame8_64x64)->DenseRange(0, 4)->UseManualTime();
+
+void BM_KeyedPicture_64x64(benchmark::State& state) {
+  const auto f = static_cast<PixelFormat>(state.range(0));
+  Screen page(f, 0);
+  const tc::Rect clip = tc::ScreenClip(page.s);
+  const auto px16 = KeyedSprite<uint16_t>(f == PixelFormat::Rgb555 ? 0x7C1E : 0xF81E);
+  const auto px32 = KeyedSprite<uint32_t>(0x00FF00FE);
+  BesideMemcpy(state, size_t(64 * 64 * tc::plat::BytesPerPixel(f)), [&] {
+    if (f == PixelFormat::Bgr24) tc::DrawDirect24(page.s, clip, 300, 200, 64, 64, px32.data());
+    else if (f == PixelFormat::Bgrx32) tc::DrawDirect32(page.s, clip, 300, 200, 64, 64, px32.data());
+    else tc::DrawDirect16(page.s, clip, 300, 200, 64, 64, px16.data());
+  });
+}
+BENCHMARK(BM_KeyedPicture_64x64)->DenseRange(1, 4)->UseManualTime();
+
+// The background copied onto the page: contiguous rows (pad 0) and a padded page.
+void BM_FullScreenCopy_1024x768(benchmark::State& state) {
+  const auto f = static_cast<PixelFormat>(state.range(0));
+  Screen background(f, 0), page(f, static_cast<int>(state.range(1)));
+  BesideMemcpy(state, size_t(1024 * 768 * tc::plat::BytesPerPixel(f)),
+               [&] { tc::CopyFullScreen(page.s, background.s); });
+}
+BENCHMARK(BM_FullScreenCopy_1024x768)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 64}})
+    ->UseManualTime();
+
+}  // namespace blits
+
+// Delta decodes of a 64 x 64 animation of 16 frames: a shaded disc (rings of colour on the key)
+// sliding one pixel a frame, so each delta holds the ring edges. Forward play decodes one frame
+// a step; a jump back replays the chain from frame 0.
+namespace frames {
+
+constexpr int kFrames = 16;
+
+struct DeltaSprite {
+  tc::Sprite s{};
+  DeltaSprite() {
+    tc::AllocFrames(&s, kFrames);
+    s.frameCount = kFrames;
+    s.lastDecoded = -1;
+    std::vector<uint8_t> disc(64 * 64, 0);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const int d2 = (x - 32) * (x - 32) + (y - 32) * (y - 32);
+        if (d2 < 30 * 30) disc[y * 64 + x] = static_cast<uint8_t>(10 + d2 / 90);
+      }
+    for (int i = 0; i < kFrames; ++i) {
+      tc::SpriteFrame& fr = s.frames[i];
+      fr.width = fr.height = 64;
+      fr.unpackedSize = fr.storedSize = 64 * 64;
+      fr.pixels = static_cast<uint8_t*>(tc::MemAlloc(64 * 64));
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) fr.pixels[y * 64 + x] = x >= i ? disc[y * 64 + x - i] : 0;
+    }
+    tc::SetSpriteStorage(s, tc::formats::kSpriteStorageDelta);
+  }
+  ~DeltaSprite() { tc::FreeSprite(&s); }
+};
+
+void BM_DeltaDecodeForward_64x64(benchmark::State& state) {
+  DeltaSprite d;
+  int f = 0;
+  blits::BesideMemcpy(state, 64 * 64, [&] {
+    tc::DecodeSpriteFrame(d.s, f);
+    f = (f + 1) % kFrames;
+  });
+}
+BENCHMARK(BM_DeltaDecodeForward_64x64)->UseManualTime();
+
+void BM_DeltaDecodeReplay_64x64(benchmark::State& state) {
+  DeltaSprite d;
+  blits::BesideMemcpy(state, 64 * 64 * kFrames, [&] {
+    d.s.lastDecoded = -1;
+    tc::DecodeSpriteFrame(d.s, kFrames - 1);
+  });
+}
+BENCHMARK(BM_DeltaDecodeReplay_64x64)->UseManualTime();
+
+}  // namespace frames
+
+namespace loading {
+
+// LoadSprite of eight 64x64 raw frames on an 800x600 15-bit display: the file's own cube is
+// built from its palette, the passes remap and every frame is resampled.
+void BM_LoadSprite_800x600(benchmark::State& state) {
+  namespace f = tc::formats;
+  tc::gDisplayInfo = {};
+  tc::gDisplayInfo.Width = 800;
+  tc::gDisplayInfo.Height = 600;
+  tc::gDisplayInfo.ColourMode = 1;
+  tc::InitDisplayInfo(&tc::gDisplayInfo);
+  tc::gSpriteColourCubeOnLoad = 1;
+  tc::AllocInverseColourTables();
+  constexpr int kFrames = 8, kSide = 64;
+  std::vector<uint8_t> file(f::kSpriteHeaderSize + kFrames * f::kSpriteFrameRecordSize, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  std::memcpy(file.data(), f::kSpriteMagic, sizeof f::kSpriteMagic);
+  put32(f::kSpriteHeaderVersion, f::kSpriteVersion);
+  put32(f::kSpriteHeaderFrameCount, kFrames);
+  file[f::kSpriteHeaderBitsPerPixel] = f::kSpriteBitsPerPixel;
+  file[f::kSpriteHeaderPaletteFlag] = f::kSpritePalette8Bit;
+  put32(f::kSpriteHeaderPaletteCount, 1);
+  for (int i = 0; i < kFrames; ++i) {
+    size_t at = f::kSpriteHeaderSize + static_cast<size_t>(i) * f::kSpriteFrameRecordSize;
+    put32(at + f::kSpriteFrameWidth, kSide);
+    put32(at + f::kSpriteFrameHeight, kSide);
+    put32(at + f::kSpriteFrameHotX, kSide / 2);
+    put32(at + f::kSpriteFrameHotY, kSide / 2);
+    put32(at + f::kSpriteFrameUnpackedSize, kSide * kSide);
+    put32(at + f::kSpriteFrameStoredSize, kSide * kSide);
+  }
+  std::mt19937 rng(5);
+  for (int i = 0; i < f::kSpritePaletteSize + kFrames * kSide * kSide; ++i)
+    file.push_back(static_cast<uint8_t>(rng()));
+  char path[] = "/tmp/tc_bench_sprite_XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0 || write(fd, file.data(), file.size()) != static_cast<ssize_t>(file.size())) {
+    state.SkipWithError("cannot write the sprite file");
+    return;
+  }
+  close(fd);
+  tc::Sprite sprite = {};
+  for (auto _ : state) benchmark::DoNotOptimize(tc::LoadSprite(&sprite, path));
+  tc::FreeSprite(&sprite);
+  unlink(path);
+}
+BENCHMARK(BM_LoadSprite_800x600)->Unit(benchmark::kMillisecond);
+
+}  // namespace loading
+
+// Whole 1024 x 768 frames through the renderer on a two-page headless display: a field of
+// 13 x 13 pieces of 64 x 64, 20 markers and a 10-digit HUD. The whole redraw copies the
+// background and draws everything; the play frame walks one piece and rolls one HUD digit.
+// In the play frame the field is either live objects (all redrawn every frame) or stamped into
+// the background, leaving only the walking piece, the markers and the HUD as objects.
+namespace frame {
+
+enum Kind { kWholeRedraw, kPlayFrameLiveField, kPlayFrameStampedField };
+
+struct Scene {
+  std::unique_ptr<tc::plat::HeadlessPlatform> platform;
+  tc::SpriteObject* walker = nullptr;
+  tc::SpriteObject* digit = nullptr;
+
+  Scene(int colourMode, bool stampField) {
+    tc::ResetSpriteState();
+    tc::ResetRendererState();
+    tc::ResetVideoState();
+    tc::plat::HeadlessConfig cfg;
+    cfg.flipCrc = false;
+    platform = std::make_unique<tc::plat::HeadlessPlatform>(cfg);
+    tc::plat::SetCurrent(platform.get());
+    platform->CreateWindow("bench", 1024, 768);
+    tc::InitDirectDraw();
+    tc::gBackBufferCount = 1;
+    tc::gDisplayInfo.Width = 1024;
+    tc::gDisplayInfo.Height = 768;
+    tc::gDisplayInfo.ColourMode = colourMode;
+    tc::InitDisplayInfo(&tc::gDisplayInfo);
+    static const int kBits[] = {8, 15, 16, 24, 32};
+    tc::SetVideoMode(1024, 768, kBits[colourMode]);
+    tc::InitGraphics();
+    const size_t bytes = size_t{1024} * 768 * tc::gDisplayInfo.BytesPerPixel;
+    for (size_t i = 0; i < bytes; ++i) tc::gDisplayInfo.BackgroundBuffer[i] = uint8_t(i * 31 >> 4);
+
+    const std::vector<uint8_t> piece = blits::KeyedSprite<uint8_t>(0);
+    Make(0, 1, 64, 64, [&](int, int x, int y) { return piece[y * 64 + x]; });
+    Make(1, 1, 16, 16, [](int, int x, int y) { return uint8_t((x + y) % 3 ? 20 + x : 0); });
+    Make(2, 10, 24, 32, [](int f, int x, int y) { return uint8_t((x * y + f) % 5 ? 30 + f : 0); });
+    for (int i = 0; i < 169; ++i) Show(i, 0, 40 + (i % 13) * 72, 20 + (i / 13) * 56, 2);
+    for (int i = 0; i < 20; ++i) Show(200 + i, 1, 60 + i * 45, 700, 3);
+    for (int i = 0; i < 10; ++i) Show(1000 + i, 2, 700 + i * 26, 740, 5);
+    walker = Show(300, 0, 100, 100, 4);
+    digit = &tc::gObjectTable[1009];
+    if (stampField)
+      for (int i = 0; i < 169; ++i) {
+        tc::StampObject(&tc::gObjectTable[i]);
+        tc::HideObject(&tc::gObjectTable[i]);
+      }
+    for (int i = 0; i < 4; ++i) tc::RenderFrame();
+  }
+  ~Scene() {
+    tc::ResetSpriteState();
+    tc::ResetRendererState();
+    tc::ResetVideoState();
+    tc::plat::SetCurrent(nullptr);
+  }
+
+  template <class Pixel>
+  static void Make(int slot, int frames, int w, int h, Pixel pixel) {
+    tc::Sprite& s = tc::gSpriteTable[slot];
+    tc::AllocFrames(&s, frames);
+    s.frameCount = frames;
+    s.lastDecoded = -1;
+    for (int f = 0; f < frames; ++f) {
+      tc::SpriteFrame& fr = s.frames[f];
+      fr.width = w;
+      fr.height = h;
+      fr.hotX = w / 2;
+      fr.hotY = h / 2;
+      fr.unpackedSize = fr.storedSize = w * h;
+      fr.pixels = static_cast<uint8_t*>(tc::MemAlloc(size_t(w) * h));
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) fr.pixels[y * w + x] = pixel(f, x, y);
+    }
+    if (tc::gDisplayInfo.BytesPerPixel > 1) {
+      s.paletteLut = static_cast<tc::PaletteLut*>(tc::MemAlloc(sizeof(tc::PaletteLut)));
+      for (int i = 0; i < 256; ++i)
+        s.paletteLut->u16[i] = uint16_t(i * 257), s.paletteLut->u32[i] = i * 65793u;
+    }
+  }
+  static tc::SpriteObject* Show(int slot, int sprite, int x, int y, int layer) {
+    tc::SpriteObject* o = &tc::gObjectTable[slot];
+    tc::AttachSprite(&tc::gSpriteTable[sprite], o);
+    tc::PlaceObject(o, x, y, layer);
+    return o;
+  }
+};
+
+void BM_Frame_1024x768(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
+  const auto kind = static_cast<Kind>(state.range(1));
+  Scene scene(mode, kind == kPlayFrameStampedField);
+  int step = 0;
+  blits::BesideMemcpy(state, size_t{1024} * 768 * tc::BytesPerPixelOfMode(mode), [&] {
+    if (kind == kWholeRedraw) {
+      tc::gRedrawFrames = 1;
+    } else {
+      tc::PlaceObject(scene.walker, 100 + (step * 3) % 800, 100 + (step % 200), 4);
+      tc::NextFrame(scene.digit);
+      ++step;
+    }
+    tc::RenderFrame();
+  });
+  static const char* const kKinds[] = {"whole redraw", "play frame, live field",
+                                       "play frame, stamped field"};
+  state.SetLabel(kKinds[kind]);
+}
+BENCHMARK(BM_Frame_1024x768)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {kWholeRedraw, kPlayFrameLiveField, kPlayFrameStampedField}})
+    ->UseManualTime();
+
+}  // namespace frame
+
 BENCHMARK_MAIN();

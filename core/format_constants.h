@@ -81,4 +81,9 @@ inline constexpr char kLevelWildProb[] = "WILDPROB", kLevelStaticProb[] = "STATI
 inline constexpr char kLevelGem[] = "GEM", kLevelStone[] = "STONE", kLevelNoWay[] = "NOWAY",
                       kLevelBonus[] = "BONUS";
 
+// --- direct-colour pictures: the transparent pixel value of each screen format --------------
+inline constexpr uint16_t kPictureKey555 = 0x7C1E;
+inline constexpr uint16_t kPictureKey565 = 0xF81E;
+inline constexpr uint32_t kPictureKey32 = 0x00FF00FEu;  // 24- and 32-bit screens, all 32 bits
+
 }  // namespace tc::formats

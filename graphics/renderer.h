@@ -1,14 +1,88 @@
-// The object renderer and the engine's start-up. The sprite objects and the dirty-rectangle
-// renderer land with the graphics engine; until then a frame is an empty page flipped to the
-// screen, so the loop, the page ring and the presentation run for real.
+// The renderer and the engine's start-up. The screen is the background buffer with every object
+// of layer > 0 drawn over it, lowest layer first and, within a layer, the highest slot first.
+// Each page of the flip chain remembers the boxes drawn into it, so a frame copies back only
+// those boxes of the last PageCount frames instead of the whole background; for gRedrawFrames
+// frames after a change of screen (and after a lost page, a hand-over, a full history) the
+// whole background is copied. The windowed output draws into a top-down buffer of the display
+// format and presents only the merged rectangles of the dirty list.
 #pragma once
+
+#include <cstdint>
+
+#include "graphics/objects.h"
+#include "graphics/screen_copy.h"
+#include "platform/surface.h"
 
 namespace tc {
 
-int InitGraphics();   // 1 or 0 (start-up only degrades on 0)
-void RenderFrame();   // draws the frame into the back page and flips
-int CreateDib();      // the windowed output bitmap; 1 or 0
+constexpr int kHistoryPages = 4;
+constexpr int kHistoryRects = 4096;
+constexpr int kDirtyListSize = 4096;
+
+struct DirtyEntry {
+  Rect rect;
+  int32_t used;
+};
+struct DrawOrderPair {
+  int32_t slot, layer;
+};
+
+struct RendererState {
+  Rect screenRect;      // 0, 0, Width - 1, Height - 1
+  Rect clipRect;        // the clip of the object being drawn
+  int32_t currentPage;  // history page of the back page being drawn
+  int32_t historyCounts[kHistoryPages];
+  Rect history[kHistoryPages][kHistoryRects];  // boxes drawn per page, x1 = x0 + width
+  int32_t restoreCounters[kObjectCount];       // frames that still copy a stamped box
+  Rect stampBoxes[kObjectCount];               // what the stamps of those frames covered
+  DrawOrderPair drawOrder[kObjectCount];       // this frame's visible objects, in draw order
+  int32_t drawCount;
+  DirtyEntry dirtyList[kDirtyListSize];  // used entries contiguous from 0
+  const PaletteLut* activeLut;
+  plat::Surface target;  // where DrawObject draws this frame
+  // Start-up tables (zeroed ones and the shade table of the colour mode).
+  uint8_t *shadeTable8, *refractBlendTable, *maskBlendTable, *lensBlendTable, *shadeTable;
+  uint8_t* background;  // owns gDisplayInfo.BackgroundBuffer
+  // Windowed output: the drawing buffer, the window BlitToWindow presents into (tests and
+  // hosts provide it) and, on 8-bit displays, the window palette (R, G, B, flags).
+  uint8_t* dib;
+  plat::Surface window;
+  uint8_t windowPalette[256 * 4];
+  int32_t windowPaletteMade;
+};
+extern RendererState gRenderer;
+extern int gFlyerShown;  // while set, no object is drawn
+
+// Start-up after the display mode: buffers, tables, empty sprite and object tables; 0 when
+// memory is short (nothing is left half made).
+int InitGraphics();
+void ResetClipRect();
+// width x height pixels of the display format in *buffer; null when memory is short.
+uint8_t* AllocScreenBuffer(uint8_t** buffer, int32_t width, int32_t height);
+plat::Surface BackgroundSurface();  // the background buffer with its packed rows
+
+int RenderFrame();  // windowed or full-screen; 0 when nothing could be drawn
+int RenderFrameFullscreen();
+int RenderFrameWindowed();
+void DrawObject(SpriteObject* object, int pass);  // pass 1, then pass 0 records the box
+void StampObject(SpriteObject* object);           // the current frame into the background
+void RestoreDirtyAreas();
+
+// Merges the rectangle, clipped to the screen, into the dirty list (not while whole-screen
+// frames are due); *rect becomes the clipped or merged rectangle.
+void AddDirtyRect(Rect* rect);
+void ClearDirtyList();
+int RectIntersect(Rect* out, const Rect& a, const Rect& b, int grow);
+Rect RectUnion(const Rect& a, const Rect& b);
+int CompareDrawOrder(const DrawOrderPair& a, const DrawOrderPair& b);  // -1 or 1, never 0
+int ObjectHitTest(int32_t x, int32_t y, const SpriteObject* object);
+
+int CreateDib();  // 1, or 0 when windowed output lacks its buffer
 void FreeDib();
+void BlitToWindow(const Rect& rect);  // inclusive rectangle of the buffer to the window
+void RedrawWindowRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 void TouchSpriteFrames();  // a pass over the sprite frame memory after activation
+
+void ResetRendererState();  // frees everything InitGraphics and CreateDib made (tests)
 
 }  // namespace tc

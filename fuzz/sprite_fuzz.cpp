@@ -1,0 +1,77 @@
+// Any bytes as a SPRITE file, loaded through the whole pipeline on an 800x600 15-bit display
+// (so the colour cube, the lut and the rescale all run): the load must succeed or fail without
+// a read or write out of bounds, a loaded sprite must decode every frame within its size, and
+// the game's colour cube must be back afterwards either way.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "graphics/frame_storage.h"
+#include "graphics/palette/game_palette.h"
+#include "graphics/palette/inverse_colour_table.h"
+#include "graphics/sprite.h"
+#include "graphics/video/video.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+std::string Setup() {
+  tc::gDisplayInfo = {};
+  tc::gDisplayInfo.Width = 800;
+  tc::gDisplayInfo.Height = 600;
+  tc::gDisplayInfo.ColourMode = 1;
+  tc::InitDisplayInfo(&tc::gDisplayInfo);
+  uint32_t seed = 7;
+  for (uint8_t& v : tc::gGamePalette) {
+    seed = seed * 1664525u + 1013904223u;
+    v = static_cast<uint8_t>(seed >> 24);
+  }
+  tc::gGamePalettePtr = tc::gGamePalette;
+  tc::gRemapToGamePalette = 0;
+  Check(tc::AllocInverseColourTables() == 1);
+  tc::BuildInverseColourTableFast(tc::gGamePalette, tc::gSavedInverseColourTable);
+  tc::RestoreInverseColourTable();
+  char dir[] = "/tmp/tc_sprite_fuzz_XXXXXX";
+  Check(mkdtemp(dir) != nullptr);
+  return std::string(dir) + "/F.IMG";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = Setup();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  Check(f != nullptr);
+  Check(std::fwrite(data, 1, size, f) == size);
+  Check(std::fclose(f) == 0);
+
+  // A file without a cube would have one built from its palette, the palette module's work
+  // (tested there) and nearly all of the time of a load; such files run without the switch.
+  constexpr size_t kAt = tc::formats::kSpriteHeaderInverseTableSize;
+  const bool hasCube =
+      size >= kAt + 4 && (data[kAt] | data[kAt + 1] | data[kAt + 2] | data[kAt + 3]) != 0;
+  tc::gSpriteColourCubeOnLoad = hasCube ? 1 : 0;
+  tc::Sprite& sprite = tc::gSpriteTable[0];
+  if (tc::LoadSprite(&sprite, path.c_str()) && sprite.frames != nullptr) {
+    for (int32_t i = 0; i < sprite.frameCount; ++i) {
+      const tc::SpriteFrame& fr = sprite.frames[i];
+      Check(int64_t{fr.width} * fr.height == fr.unpackedSize && fr.key == 0);
+      Check(tc::DecodeSpriteFrame(sprite, i) == 1);
+      const uint8_t* px = tc::FramePixels(sprite, i);
+      unsigned sum = 0;
+      for (int32_t p = 0; p < fr.unpackedSize; ++p) sum += px[p];  // every byte readable
+      (void)sum;
+    }
+  }
+  Check(std::memcmp(tc::gInverseColourTable, tc::gSavedInverseColourTable,
+                    tc::kInverseTableBytes) == 0);
+  tc::FreeSprite(&sprite);
+  return 0;
+}

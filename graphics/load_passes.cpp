@@ -1,0 +1,183 @@
+#include "graphics/load_passes.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "core/memory.h"
+#include "graphics/frame_storage.h"
+#include "graphics/palette/game_palette.h"
+#include "graphics/palette/inverse_colour_table.h"
+#include "graphics/video/video.h"
+
+namespace tc {
+
+int gRescaleOriginX = 0, gRescaleOriginY = 0, gRescaleKeyThreshold = 1,
+    gRescaleKeyReplacement = 0, gRescaleNearest = 0;
+
+namespace {
+
+bool IsStatic(int index) { return index < kFirstGameColour || index > kLastGameColour; }
+
+uint8_t LookupColour(const uint8_t* palette, int index) {
+  const uint8_t* p = palette + index * 3;
+  return LookupInverseColourTable(p[0], p[1], p[2]);
+}
+
+// What every pass shares: raw frames to work on, each frame's pixels present (the pass stops
+// at the first that has none, the sprite left unpacked), and the sprite packed again in the
+// mode it came in.
+template <class FramePass>
+int RunPass(Sprite* sprite, FramePass&& pass) {
+  if (sprite == nullptr || sprite->frames == nullptr) return 0;
+  int32_t mode = sprite->storageMode;
+  if (mode != formats::kSpriteStorageRaw && !UnpackAllFrames(*sprite)) return 0;
+  for (int32_t i = 0; i < sprite->frameCount; ++i) {
+    SpriteFrame& frame = sprite->frames[i];
+    if (frame.pixels == nullptr || !pass(frame)) return 0;
+  }
+  return mode != formats::kSpriteStorageRaw ? SetSpriteStorage(*sprite, mode) : 1;
+}
+
+// Every pixel that is not the frame's key through a 256-entry map.
+bool MapNonKey(SpriteFrame& frame, const uint8_t (&map)[256]) {
+  for (int32_t i = 0; i < frame.unpackedSize; ++i) {
+    uint8_t& p = frame.pixels[i];
+    if (p != frame.key) p = map[p];
+  }
+  return true;
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+// One destination pixel of the resampled frame: rows and columns of the source as found by
+// the caller, the four samples mixed in double precision.
+class Resampler {
+ public:
+  Resampler(const SpriteFrame& src, const uint8_t* colours) : src_(src), colours_(colours) {}
+
+  uint8_t Sample(int64_t c, int64_t r, double fx, double fy) const {
+    const uint8_t k = src_.key;
+    const uint8_t* row = src_.pixels + r * src_.width;
+    uint8_t s[4] = {row[c], row[c + 1], row[c + src_.width], row[c + 1 + src_.width]};
+    if (gRescaleNearest) return s[0];
+    int keys = 0;
+    for (uint8_t& v : s)
+      if (v == k) {
+        ++keys;
+        v = static_cast<uint8_t>(gRescaleKeyReplacement);
+      }
+    if (keys >= gRescaleKeyThreshold) return k;
+    int mixed[3];
+    for (int ch = 0; ch < 3; ++ch) {
+      const double tl = colours_[s[0] * 3 + ch], tr = colours_[s[1] * 3 + ch],
+                   bl = colours_[s[2] * 3 + ch], br = colours_[s[3] * 3 + ch];
+      mixed[ch] = static_cast<int>(tl * (1 - fx) * (1 - fy) + tr * fx * (1 - fy) +
+                                   bl * (1 - fx) * fy + br * fx * fy + 0.000001);
+    }
+    return LookupInverseColourTable(mixed[0], mixed[1], mixed[2]);
+  }
+
+ private:
+  const SpriteFrame& src_;
+  const uint8_t* colours_;
+};
+
+int64_t Trunc(double v) { return static_cast<int64_t>(std::trunc(v)); }
+
+bool RescaleFrame(SpriteFrame& frame, const uint8_t* colours) {
+  const double scale = gDisplayInfo.Scale, inv = gDisplayInfo.InvScale;
+  const int64_t w = frame.width, h = frame.height;
+  const int64_t ox = int64_t{gRescaleOriginX} - frame.hotX;
+  const int64_t oy = int64_t{gRescaleOriginY} - frame.hotY;
+  const int64_t x0 = Trunc(static_cast<double>(ox) * scale);
+  const int64_t y0 = Trunc(static_cast<double>(oy) * scale);
+  const int64_t x1 = Trunc(static_cast<double>(ox + w) * scale);
+  const int64_t y1 = Trunc(static_cast<double>(oy + h) * scale);
+  const int64_t nw = x1 - x0 + 1, nh = y1 - y0 + 1;
+  // The new frame must stay describable by the record's 32-bit sizes.
+  if (nw < 1 || nh < 1 || nw > INT32_MAX / nh) return false;
+  auto* out = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(nw * nh)));
+  if (out == nullptr) return false;
+  std::memset(out, frame.key, static_cast<size_t>(nw * nh));
+
+  const Resampler resample(frame, colours);
+  for (int64_t ry = y0 + 1; ry <= y1 - 2; ++ry) {
+    const double sy = static_cast<double>(ry) * inv;
+    const double iy = std::floor(sy);
+    if (!(static_cast<double>(oy) < iy && iy < static_cast<double>(oy + h - 1))) continue;
+    const double fy = sy - iy;
+    uint8_t* dst = out + (ry - y0) * nw;
+    for (int64_t rx = x0 + 1; rx <= x1 - 2; ++rx) {
+      const double sx = static_cast<double>(rx) * inv;
+      const double ix = std::floor(sx);
+      if (!(static_cast<double>(ox) < ix && ix < static_cast<double>(ox + w - 1))) continue;
+      dst[rx - x0] = resample.Sample(static_cast<int64_t>(ix) - ox,
+                                     static_cast<int64_t>(iy) - oy, sx - ix, fy);
+    }
+  }
+
+  MemFree(frame.pixels);
+  frame.pixels = out;
+  frame.width = static_cast<int32_t>(nw);
+  frame.height = static_cast<int32_t>(nh);
+  frame.unpackedSize = frame.storedSize = static_cast<int32_t>(nw * nh);
+  frame.hotX = static_cast<int32_t>(Trunc(frame.hotX * scale));
+  frame.hotY = static_cast<int32_t>(Trunc(frame.hotY * scale));
+  return true;
+}
+
+}  // namespace
+
+int SetKeyColour(Sprite* sprite, int index) {
+  const auto key = static_cast<uint8_t>(index);
+  const uint8_t colour = LookupColour(gSpritePalette, key);
+  return RunPass(sprite, [&](SpriteFrame& frame) {
+    if (frame.key == key) return true;
+    // A pixel that used the new key as a real colour keeps its colour; the old key's pixels
+    // become the new key.
+    for (int32_t i = 0; i < frame.unpackedSize; ++i) {
+      uint8_t& p = frame.pixels[i];
+      if (p == key)
+        p = colour;
+      else if (p == frame.key)
+        p = key;
+    }
+    frame.key = key;
+    return true;
+  });
+}
+
+int RemapStaticColours(Sprite* sprite) {
+  uint8_t map[256];
+  for (int i = 0; i < 256; ++i)
+    map[i] = IsStatic(i) ? LookupColour(gSpritePalette, i) : static_cast<uint8_t>(i);
+  return RunPass(sprite, [&](SpriteFrame& frame) { return MapNonKey(frame, map); });
+}
+
+int RemapToCommonPalette(Sprite* sprite) {
+  if (!gRemapToGamePalette || gGamePalettePtr == nullptr)
+    return RunPass(sprite, [](SpriteFrame&) { return true; });
+  uint8_t map[256];
+  for (int i = 0; i < 256; ++i) {
+    const uint8_t* c = gSpritePalette + i * 3;
+    map[i] = static_cast<uint8_t>(FindNearestPaletteIndex(c[0], c[1], c[2], gGamePalettePtr));
+  }
+  int ok = RunPass(sprite, [&](SpriteFrame& frame) { return MapNonKey(frame, map); });
+  if (ok && gDisplayInfo.BytesPerPixel >= 2 && sprite->paletteLut != nullptr)
+    FillPaletteLut(sprite->paletteLut, gGamePalettePtr);
+  return ok;
+}
+
+int RescaleSprite(Sprite* sprite) {
+  if (!gDisplayInfo.Scaled) return 1;
+  if (sprite == nullptr || sprite->frames == nullptr) return 0;
+  const uint8_t* colours =
+      gRemapToGamePalette && gGamePalettePtr != nullptr ? gGamePalettePtr : gSpritePalette;
+  if (gInverseColourTable == nullptr) return 0;
+  return RunPass(sprite, [&](SpriteFrame& frame) { return RescaleFrame(frame, colours); });
+}
+
+}  // namespace tc

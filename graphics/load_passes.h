@@ -1,0 +1,29 @@
+// The passes LoadSprite runs over a freshly read sprite, in this order: the transparent index
+// becomes 0, indices the screen palette reserves are replaced, on 8-bit displays every colour
+// moves to the game palette, and on scaled displays every frame is resampled. Each pass unpacks
+// a packed sprite first and packs it again in its mode afterwards (that result is returned);
+// 0 on failure, the sprite then left unpacked.
+#pragma once
+
+#include "graphics/sprite.h"
+
+namespace tc {
+
+// Resampling settings: the layout point frames are scaled about, how many key samples keep a
+// destination pixel transparent, the value key samples take in the mix, nearest-sample mode.
+extern int gRescaleOriginX, gRescaleOriginY, gRescaleKeyThreshold, gRescaleKeyReplacement,
+    gRescaleNearest;
+
+// Pixels equal to index take the colour cube's index for its colour, then the old key's
+// pixels become index, which is the frame's new key.
+int SetKeyColour(Sprite* sprite, int index);
+// Indices below 10 and from 246 up (not the key) take the cube's index for their colour.
+int RemapStaticColours(Sprite* sprite);
+// With gRemapToGamePalette: every non-key pixel takes the game colour (10..245) nearest to its
+// colour by the sum of absolute differences, the first on ties; the lut follows the game palette.
+int RemapToCommonPalette(Sprite* sprite);
+// On scaled displays: each frame resampled bilinearly about the origin, bounds and hot spot
+// scaled and truncated; any key sample keeps a pixel transparent. 1 untouched when not scaled.
+int RescaleSprite(Sprite* sprite);
+
+}  // namespace tc

@@ -1,0 +1,308 @@
+#include "graphics/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "graphics/palette/game_palette.h"
+#include "object_fixture.h"
+#include "platform/headless/headless.h"
+
+namespace tc::test {
+namespace {
+
+class RendererTest : public EngineTest {
+ protected:
+  void TearDown() override {
+    EngineTest::TearDown();
+    platform_.reset();
+  }
+  // A 640 x 480 mode on the headless display with `pages` pages, the engine started on it.
+  void OpenMode(int bits, int pages, bool windowed = false) {
+    platform_ = std::make_unique<plat::HeadlessPlatform>(plat::HeadlessConfig{});
+    plat::SetCurrent(platform_.get());
+    ASSERT_TRUE(platform_->CreateWindow("renderer", 640, 480));
+    ASSERT_EQ(InitDirectDraw(), 1);
+    gBackBufferCount = pages - 1;
+    gGdiOutputMode = windowed ? 1 : 0;
+    gDisplayInfo.Width = 640;
+    gDisplayInfo.Height = 480;
+    gDisplayInfo.ColourMode = bits == 8 ? 0 : bits == 15 ? 1 : bits == 16 ? 2 : bits == 24 ? 3 : 4;
+    InitDisplayInfo(&gDisplayInfo);
+    ASSERT_EQ(SetVideoMode(640, 480, bits), 1);
+    ASSERT_EQ(InitGraphics(), 1);
+    ASSERT_EQ(CreateDib(), 1);
+  }
+  // A shown object of one solid 10 x 10 frame at screen (x, y); on direct-colour displays
+  // index i shows the value i.
+  static SpriteObject* Solid(int slot, int x, int y, uint8_t colour) {
+    static const PaletteLut kIdentity = [] {
+      PaletteLut lut{};
+      for (int i = 0; i < 256; ++i) lut.u16[i] = static_cast<uint16_t>(lut.u32[i] = i);
+      return lut;
+    }();
+    Sprite* s = MakeSprite(
+        slot % kSpriteSlots, {{10, 10, 0, 0}}, [colour](int, int, int) { return colour; },
+        formats::kSpriteStorageRaw, gDisplayInfo.BytesPerPixel > 1 ? &kIdentity : nullptr);
+    SpriteObject* o = &gObjectTable[slot];
+    AttachSprite(s, o);
+    o->x = x;
+    o->y = y;
+    o->layer = 1;
+    return o;
+  }
+  std::unique_ptr<plat::HeadlessPlatform> platform_;
+};
+
+// --- the dirty list ---------------------------------------------------------------------------
+
+TEST_F(RendererTest, DirtyRectsMergeWhenTouchingOrOnePixelApart) {
+  struct Case {
+    const char* what;
+    std::vector<Rect> added;
+    std::vector<Rect> want;
+  };
+  const Case cases[] = {
+      {"overlapping", {{10, 10, 20, 20}, {15, 15, 30, 30}}, {{10, 10, 30, 30}}},
+      {"touching", {{10, 10, 20, 20}, {21, 10, 25, 20}}, {{10, 10, 25, 20}}},
+      {"one pixel apart", {{10, 10, 20, 20}, {22, 10, 25, 20}}, {{10, 10, 25, 20}}},
+      {"two pixels apart",
+       {{10, 10, 20, 20}, {23, 10, 25, 20}},
+       {{10, 10, 20, 20}, {23, 10, 25, 20}}},
+      {"diagonal, one apart", {{10, 10, 20, 20}, {22, 22, 30, 30}}, {{10, 10, 30, 30}}},
+      {"off the screen", {{-50, -50, -2, -2}, {1024, 0, 1100, 20}}, {}},
+      {"clipped to the screen", {{-5, 700, 30, 900}}, {{0, 700, 30, 767}}},
+      // The first entry that meets takes it; the grown entry is not merged again.
+      {"first match only",
+       {{0, 100, 10, 110}, {40, 100, 50, 110}, {12, 100, 38, 110}},
+       {{0, 100, 38, 110}, {40, 100, 50, 110}}},
+      // A rectangle on the screen edge does not grow past it: 0 and 1023 do not meet.
+      {"edges do not wrap",
+       {{0, 0, 0, 0}, {1023, 767, 1023, 767}},
+       {{0, 0, 0, 0}, {1023, 767, 1023, 767}}},
+  };
+  StartEngine(1024, 768, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearDirtyList();
+    for (Rect r : c.added) AddDirtyRect(&r);
+    EXPECT_EQ(DirtyRects(), c.want);
+  }
+}
+
+TEST_F(RendererTest, DirtyRectRewritesTheCallersRectangle) {
+  StartEngine(1024, 768, 1);
+  Rect first{100, 100, 120, 120};
+  AddDirtyRect(&first);
+  Rect clipped{1000, 760, 1100, 800};
+  AddDirtyRect(&clipped);
+  EXPECT_EQ(clipped, (Rect{1000, 760, 1023, 767}));
+  Rect merged{121, 100, 130, 105};
+  AddDirtyRect(&merged);
+  EXPECT_EQ(merged, (Rect{100, 100, 130, 120}));
+
+  // Whole-screen frames pending: nothing changes, not even the rectangle.
+  gRedrawFrames = 1;
+  Rect ignored{-10, -10, 5, 5};
+  AddDirtyRect(&ignored);
+  EXPECT_EQ(ignored, (Rect{-10, -10, 5, 5}));
+  EXPECT_EQ(DirtyRects().size(), 2u);
+}
+
+TEST_F(RendererTest, FullDirtyListStillCoversEveryChange) {
+  StartEngine(1024, 768, 1);
+  for (int i = 0; i < kDirtyListSize; ++i) {
+    Rect r{(i % 256) * 4, (i / 256) * 40, (i % 256) * 4, (i / 256) * 40};
+    AddDirtyRect(&r);
+  }
+  ASSERT_EQ(DirtyRects().size(), static_cast<size_t>(kDirtyListSize));
+  Rect late{500, 700, 510, 710};
+  AddDirtyRect(&late);
+  const Rect last = gRenderer.dirtyList[kDirtyListSize - 1].rect;
+  EXPECT_TRUE(last.x0 <= 500 && last.y0 <= 700 && last.x1 >= 510 && last.y1 >= 710) << last;
+}
+
+TEST_F(RendererTest, DrawOrderIsTotal) {
+  struct Case {
+    DrawOrderPair a, b;
+    int want;
+  };
+  const Case cases[] = {
+      {{5, 1}, {5, 2}, -1}, {{5, 3}, {9, 2}, 1},      {{5, 2}, {9, 2}, 1},
+      {{9, 2}, {5, 2}, -1}, {{0, -1}, {1023, 1}, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CompareDrawOrder(c.a, c.b), c.want) << c.a.slot << "/" << c.a.layer;
+    EXPECT_EQ(CompareDrawOrder(c.b, c.a), -c.want);
+  }
+}
+
+// --- start-up and frames ----------------------------------------------------------------------
+
+TEST_F(RendererTest, InitGraphicsMakesTheBuffersOfTheColourMode) {
+  for (int mode = 0; mode < 5; ++mode) {
+    SCOPED_TRACE(mode);
+    ResetAll();
+    gSpriteTable[3].frameCount = 7;  // left over: the tables start empty
+    StartEngine(800, 600, mode);
+    ASSERT_NE(gDisplayInfo.BackgroundBuffer, nullptr);
+    EXPECT_EQ(gRenderer.shadeTable != nullptr, mode != 0);
+    for (const uint8_t* t : {gRenderer.shadeTable8, gRenderer.refractBlendTable,
+                             gRenderer.maskBlendTable, gRenderer.lensBlendTable}) {
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t[0] | t[65535], 0);
+    }
+    EXPECT_EQ(gRenderer.screenRect, (Rect{0, 0, 799, 599}));
+    EXPECT_EQ(gSpriteTable[3].frameCount, 0);
+    EXPECT_EQ(gObjectTable[1000].layer, -1);
+    // The last row of the background is there (ASan sees a short buffer).
+    gDisplayInfo.BackgroundBuffer[800 * 600 * gDisplayInfo.BytesPerPixel - 1] = 1;
+  }
+}
+
+// Entry to a screen (3 whole-screen frames) with two pages: every frame records its boxes, so
+// the first restoring frame wipes the object's old place on both pages.
+TEST_F(RendererTest, WholeScreenFramesRecordTheirBoxesAndTheNextFrameRestoresThem) {
+  OpenMode(8, 2);
+  std::memset(gDisplayInfo.BackgroundBuffer, 7, 640 * 480);
+  SpriteObject* o = Solid(0, 100, 100, 200);
+  gRedrawFrames = 3;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(RenderFrame(), 1);
+  EXPECT_EQ(gRedrawFrames, 0);
+  EXPECT_EQ(gRenderer.historyCounts[0] + gRenderer.historyCounts[1], 3);
+  o->x = 300;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(RenderFrame(), 1);
+    const plat::Surface page = platform_->FrontPage();
+    EXPECT_EQ(page.Row(105)[105], 7) << "old place restored on page " << i;
+    EXPECT_EQ(page.Row(105)[305], 200);
+  }
+}
+
+TEST_F(RendererTest, FullHistoryTurnsIntoWholeScreenFrames) {
+  OpenMode(16, 2);
+  Solid(0, 10, 10, 30);
+  Solid(1, 50, 10, 40);
+  gRedrawFrames = 0;
+  gRenderer.historyCounts[0] = kHistoryRects;
+  gRenderer.historyCounts[1] = 17;
+  DrawObject(&gObjectTable[1], 0);  // the 4,097th box of page 0
+  EXPECT_EQ(gRedrawFrames, 2);
+  for (int c : gRenderer.historyCounts) EXPECT_EQ(c, 0);
+  DrawObject(&gObjectTable[0], 0);
+  EXPECT_EQ(gRenderer.historyCounts[0], 1) << "recording goes on";
+  for (int i = 0; i < 2; ++i) {
+    RenderFrame();
+    EXPECT_EQ(gRedrawFrames, 1 - i) << "whole-screen frame " << i;
+  }
+}
+
+TEST_F(RendererTest, FailedLockSkipsTheFrame) {
+  StartEngine(640, 480, 0);  // no display device: the lock fails
+  Solid(0, 10, 10, 30);
+  gRedrawFrames = 2;
+  EXPECT_EQ(RenderFrame(), 0);
+  EXPECT_EQ(gRedrawFrames, 2);
+  EXPECT_EQ(gRenderer.currentPage, 0);
+  EXPECT_EQ(gRenderer.historyCounts[0], 0);
+}
+
+TEST_F(RendererTest, FlyerHidesEveryObject) {
+  OpenMode(32, 2);
+  std::memset(gDisplayInfo.BackgroundBuffer, 0, 640 * 480 * 4);
+  Solid(0, 10, 10, 30);
+  gFlyerShown = 1;
+  ASSERT_EQ(RenderFrame(), 1);
+  EXPECT_EQ(platform_->FrontPage().Row(12)[12 * 4], 0);
+  EXPECT_EQ(gRenderer.historyCounts[0], 0);
+}
+
+TEST_F(RendererTest, StampGoesIntoTheBackgroundAndReachesEveryPage) {
+  OpenMode(8, 2);
+  std::memset(gDisplayInfo.BackgroundBuffer, 7, 640 * 480);
+  SpriteObject* o = Solid(0, 100, 100, 99);
+  o->layer = -1;  // never drawn where it is stamped
+  for (int i = 0; i < 4; ++i) RenderFrame();
+  StampObject(o);
+  EXPECT_EQ(gDisplayInfo.BackgroundBuffer[105 * 640 + 105], 99);
+  o->x = 400;  // moved away before the pages caught up
+  for (int i = 0; i < 2; ++i) {
+    RenderFrame();
+    EXPECT_EQ(platform_->FrontPage().Row(105)[105], 99) << "page " << i;
+  }
+}
+
+// --- windowed output --------------------------------------------------------------------------
+
+TEST_F(RendererTest, CreateDibByDisplay) {
+  OpenMode(16, 2);
+  EXPECT_EQ(gSpriteColourCubeOnLoad, 1);
+  EXPECT_EQ(gRenderer.dib, nullptr) << "full-screen output needs no buffer";
+  EXPECT_EQ(gRenderer.windowPaletteMade, 0);
+
+  ResetAll();
+  for (int i = 0; i < kPaletteBytes; ++i) gGamePalette[i] = static_cast<uint8_t>(i * 7);
+  OpenMode(8, 2);
+  EXPECT_EQ(gSpriteColourCubeOnLoad, 0);
+  ASSERT_EQ(gRenderer.windowPaletteMade, 1);
+  uint8_t system[256 * 4];
+  platform_->GetSystemPalette(system);
+  for (int i : {0, 9, 246, 255}) EXPECT_EQ(gRenderer.windowPalette[i * 4 + 1], system[i * 4 + 1]);
+  for (int i : {10, 100, 245}) {
+    EXPECT_EQ(gRenderer.windowPalette[i * 4 + 2], gGamePalette[i * 3 + 2]);
+    EXPECT_EQ(gRenderer.windowPalette[i * 4 + 3], 0x04) << "no-collapse flag";
+  }
+  FreeDib();
+  EXPECT_EQ(gRenderer.windowPaletteMade, 0);
+}
+
+TEST_F(RendererTest, WindowedBufferCarriesTheDisplayFormat) {
+  OpenMode(16, 1, true);
+  ASSERT_NE(gRenderer.dib, nullptr);
+  EXPECT_EQ(gDisplayInfo.BackBufferBits, gRenderer.dib);
+  std::vector<uint16_t> window(640 * 480, 0);
+  gRenderer.window = {reinterpret_cast<uint8_t*>(window.data()), 640, 480, 1280,
+                      plat::PixelFormat::Rgb565};
+  auto* bg = reinterpret_cast<uint16_t*>(gDisplayInfo.BackgroundBuffer);
+  std::fill(bg, bg + 640 * 480, 0xF800);
+  ASSERT_EQ(RenderFrame(), 1);
+  EXPECT_EQ(window[479 * 640 + 639], 0xF800);
+  // A 5-5-5 window cannot take the 5-6-5 buffer: nothing is presented.
+  std::fill(window.begin(), window.end(), 0);
+  gRenderer.window.format = plat::PixelFormat::Rgb555;
+  gRedrawFrames = 1;
+  RenderFrame();
+  EXPECT_EQ(window[0], 0);
+  FreeDib();
+  EXPECT_EQ(gDisplayInfo.BackBufferBits, nullptr);
+  EXPECT_EQ(RenderFrame(), 0);
+}
+
+TEST_F(RendererTest, WindowShowsOnlyTheDirtyRectangles) {
+  OpenMode(8, 1, true);
+  std::vector<uint8_t> window(640 * 480, 0);
+  gRenderer.window = {window.data(), 640, 480, 640, plat::PixelFormat::Indexed8};
+  std::memset(gDisplayInfo.BackgroundBuffer, 5, 640 * 480);
+  gRedrawFrames = 1;
+  ASSERT_EQ(RenderFrame(), 1);
+  ASSERT_EQ(window[0], 5);
+
+  // Changes nobody marked stay off the window; an empty list presents nothing.
+  std::memset(gDisplayInfo.BackgroundBuffer, 6, 640 * 480);
+  std::memset(gRenderer.dib, 6, 640 * 480);
+  ASSERT_EQ(RenderFrame(), 1);
+  EXPECT_EQ(window[240 * 640 + 320], 5);
+
+  Rect marked{10, 20, 29, 39};
+  AddDirtyRect(&marked);
+  ASSERT_EQ(RenderFrame(), 1);
+  EXPECT_EQ(window[20 * 640 + 10], 6);
+  EXPECT_EQ(window[39 * 640 + 29], 6);
+  EXPECT_EQ(window[39 * 640 + 30], 5) << "right of the rectangle";
+  EXPECT_EQ(window[40 * 640 + 29], 5) << "below the rectangle";
+  EXPECT_TRUE(DirtyRects().empty()) << "the frame clears the list";
+}
+
+}  // namespace
+}  // namespace tc::test
