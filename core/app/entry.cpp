@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 
+#include "audio/mpeg/decoder.h"
 #include "audio/sound.h"
 #include "core/app/app_state.h"
 #include "core/app/message_loop.h"
@@ -150,6 +151,7 @@ void ApplyResolution() {
 bool StartUp(const std::vector<std::string>& args, plat::Platform& platform, bool* lockHeld) {
   uint32_t tick = platform.TickCountMs();
   SeedCrtRandom(tick);
+  SeedRandomUnit(tick);  // the sound decoder's dither shares the runtime generator's seed
   SeedRandom(tick);
 
   if (!OpenResourceArchive(platform)) return false;
