@@ -33,13 +33,14 @@ const Stream kStreams[] = {{"layer1", "l1-fl1.bit"},
                            {"layer3", "l3-compl.bit"},
                            {"lsf_layer3", "M2L3_compl24.bit"}};
 
-std::map<std::string, double> gSeconds;  // per decoder and stream, seconds per decode
+// Per decoder and stream, the best time per decode over the repetitions: the machine is shared,
+// and the least disturbed run measures the code.
+std::map<std::string, double> gSeconds;
 
 // Both decoders must give the same sample count for the comparison to hold: it is shown.
-void RecordTime(benchmark::State& state, const std::string& key, int64_t samples) {
+void RecordTime(benchmark::State& state, int64_t samples) {
   state.SetItemsProcessed(state.iterations() * samples);
   state.counters["samples"] = static_cast<double>(samples);
-  gSeconds[key] = 0;  // filled from the reporter
 }
 
 void BM_Ours(benchmark::State& state, const Stream& s) {
@@ -53,7 +54,7 @@ void BM_Ours(benchmark::State& state, const Stream& s) {
     samples = counts.values / (info.channels > 0 ? info.channels : 1);
     tc::MemFree(info.pcm);
   }
-  RecordTime(state, std::string("ours/") + s.label, samples);
+  RecordTime(state, samples);
 }
 
 void BM_Mpg123(benchmark::State& state, const Stream& s) {
@@ -87,14 +88,19 @@ void BM_Mpg123(benchmark::State& state, const Stream& s) {
     mpg123_delete(mh);
     benchmark::DoNotOptimize(pcm.data());
   }
-  RecordTime(state, std::string("mpg123/") + s.label, samples);
+  RecordTime(state, samples);
 }
 
-// Prints the usual table, then ours / libmpg123 of the time per decode for each stream.
+// Prints the usual table, then ours / libmpg123 of the best time per decode for each stream.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) gSeconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      const double t = r.GetAdjustedRealTime();
+      const auto [it, fresh] = gSeconds.try_emplace(r.benchmark_name(), t);
+      if (!fresh && t < it->second) it->second = t;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "audio/mpeg/layer3.h"
+#include "audio/mpeg/pcm16.h"
 #include "core/format_constants.h"
 #include "core/memory.h"
 
@@ -38,29 +39,12 @@ inline int16_t RoundHalfUp(double x) {
   return static_cast<int16_t>(v);
 }
 
-// The same rounding of (x times scale) for float values, in float and integer steps the
-// vectoriser takes whole: with t = trunc(x) and the exact remainder f = x - t, floor(x + 0.5) is
-// t + (f >= 0.5) - (f < -0.5). Holding x to [-32768, 32767] first clips alike, and scale is a
-// power of two, so the product is exact as well.
-void RoundFloatsHalfUp(int16_t* dst, const float* src, int count, float scale) {
-  for (int i = 0; i < count; ++i) {
-    float x = src[i] * scale;
-    x = x == x ? x : 0.0f;
-    x = x < -32768.0f ? -32768.0f : x;
-    x = x > 32767.0f ? 32767.0f : x;
-    const float t = static_cast<float>(static_cast<int32_t>(x));
-    const float f = x - t;
-    const float r = t + (f >= 0.5f ? 1.0f : 0.0f) - (f < -0.5f ? 1.0f : 0.0f);
-    dst[i] = static_cast<int16_t>(static_cast<int32_t>(r));
-  }
-}
-
 }  // namespace
 
 void DitherToPcm16(int16_t* dst, const float* src, int count, int /*stereo*/, double amplitude) {
   // The stereo flag of the original walk (two values at a time) changes nothing in the result.
   if (amplitude == 0.0) {
-    RoundFloatsHalfUp(dst, src, count, 1.0f);
+    RoundFloatsToPcm16(dst, src, count, 1.0f);
     return;
   }
   for (int i = 0; i < count; ++i) {
@@ -225,7 +209,7 @@ int DecodeStreamToPcm(MpegByteSource* source, uint8_t key, DecodedSoundInfo* out
         zeroTail();
         return 0;
       }
-      RoundFloatsHalfUp(out->pcm + written, frame, count, 32768.0f);
+      RoundFloatsToPcm16(out->pcm + written, frame, count, 32768.0f);
       written += count;
       counts->frames += 1;
       counts->values = written;

@@ -109,27 +109,27 @@ void Layer12Decoder::ReadScaleFactors(MpegBitstream& bits, int layer) {
 
 void Layer12Decoder::DecodeLayer1(MpegBitstream& bits, PolyphaseSynthesis* filters,
                                   int channels, FrameOutputBuffer* out) {
+  // The frame's 12 scaled inputs per channel and subband, synthesised together at the end.
+  // Bands without samples stay zero, since the allocation holds for the whole frame.
+  alignas(16) float in[2][32][12] = {};
   for (int period = 0; period < 12; ++period) {
-    float* in0 = filters[0].InputSamples();
-    float* in1 = channels == 2 ? filters[1].InputSamples() : nullptr;
     for (int sb = 0; sb < bandCount_; ++sb) {
       const SubbandState& b = bands_[sb];
       if (b.kind == BandKind::kLayer1Intensity) {
         if (b.allocation[0] == 0) continue;
         const float s = static_cast<float>(bits.GetBits(b.bits[0])) * b.mul[0] + b.add[0];
-        in0[sb] = s * b.scale[0][0];
-        in1[sb] = s * b.scale[1][0];
+        in[0][sb][period] = s * b.scale[0][0];
+        in[1][sb][period] = s * b.scale[1][0];
         continue;
       }
-      float* in[2] = {in0, in1};
       for (int c = 0; c < CodedChannels(b.kind); ++c) {
         if (b.allocation[c] == 0) continue;
         const float s = static_cast<float>(bits.GetBits(b.bits[c])) * b.mul[c] + b.add[c];
-        in[c][sb] = s * b.scale[c][0];
+        in[c][sb][period] = s * b.scale[c][0];
       }
     }
-    for (int c = 0; c < channels; ++c) filters[c].CalculatePcmSamples(out);
   }
+  for (int c = 0; c < channels; ++c) filters[c].SynthesizeSteps(in[c][0], 12, 12, out);
 }
 
 namespace {
@@ -150,9 +150,10 @@ inline void ReadGranule(MpegBitstream& bits, const Layer2Class* cls, float* s) {
 
 void Layer12Decoder::DecodeLayer2(MpegBitstream& bits, PolyphaseSynthesis* filters,
                                   int channels, FrameOutputBuffer* out) {
-  // The scaled inputs of a granule's three steps, per channel and subband. Bands without
-  // samples stay zero through the frame, since the allocation holds for all of it.
-  alignas(16) float in[3][2][32] = {};
+  // The scaled inputs of a granule's three steps, per channel and subband, in the order the
+  // synthesis takes them. Bands without samples stay zero through the frame, since the
+  // allocation holds for all of it.
+  alignas(16) float in[2][32][3] = {};
   for (int granule = 0; granule < 12; ++granule) {
     const int part = granule / 4;
     for (int sb = 0; sb < bandCount_; ++sb) {
@@ -163,21 +164,15 @@ void Layer12Decoder::DecodeLayer2(MpegBitstream& bits, PolyphaseSynthesis* filte
         float g[3];
         ReadGranule(bits, b.cls[c], g);
         const float scale = b.scale[c][part];
-        for (int i = 0; i < 3; ++i) in[i][c][sb] = g[i] * scale;
+        for (int i = 0; i < 3; ++i) in[c][sb][i] = g[i] * scale;
         // An intensity band's one set of samples serves the second channel at its own scale.
         if (coded == 1 && channels == 2 && IsIntensity(b.kind)) {
           const float scale1 = b.scale[1][part];
-          for (int i = 0; i < 3; ++i) in[i][1][sb] = g[i] * scale1;
+          for (int i = 0; i < 3; ++i) in[1][sb][i] = g[i] * scale1;
         }
       }
     }
-    for (int i = 0; i < 3; ++i) {
-      for (int c = 0; c < channels; ++c) {
-        float* dst = filters[c].InputSamples();
-        for (int sb = 0; sb < 32; ++sb) dst[sb] = in[i][c][sb];
-        filters[c].CalculatePcmSamples(out);
-      }
-    }
+    for (int c = 0; c < channels; ++c) filters[c].SynthesizeSteps(in[c][0], 3, 3, out);
   }
 }
 

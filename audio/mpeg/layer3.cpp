@@ -114,11 +114,7 @@ void Layer3Decoder::SynthesiseChannel(int gr, int ch) {
 
   PolyphaseSynthesis* filter =
       (ch != 0 && which_ != WhichChannels::kSecond) ? filters_[1] : filters_[0];
-  for (int ss = 0; ss < 18; ++ss) {
-    float* in = filter->InputSamples();
-    for (int sb = 0; sb < 32; ++sb) in[sb] = work_[18 * sb + ss];
-    filter->CalculatePcmSamples(output_);
-  }
+  filter->SynthesizeSteps(work_, 18, 18, output_);  // subband sb's 18 values at 18 sb
 }
 
 }  // namespace tc

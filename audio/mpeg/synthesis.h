@@ -23,6 +23,15 @@ class FrameOutputBuffer {
     if (count_[channel] < kMaxSamplesPerChannel) planar_[channel][count_[channel]++] = value;
   }
   void AppendOutputSamples(int channel, const float* values, int n);
+  // Room for the next n values of channel, counted as written; null (the values dropped) when
+  // it would pass one frame's room.
+  float* ReserveOutputSamples(int channel, int n) {
+    channel &= 1;
+    if (n > kMaxSamplesPerChannel - count_[channel]) return nullptr;
+    float* at = planar_[channel] + count_[channel];
+    count_[channel] += n;
+    return at;
+  }
   // The complete interleaved sample frames so far and their size in bytes; empties the buffer.
   const float* TakeOutputSamples(int* bytes);
   void NotifyFrameDone(int) {}
@@ -38,7 +47,7 @@ class FrameOutputBuffer {
 class PolyphaseSynthesis {
  public:
   // Stores channel (the output channel it appends to) and scale (kept, unused), and resets: V
-  // buffers and inputs zero, write position 15.
+  // history and inputs zero, as if the write position were 15.
   void InitSynthesis(int channel, float scale);
   void SynthesisInputSample(float value, int subband) { samples_[subband & 31] = value; }
   // The 32 inputs of the coming step, for callers that fill them in place.
@@ -47,17 +56,24 @@ class PolyphaseSynthesis {
   void CalculatePcmSamples(FrameOutputBuffer* out);
   // The same step into a plain array of 32 values (tests, and callers with their own buffer).
   void CalculatePcmSamples(float* out32);
+  // `steps` steps in a row from the caller's samples, subband k of step s at in[k * stride + s]
+  // (the layout the layers hold them in); 32 values a step appended to the filter's channel.
+  // The filter's own inputs are left alone. Equal, value for value, to as many single steps.
+  void SynthesizeSteps(const float* in, int stride, int steps, FrameOutputBuffer* out);
   int Channel() const { return channel_; }
 
  private:
-  void ComputeNewV();
-  void WindowPcmSamples(float* out32);
+  static constexpr int kBatch = 4;  // steps whose DCTs run side by side
+  // Rows of V history: 15 kept from before plus room for many steps, so a batch's rows never
+  // wrap and the window reads straight rows; full, the last 15 move back to the start.
+  static constexpr int kHistoryRows = 15 + 16 * kBatch;
 
-  // Two V buffers of 16 rows of 32: a step writes V[0..31] to row pos_ of the current buffer
-  // and V[32..63] to the same row of the other, so the window reads whole rows.
-  alignas(16) float v_[2][16][32] = {};
-  int current_ = 0;  // which V buffer is current
-  int pos_ = 15;     // write position 0..15
+  void Batch(const float* in, int stride, int steps, float* const* out);
+
+  // Row r holds one step's V[0..63]. The window of the step at row r reads V[0..31] of rows
+  // r, r - 2, ... and V[32..63] of rows r - 1, r - 3, ... (16 rows in all).
+  alignas(16) float history_[kHistoryRows][64] = {};
+  int row_ = 15;  // the next step's row
   alignas(16) float samples_[32] = {};
   int channel_ = 0;
   float scale_ = 32768.0f;

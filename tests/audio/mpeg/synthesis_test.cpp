@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "audio/mpeg/synthesis_window.h"
 
@@ -79,6 +80,57 @@ TEST(PolyphaseSynthesis, ZeroInputGivesZeroAndInputsClearAfterAStep) {
   filter.SynthesisInputSample(0.5f, 3);
   filter.CalculatePcmSamples(out);
   for (int k = 0; k < 32; ++k) EXPECT_EQ(filter.InputSamples()[k], 0.0f);
+}
+
+// Steps taken several at a time from the layers' layouts (batches of 1..4, strides wider than
+// the steps, a history long enough to move back to its start) equal single steps value for value.
+TEST(PolyphaseSynthesis, StepsInARowEqualSingleSteps) {
+  struct Case {
+    int steps, stride;
+  };
+  const Case cases[] = {{1, 1}, {3, 3}, {4, 4}, {5, 7}, {12, 12}, {18, 18}};
+  std::mt19937 rng(8);
+  std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+  for (const Case& c : cases) {
+    PolyphaseSynthesis single, batched;
+    single.InitSynthesis(0, 32768.0f);
+    batched.InitSynthesis(1, 32768.0f);
+    DirectSynthesis direct;
+    FrameOutputBuffer out;
+    out.InitFrameOutputBuffer(2);
+    for (int call = 0; call < 150 / c.steps; ++call) {
+      std::vector<float> in(32 * c.stride, 9.0f);  // 9: lanes past the steps, never read
+      for (int k = 0; k < 32; ++k)
+        for (int s = 0; s < c.steps; ++s) in[k * c.stride + s] = (call + s) % 5 == 0 ? 0.0f : value(rng);
+      batched.SynthesizeSteps(in.data(), c.stride, c.steps, &out);
+      out.AppendOutputSamples(0, std::vector<float>(32 * c.steps).data(), 32 * c.steps);
+      int bytes = 0;
+      const float* got = out.TakeOutputSamples(&bytes);
+      ASSERT_EQ(bytes, 2 * 32 * c.steps * 4);
+      for (int s = 0; s < c.steps; ++s) {
+        float want[32], x[32];
+        double exact[32];
+        for (int k = 0; k < 32; ++k) x[k] = in[k * c.stride + s];
+        for (int k = 0; k < 32; ++k) single.SynthesisInputSample(x[k], k);
+        single.CalculatePcmSamples(want);
+        direct.Step(x, exact);
+        for (int j = 0; j < 32; ++j) {
+          ASSERT_EQ(got[2 * (32 * s + j) + 1], want[j]) << c.steps << " steps, call " << call;
+          ASSERT_NEAR(want[j], exact[j], 1e-5);
+        }
+      }
+    }
+  }
+  // Steps past one frame's room are dropped, not written past the buffer.
+  PolyphaseSynthesis filter;
+  filter.InitSynthesis(0, 32768.0f);
+  FrameOutputBuffer out;
+  out.InitFrameOutputBuffer(1);
+  std::vector<float> in(32 * 40, 0.5f);
+  filter.SynthesizeSteps(in.data(), 40, 40, &out);
+  int bytes = 0;
+  out.TakeOutputSamples(&bytes);
+  EXPECT_EQ(bytes, FrameOutputBuffer::kMaxSamplesPerChannel * 4);
 }
 
 TEST(FrameOutputBuffer, InterleavesChannelsAndDropsValuesPastAFrame) {

@@ -1,0 +1,67 @@
+#include "audio/mpeg/pcm16.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tc {
+
+namespace {
+
+// With x held to [-32768, 32767] first (which clips alike), t = trunc(x) and the exact remainder
+// f = x - t, floor(x + 0.5) is t + (f >= 0.5) - (f < -0.5).
+inline int16_t RoundOne(float x) {
+  x = x == x ? x : 0.0f;
+  x = x < -32768.0f ? -32768.0f : x;
+  x = x > 32767.0f ? 32767.0f : x;
+  const int32_t t = static_cast<int32_t>(x);
+  const float f = x - static_cast<float>(t);
+  return static_cast<int16_t>(t + (f >= 0.5f ? 1 : 0) - (f < -0.5f ? 1 : 0));
+}
+
+}  // namespace
+
+void RoundFloatsToPcm16Portable(int16_t* dst, const float* src, int count, float scale) {
+  for (int i = 0; i < count; ++i) dst[i] = RoundOne(src[i] * scale);
+}
+
+#if defined(__SSE2__)
+
+namespace {
+
+// The same steps on four values; the compare masks are -1 where true, so subtracting the
+// first and adding the second moves t up or down by one.
+inline __m128i RoundFour(__m128 x) {
+  x = _mm_and_ps(x, _mm_cmpord_ps(x, x));  // NaN to +0
+  x = _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(-32768.0f)), _mm_set1_ps(32767.0f));
+  const __m128i t = _mm_cvttps_epi32(x);
+  const __m128 f = _mm_sub_ps(x, _mm_cvtepi32_ps(t));
+  const __m128i up = _mm_castps_si128(_mm_cmpge_ps(f, _mm_set1_ps(0.5f)));
+  const __m128i down = _mm_castps_si128(_mm_cmplt_ps(f, _mm_set1_ps(-0.5f)));
+  return _mm_add_epi32(_mm_sub_epi32(t, up), down);
+}
+
+}  // namespace
+
+// The compilers narrow 32-bit lanes to 16 bits with a chain of shuffles; the values are in
+// range already, so the saturating pack does it in one step.
+void RoundFloatsToPcm16(int16_t* dst, const float* src, int count, float scale) {
+  const __m128 s = _mm_set1_ps(scale);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m128i lo = RoundFour(_mm_mul_ps(_mm_loadu_ps(src + i), s));
+    const __m128i hi = RoundFour(_mm_mul_ps(_mm_loadu_ps(src + i + 4), s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packs_epi32(lo, hi));
+  }
+  RoundFloatsToPcm16Portable(dst + i, src + i, count - i, scale);
+}
+
+#else
+
+void RoundFloatsToPcm16(int16_t* dst, const float* src, int count, float scale) {
+  RoundFloatsToPcm16Portable(dst, src, count, scale);
+}
+
+#endif
+
+}  // namespace tc
