@@ -105,40 +105,82 @@ constexpr uint64_t kEveryByte = 0x0101010101010101u;
 // True when some byte of v is zero.
 inline bool HasZeroByte(uint64_t v) { return ((v - kEveryByte) & ~v & (kEveryByte << 7)) != 0; }
 
-// Eight indices at s drawn at d, through the table. A group without a transparent index is
-// stored straight; otherwise the old pixels are loaded and the new ones selected in, so that a
-// ragged edge or a hole costs no branch and the group still leaves in whole-word stores.
-template <int Bpp, class E>
-inline void Draw8(uint8_t* d, const uint8_t* s, const E* table, uint8_t key, bool opaque) {
-  using P = std::conditional_t<Bpp == 2, uint16_t, uint32_t>;
-  P px[8];
-  for (int k = 0; k < 8; ++k) px[k] = static_cast<P>(table[s[k]]);
-  if (!opaque) {
-    P old[8];
-    std::memcpy(old, d, sizeof old);
-    for (int k = 0; k < 8; ++k) px[k] = s[k] != key ? px[k] : old[k];
+// All ones where the index is opaque (not 0), else zero.
+inline uint32_t OpaqueMask(uint8_t index) { return 0u - static_cast<uint32_t>(index != 0); }
+
+// One pixel value in the target's layout; 24-bit as one 16-bit and one 8-bit store.
+template <int Bpp>
+inline void Put(uint8_t* d, uint32_t v) {
+  if constexpr (Bpp == 3) {
+    const auto low = static_cast<uint16_t>(v);
+    std::memcpy(d, &low, 2);
+    d[2] = static_cast<uint8_t>(v >> 16);
+  } else {
+    Store<Bpp>(d, v);
   }
-  std::memcpy(d, px, sizeof px);
 }
 
-// 8-bit indices through a palette table onto a 2-byte target, eight at a time: a
-// group that is all transparent (the ground around a piece) is skipped after one compare, the
-// rest go through Draw8; the last few pixels of a row one by one.
+// Eight indices at s through the table to d, one scalar
+// store a pixel, the values kept in registers (gathering them into a vector through memory
+// stalls every group on a failed store forwarding). An all-opaque group is stored without
+// reading the target; in a mixed one each pixel is a mask select between the new value and
+// the old one, so that holes and ragged edges cost no branch (24-bit pixels: a branch).
+template <int Bpp, class E>
+inline void Draw8Opaque(uint8_t* d, const uint8_t* s, const E* table) {
+  if constexpr (Bpp == 3) {
+    // Packed into three 64-bit words (B, G, R a pixel): three stores instead of sixteen.
+    uint64_t p[8];
+    for (int k = 0; k < 8; ++k) p[k] = table[s[k]] & 0xFFFFFFu;
+    const uint64_t w[3] = {p[0] | p[1] << 24 | p[2] << 48,
+                           p[2] >> 16 | p[3] << 8 | p[4] << 32 | p[5] << 56,
+                           p[5] >> 8 | p[6] << 16 | p[7] << 40};
+    std::memcpy(d, w, sizeof w);
+  } else {
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) Put<Bpp>(d + k * Bpp, table[s[k]]);
+  }
+}
+
+template <int Bpp, class E>
+inline void Draw8Mixed(uint8_t* d, const uint8_t* s, const E* table) {
+#pragma GCC unroll 8
+  for (int k = 0; k < 8; ++k) {
+    const uint8_t index = s[k];
+    if constexpr (Bpp == 3) {
+      // Reading three bytes back costs more than the branch.
+      if (index != 0) Put<3>(d + k * 3, table[index]);
+    } else {
+      const uint32_t m = OpaqueMask(index);
+      Put<Bpp>(d + k * Bpp, (table[index] & m) | (Load<Bpp>(d + k * Bpp) & ~m));
+    }
+  }
+}
+
+// 8-bit indices through a palette table onto a 2-, 3- or 4-byte target, index 0 transparent.
+// Each row is first trimmed to its opaque extent (the ground around a piece), then drawn eight
+// pixels at a time: an all-transparent group is skipped after one compare, the others go
+// through Draw8Opaque or Draw8Mixed; the last few pixels of the extent one by one.
 template <int Bpp, class E>
 void LookupRows(const uint8_t* __restrict src, int64_t srcStride, uint8_t* __restrict dst,
-                int64_t pitch, int64_t w, int64_t rows, uint8_t key, const E* table) {
-  const uint64_t keys = kEveryByte * key;
-  for (int64_t r = 0; r < rows; ++r) {
-    int64_t i = 0;
-    for (; i + 8 <= w; i += 8) {
-      const uint64_t opaqueBytes = LoadAs<uint64_t>(src + i) ^ keys;  // 0 where transparent
-      if (opaqueBytes == 0) continue;
-      Draw8<Bpp>(dst + i * Bpp, src + i, table, key, !HasZeroByte(opaqueBytes));
+                int64_t pitch, int64_t w, int64_t rows, const E* table) {
+  for (int64_t r = 0; r < rows; ++r, src += srcStride, dst += pitch) {
+    int64_t b = 0, e = w;
+    while (e - b >= 8 && LoadAs<uint64_t>(src + b) == 0) b += 8;
+    while (b < e && src[b] == 0) ++b;
+    if (b == e) continue;
+    while (e - b >= 8 && LoadAs<uint64_t>(src + e - 8) == 0) e -= 8;
+    while (src[e - 1] == 0) --e;
+    int64_t i = b;
+    for (; i + 8 <= e; i += 8) {
+      const uint64_t group = LoadAs<uint64_t>(src + i);
+      if (group == 0) continue;
+      if (HasZeroByte(group))
+        Draw8Mixed<Bpp>(dst + i * Bpp, src + i, table);
+      else
+        Draw8Opaque<Bpp>(dst + i * Bpp, src + i, table);
     }
-    for (; i < w; ++i)
-      if (src[i] != key) Store<Bpp>(dst + i * Bpp, table[src[i]]);
-    src += srcStride;
-    dst += pitch;
+    for (; i < e; ++i)
+      if (src[i] != 0) Store<Bpp>(dst + i * Bpp, table[src[i]]);
   }
 }
 
@@ -146,17 +188,19 @@ void LookupRows(const uint8_t* __restrict src, int64_t srcStride, uint8_t* __res
 // load, one compare against the call's transparent value and one store per pixel. Pixels are
 // written as a select between the (mapped) source and the target's old value, which has no
 // branch for a ragged sprite edge to mispredict and, for a pixel copied as it is, becomes
-// whole-vector loads, compares and stores. 24-bit pixels are stored only when opaque: reading
-// their three bytes back costs more than the branch (measured also against packing eight of
-// them into three words). Palette lookups onto 2-byte targets have their own kernel; on 4-byte
-// targets it measured no faster than the select, so they keep it.
+// whole-vector loads, compares and stores. 24-bit pictures are stored only when opaque: reading
+// their three bytes back costs more than the branch. Palette lookups have their own kernel
+// (LookupRows): a vectorised lookup has no gather to use at this instruction level and ends up
+// slower than scalar loads.
 template <class S, int Bpp, class Map>
 void BlitRows(const S* __restrict src, int64_t srcStride, uint8_t* __restrict dst,
               int64_t pitch, int64_t w, int64_t rows, S key, Map map) {
   constexpr bool kAsIs = std::is_same_v<Map, Same> && sizeof(S) == Bpp;
-  if constexpr (kIsLookup<Map> && Bpp == 2) {
+  if constexpr (kIsLookup<Map>) {
+    // Palette lookups: index 0 is their transparent value whatever the frame's key.
     static_assert(std::is_same_v<S, uint8_t>);
-    LookupRows<Bpp>(src, srcStride, dst, pitch, w, rows, key, map.table);
+    (void)key;
+    LookupRows<Bpp>(src, srcStride, dst, pitch, w, rows, map.table);
   } else {
     for (int64_t r = 0; r < rows; ++r) {
       if constexpr (kAsIs) {

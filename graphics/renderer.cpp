@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/memory.h"
 #include "graphics/blit.h"
@@ -32,6 +33,227 @@ plat::Surface PackedSurface(uint8_t* bits) {
 
 // Pages whose history the frames keep (the history holds at most kHistoryPages).
 int32_t Pages() { return std::clamp(gPageCount, 1, kHistoryPages); }
+
+// --- Drawing only what a page needs --------------------------------------------------------
+// Each page remembers the objects it shows, as they were drawn there. When that page comes
+// round again, its pixels equal the background under that list, so the frame only has to
+// restore and redraw the areas where something differs: objects that changed, appeared or
+// went since (both their boxes), stamps still being copied, marks of the object operations
+// (which also cover pixels changed in place, like a text layer's), and the history boxes that
+// did not come from the frames' own object drawing (pictures drawn into a page). Every other
+// pixel of the page is already right. The history itself is kept exactly as before, so the
+// whole-page paths work on unchanged.
+
+// What decides the pixels an object puts on the page.
+struct DrawnObject {
+  int32_t slot, layer;
+  const Sprite* sprite;
+  const SpriteFrame* frames;
+  int32_t frame;
+  const PaletteLut* lut;
+  int64_t x0, y0;
+  int32_t width, height;
+  uint8_t key;
+  Rect clip;
+  Rect area;  // box within the clip and the screen (inclusive); x0 > x1 when nothing shows
+};
+
+bool SameDrawing(const DrawnObject& a, const DrawnObject& b) {
+  return a.slot == b.slot && a.layer == b.layer && a.sprite == b.sprite && a.frames == b.frames &&
+         a.frame == b.frame && a.lut == b.lut && a.x0 == b.x0 && a.y0 == b.y0 &&
+         a.width == b.width && a.height == b.height && a.key == b.key && a.clip.x0 == b.clip.x0 &&
+         a.clip.y0 == b.clip.y0 && a.clip.x1 == b.clip.x1 && a.clip.y1 == b.clip.y1;
+}
+
+constexpr int kPageMarks = 512;
+constexpr int kChangedRects = 8192;
+
+struct PageRecord {
+  bool valid;  // the page shows the background under `drawn`
+  plat::Surface surface;
+  int32_t pages;
+  int32_t count;
+  DrawnObject drawn[kObjectCount];
+  // History records of this page made by the frames' own object drawing: one run.
+  int32_t ownRuns, ownBegin, ownEnd;
+  // Rectangles marked by object operations since the page was last drawn.
+  int32_t markCount;
+  bool marksLost;
+  Rect marks[kPageMarks];
+};
+
+struct PartialState {
+  PageRecord pages[kHistoryPages];
+  DrawnObject next[kObjectCount];  // this frame's list
+  int32_t nextCount;
+  bool nextPlain;  // every object of the list takes the plain sprite path
+  int32_t oldIndex[kObjectCount];
+  Rect changed[kChangedRects];
+  int32_t changedCount;
+  bool inFramePasses;  // the frame's own object drawing records into the history
+  bool drawFailed;     // a frame of the list could not be decoded
+};
+PartialState gPartial;
+
+void ForgetPages() {
+  for (PageRecord& p : gPartial.pages) {
+    p.valid = false;
+    p.ownRuns = 0;
+    p.markCount = 0;
+    p.marksLost = false;
+  }
+}
+
+// a within b (both inclusive), or x0 > x1 when they do not meet.
+Rect Within(const Rect& a, const Rect& b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
+          std::min(a.y1, b.y1)};
+}
+bool Empty(const Rect& r) { return r.x0 > r.x1 || r.y0 > r.y1; }
+
+int32_t Clamp32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// The screen pixels of a rectangle from x0, y0 to x1, y1 with x1, y1 one past its end (history,
+// stamp and mark boxes), clipped to the screen.
+Rect BoxArea(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  const Rect& s = gRenderer.screenRect;
+  return {Clamp32(std::max<int64_t>(x0, s.x0)), Clamp32(std::max<int64_t>(y0, s.y0)),
+          Clamp32(std::min<int64_t>(x1, s.x1)), Clamp32(std::min<int64_t>(y1, s.y1))};
+}
+
+void AddChanged(const Rect& r) {
+  PartialState& g = gPartial;
+  if (Empty(r)) return;
+  if (g.changedCount < kChangedRects) {
+    g.changed[g.changedCount++] = r;
+  } else {
+    // Out of room: the last entry grows to take it in (more is redrawn, nothing missed).
+    Rect& last = g.changed[kChangedRects - 1];
+    last = {std::min(last.x0, r.x0), std::min(last.y0, r.y0), std::max(last.x1, r.x1),
+            std::max(last.y1, r.y1)};
+  }
+}
+
+// Overlapping or touching rectangles become their bounding box, so that no area is restored and
+// redrawn twice (a moving object's boxes of the last frames overlap). The box takes in a few
+// pixels that neither covered; they are restored and redrawn like the others. Long lists
+// (pictures' history) stay as they are: merging them would cost more than it saves.
+void MergeChanged() {
+  PartialState& g = gPartial;
+  constexpr int32_t kMergeLimit = 256;
+  if (g.changedCount > kMergeLimit) return;
+  for (int32_t i = 0; i < g.changedCount; ++i) {
+    for (int32_t j = i + 1; j < g.changedCount;) {
+      Rect& a = g.changed[i];
+      const Rect& b = g.changed[j];
+      if (a.x0 > b.x1 + 1 || b.x0 > a.x1 + 1 || a.y0 > b.y1 + 1 || b.y0 > a.y1 + 1) {
+        ++j;
+        continue;
+      }
+      a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+           std::max(a.y1, b.y1)};
+      g.changed[j] = g.changed[--g.changedCount];
+      j = i + 1;  // the grown box may meet rectangles it missed before
+    }
+  }
+}
+
+// The draw list as DrawObject would draw it, with whether every entry is a plain sprite.
+void BuildDrawnList() {
+  PartialState& g = gPartial;
+  const RendererState& r = gRenderer;
+  g.nextCount = 0;
+  g.nextPlain = gFlyerShown == 0;
+  for (int32_t i = 0; i < r.drawCount; ++i) {
+    const SpriteObject& o = gObjectTable[r.drawOrder[i].slot];
+    if (o.drawCallback != nullptr || o.twoPass || o.transformed) g.nextPlain = false;
+    if (!FrameValid(&o)) continue;
+    const SpriteFrame& fr = o.sprite->frames[o.frame];
+    DrawnObject& d = g.next[g.nextCount++];
+    d.slot = r.drawOrder[i].slot;
+    d.layer = o.layer;
+    d.sprite = o.sprite;
+    d.frames = o.sprite->frames;
+    d.frame = o.frame;
+    d.lut = gDisplayInfo.BytesPerPixel > 1
+                ? (o.lutOverride != nullptr ? o.lutOverride : o.sprite->paletteLut)
+                : nullptr;
+    d.x0 = int64_t{o.x} - fr.hotX;
+    d.y0 = int64_t{o.y} - fr.hotY;
+    d.width = fr.width;
+    d.height = fr.height;
+    d.key = fr.key;
+    d.clip = o.clip;
+    d.area = Rect{1, 1, 0, 0};
+    if (fr.width < 1 || fr.height < 1) continue;
+    // The blitter draws nothing of a frame whose part inside the clip is wider than the screen.
+    const int64_t left = std::max<int64_t>(d.x0, o.clip.x0);
+    const int64_t right = std::min<int64_t>(d.x0 + fr.width - 1, o.clip.x1);
+    if (right - left + 1 > gDisplayInfo.Width) continue;
+    d.area = Within(BoxArea(d.x0, d.y0, d.x0 + fr.width - 1, d.y0 + fr.height - 1), o.clip);
+  }
+}
+
+// Whether the page may be brought up to date by redrawing only what changed on it.
+bool PartialFramePossible(const plat::Surface& target) {
+  const PartialState& g = gPartial;
+  const int32_t pages = Pages();
+  const PageRecord& rec = g.pages[gRenderer.currentPage];
+  if (!g.nextPlain || !rec.valid || rec.marksLost || rec.pages != pages) return false;
+  if (rec.surface.bits != target.bits || rec.surface.pitch != target.pitch ||
+      rec.surface.width != target.width || rec.surface.height != target.height ||
+      rec.surface.format != target.format)
+    return false;
+  for (int32_t q = 0; q < pages; ++q) {
+    const PageRecord& p = g.pages[q];
+    if (p.ownRuns > 1) return false;
+    if (p.ownRuns == 1 && gRenderer.historyCounts[q] < p.ownEnd) return false;
+  }
+  return true;
+}
+
+// The rectangles where the page differs from this frame's picture.
+void CollectChanges() {
+  PartialState& g = gPartial;
+  RendererState& r = gRenderer;
+  const PageRecord& rec = g.pages[r.currentPage];
+  g.changedCount = 0;
+  for (int32_t slot = 0; slot < kObjectCount; ++slot) {
+    if (r.restoreCounters[slot] <= 0) continue;
+    --r.restoreCounters[slot];
+    const Rect& b = r.stampBoxes[slot];
+    AddChanged(BoxArea(b.x0, b.y0, b.x1, b.y1));
+  }
+  const int32_t pages = Pages();
+  for (int32_t q = 0; q < pages; ++q) {
+    const PageRecord& p = g.pages[q];
+    const int32_t count = r.historyCounts[q];
+    const int32_t ownBegin = p.ownRuns == 1 ? p.ownBegin : count;
+    const int32_t ownEnd = p.ownRuns == 1 ? p.ownEnd : count;
+    for (const auto& [from, to] : {std::pair{0, ownBegin}, std::pair{ownEnd, count}})
+      for (int32_t k = from; k < to; ++k) {
+        const Rect& b = r.history[q][k];
+        AddChanged(BoxArea(b.x0, b.y0, b.x1, b.y1));
+      }
+  }
+  for (int32_t k = 0; k < rec.markCount; ++k) AddChanged(rec.marks[k]);
+  std::fill(std::begin(g.oldIndex), std::end(g.oldIndex), -1);
+  for (int32_t i = 0; i < rec.count; ++i) g.oldIndex[rec.drawn[i].slot] = i;
+  for (int32_t i = 0; i < g.nextCount; ++i) {
+    const DrawnObject& d = g.next[i];
+    const int32_t old = g.oldIndex[d.slot];
+    if (old >= 0) {
+      g.oldIndex[d.slot] = -1;
+      if (SameDrawing(rec.drawn[old], d)) continue;
+      AddChanged(rec.drawn[old].area);
+    }
+    AddChanged(d.area);
+  }
+  for (int32_t i = 0; i < rec.count; ++i)
+    if (g.oldIndex[rec.drawn[i].slot] >= 0) AddChanged(rec.drawn[i].area);
+}
 
 size_t ShadeTableBytes(int colourMode) {
   switch (colourMode) {
@@ -91,9 +313,22 @@ void RecordBox(const Rect& box) {
     // The page cannot say what it holds any more: whole-screen copies over every page instead.
     std::fill(std::begin(r.historyCounts), std::end(r.historyCounts), 0);
     gRedrawFrames = Pages();
+    ForgetPages();
     return;
   }
   r.history[r.currentPage][count++] = box;
+  if (!gPartial.inFramePasses) return;
+  PageRecord& rec = gPartial.pages[r.currentPage];
+  const int32_t at = count - 1;
+  if (rec.ownRuns == 0 || at < rec.ownEnd) {
+    rec.ownRuns = 1;
+    rec.ownBegin = at;
+    rec.ownEnd = count;
+  } else if (rec.ownRuns == 1 && at == rec.ownEnd) {
+    rec.ownEnd = count;
+  } else {
+    rec.ownRuns = 2;  // records of others in between: this page is restored whole
+  }
 }
 
 // The visible objects, lowest layer first and the highest slot first within a layer.
@@ -107,12 +342,79 @@ void SortDrawOrder() {
       [](const DrawOrderPair& a, const DrawOrderPair& b) { return CompareDrawOrder(a, b) < 0; });
 }
 
-void DrawPasses() {
+// The page now shows the background under this frame's list (when every object of it is a
+// plain sprite that could be drawn).
+void RememberPage(const plat::Surface& target, bool drawn) {
+  PartialState& g = gPartial;
+  PageRecord& rec = g.pages[gRenderer.currentPage];
+  rec.valid = drawn && g.nextPlain;
+  rec.surface = target;
+  rec.pages = Pages();
+  rec.count = g.nextCount;
+  std::copy(g.next, g.next + g.nextCount, rec.drawn);
+  rec.markCount = 0;
+  rec.marksLost = false;
+}
+
+void PrepareDrawList() {
   SortDrawOrder();
+  BuildDrawnList();
+}
+
+// Every object in full, pass 1 and then pass 0.
+void DrawAll() {
   const RendererState& r = gRenderer;
+  PartialState& g = gPartial;
+  g.inFramePasses = true;
+  g.drawFailed = false;
   for (int pass = 1; pass >= 0; --pass)
     for (int32_t i = 0; i < r.drawCount; ++i) DrawObject(&gObjectTable[r.drawOrder[i].slot], pass);
+  g.inFramePasses = false;
   gRenderer.clipRect = gRenderer.screenRect;
+  RememberPage(r.target, !g.drawFailed);
+}
+
+void DrawPasses() {
+  PrepareDrawList();
+  DrawAll();
+}
+
+// The changed rectangles back from the background, then every object of the list drawn within
+// those it meets; each object's box still goes to the history as DrawObject records it.
+void DrawChangedParts() {
+  RendererState& r = gRenderer;
+  PartialState& g = gPartial;
+  MergeChanged();
+  r.historyCounts[r.currentPage] = 0;
+  g.pages[r.currentPage].ownRuns = 0;
+  const plat::Surface background = BackgroundSurface();
+  Rect all{1, 1, 0, 0};  // bounding box of the changes
+  for (int32_t k = 0; k < g.changedCount; ++k) {
+    Rect c = g.changed[k];
+    all = k == 0 ? c : RectUnion(all, c);
+    CopyScreenRect(background, r.target, &c);
+  }
+  g.inFramePasses = true;
+  bool failed = false;
+  for (int32_t i = 0; i < g.nextCount; ++i) {
+    const DrawnObject& d = g.next[i];
+    SpriteObject* o = &gObjectTable[d.slot];
+    // The box GetObjectRect gives a plain object.
+    RecordBox({Clamp32(d.x0), Clamp32(d.y0), Clamp32(d.x0 + d.width), Clamp32(d.y0 + d.height)});
+    if (Empty(d.area) || Empty(Within(d.area, all))) continue;
+    const uint8_t* px = nullptr;
+    for (int32_t k = 0; k < g.changedCount && !failed; ++k) {
+      const Rect part = Within(d.area, g.changed[k]);
+      if (Empty(part)) continue;
+      if (px == nullptr && (px = PrepareFrame(o)) == nullptr) failed = true;
+      if (px != nullptr)
+        DrawFrame8(r.target, part, static_cast<int32_t>(d.x0), static_cast<int32_t>(d.y0),
+                   d.width, d.height, px, d.key, d.lut);
+    }
+  }
+  g.inFramePasses = false;
+  r.clipRect = r.screenRect;
+  RememberPage(r.target, !failed);
 }
 
 plat::Surface DibSurface() { return PackedSurface(gRenderer.dib); }
@@ -153,10 +455,19 @@ int InitGraphics() {
   }
   gDisplayInfo.BackgroundBuffer = r.background;
   r.clipRect = r.screenRect;
+  ForgetPages();
   ClearSpriteTable();
   ClearObjectTable();
   return 1;
 }
+
+BackgroundRedrawHook gBackgroundRedrawHook = nullptr;
+
+namespace {
+void RedrawBackgroundPictures(const plat::Surface& page) {
+  if (gBackgroundRedrawHook != nullptr) gBackgroundRedrawHook(page);
+}
+}  // namespace
 
 int RenderFrame() {
   return gGdiOutputMode || gWindowedMode ? RenderFrameWindowed() : RenderFrameFullscreen();
@@ -167,13 +478,20 @@ int RenderFrameFullscreen() {
   if (!LockBackBuffer()) return 0;
   r.target = LockedSurface();
   r.currentPage = std::min(r.currentPage, Pages() - 1);
+  PrepareDrawList();
   if (gRedrawFrames > 0) {
     CopyFullScreen(r.target, BackgroundSurface());
     --gRedrawFrames;
+    DrawAll();
+  } else if (PartialFramePossible(r.target)) {
+    CollectChanges();
+    RedrawBackgroundPictures(r.target);
+    DrawChangedParts();
   } else {
     RestoreDirtyAreas();
+    RedrawBackgroundPictures(r.target);
+    DrawAll();
   }
-  DrawPasses();
   UnlockAndFlip();
   r.currentPage = (r.currentPage + 1) % Pages();
   return 1;
@@ -191,14 +509,23 @@ int RenderFrameWindowed() {
     BlitToWindow(r.screenRect);
     if (gRedrawFrames > 0) --gRedrawFrames;
   } else {
-    RestoreDirtyAreas();
     int32_t used = 0;
     while (used < kDirtyListSize && r.dirtyList[used].used) ++used;
-    for (int32_t i = 0; i < used; ++i) {
-      const Rect& d = r.dirtyList[i].rect;
-      CopyRectAligned(BackgroundSurface(), r.target, d.x0, d.y0, d.x1, d.y1);
+    PrepareDrawList();
+    if (PartialFramePossible(r.target)) {
+      CollectChanges();
+      for (int32_t i = 0; i < used; ++i) AddChanged(Within(r.dirtyList[i].rect, r.screenRect));
+      RedrawBackgroundPictures(r.target);
+      DrawChangedParts();
+    } else {
+      RestoreDirtyAreas();
+      RedrawBackgroundPictures(r.target);
+      for (int32_t i = 0; i < used; ++i) {
+        const Rect& d = r.dirtyList[i].rect;
+        CopyRectAligned(BackgroundSurface(), r.target, d.x0, d.y0, d.x1, d.y1);
+      }
+      DrawAll();
     }
-    DrawPasses();
     for (int32_t i = 0; i < used; ++i) BlitToWindow(r.dirtyList[i].rect);
   }
   ClearDirtyList();
@@ -227,7 +554,10 @@ void DrawObject(SpriteObject* o, int pass) {
     if (pass == 1 && shadow == 0) return;
   }
   // The z test has no kernel in this engine: such objects are drawn untested.
-  if (const uint8_t* px = PrepareFrame(o)) DrawFramePixels(gRenderer.target, o, px);
+  if (const uint8_t* px = PrepareFrame(o))
+    DrawFramePixels(gRenderer.target, o, px);
+  else
+    gPartial.drawFailed = true;
 }
 
 void StampObject(SpriteObject* o) {
@@ -269,6 +599,7 @@ void RestoreDirtyAreas() {
     }
   }
   r.historyCounts[r.currentPage] = 0;
+  gPartial.pages[r.currentPage].ownRuns = 0;
 }
 
 int RectIntersect(Rect* out, const Rect& a, const Rect& b, int grow) {
@@ -295,7 +626,18 @@ Rect RectUnion(const Rect& a, const Rect& b) {
 
 void AddDirtyRect(Rect* rect) {
   RendererState& r = gRenderer;
-  if (rect == nullptr || gRedrawFrames >= 1) return;
+  if (rect == nullptr) return;
+  // Every page learns of the change, whole-screen frames due or not: a page drawn whole before
+  // this change may come round again drawing only what changed.
+  const Rect marked = BoxArea(rect->x0, rect->y0, rect->x1, rect->y1);
+  if (!Empty(marked))
+    for (PageRecord& p : gPartial.pages) {
+      if (p.markCount < kPageMarks)
+        p.marks[p.markCount++] = marked;
+      else
+        p.marksLost = true;
+    }
+  if (gRedrawFrames >= 1) return;
   Rect clipped;
   if (!RectIntersect(&clipped, *rect, r.screenRect, 0)) return;
   *rect = clipped;
@@ -405,6 +747,7 @@ void ResetRendererState() {
   FreeDib();
   FreeBuffers();
   std::memset(static_cast<void*>(&gRenderer), 0, sizeof gRenderer);
+  ForgetPages();
   gFlyerShown = 0;
 }
 

@@ -53,6 +53,12 @@ struct RendererState {
 extern RendererState gRenderer;
 extern int gFlyerShown;  // while set, no object is drawn
 
+// Pictures drawn into the background outside the object table (the 24-bit pictures) copy their
+// rectangles back into the page in the restore step, before the objects are drawn; set by the
+// module that owns them at start-up, none by default.
+using BackgroundRedrawHook = void (*)(const plat::Surface& page);
+extern BackgroundRedrawHook gBackgroundRedrawHook;
+
 // Start-up after the display mode: buffers, tables, empty sprite and object tables; 0 when
 // memory is short (nothing is left half made).
 int InitGraphics();
