@@ -86,4 +86,49 @@ inline constexpr uint16_t kPictureKey555 = 0x7C1E;
 inline constexpr uint16_t kPictureKey565 = 0xF81E;
 inline constexpr uint32_t kPictureKey32 = 0x00FF00FEu;  // 24- and 32-bit screens, all 32 bits
 
+// --- SPR24 pictures (".J24") ------------------------------------------------------------------
+inline constexpr char kSpr24Magic[] = "SPR24";  // 8 bytes, NUL-padded
+inline constexpr int32_t kSpr24Version = 1;
+inline constexpr int32_t kSpr24BitsPerPixel = 24;
+inline constexpr int kSpr24HeaderSize = 312;
+inline constexpr int32_t kSpr24MaxFrames = 256;
+inline constexpr int32_t kSpr24MaxBorder = 16;
+inline constexpr int32_t kSpr24CellAlign = 8;  // JPEG strip cells are multiples of this
+inline constexpr int32_t kSpr24CompressionRaw = 0, kSpr24CompressionStrip = 1;
+inline constexpr int32_t kSpr24MaskShared = 1, kSpr24MaskPerFrame = 2;
+
+// --- TGA pictures (true colour, uncompressed or run-length) -----------------------------------
+inline constexpr int kTgaHeaderSize = 18;
+inline constexpr uint8_t kTgaTypeTrueColour = 2, kTgaTypeRunLength = 10;
+inline constexpr uint8_t kTgaTopToBottom = 0x20;  // image descriptor bit: first row is the top
+inline constexpr int kTgaFooterSize = 26;         // two zero offsets, then the signature
+inline constexpr char kTgaFooterSignature[] = "TRUEVISION-XFILE.";  // written with its NUL
+
+// --- 8-bit pictures: IMMASK masks, SCREEN pictures, 8-bit BMP --------------------------------
+inline constexpr char kMaskMagic[] = "IMMASK";  // 8 bytes, NUL-padded
+inline constexpr int32_t kMaskVersion = 1;
+inline constexpr int kMaskHeaderSize = 44;
+inline constexpr char kScreenMagic[] = "SCREEN";  // at offset 1, with its NUL
+inline constexpr int kScreenHeaderSize = 68;
+inline constexpr int kScreenPaletteBytes = 768;
+inline constexpr char kBmpMagic[] = "BM";
+inline constexpr int kBmpFileHeaderSize = 14;
+inline constexpr int kBmpInfoHeaderSize = 40;
+inline constexpr int kBmpColourTableBytes = 1024;  // 256 entries of B, G, R, 0
+
+// --- depth buffers: "Z-BUFFER" images (u16 or, before conversion, f32 depths) and "Z-BUFFERS"
+// sets of up to 64 u16 images. The magic fills a 16-byte field, NUL-terminated. Both headers hold
+// the same 84-byte view block: f32 FocalX, FocalY, CentreX, CentreY, Matrix[12], u32 Reserved,
+// f32 ZNear, ZFar, i32 OriginX, OriginY.
+inline constexpr char kZBufferMagic[] = "Z-BUFFER";
+inline constexpr char kZBufferSetMagic[] = "Z-BUFFERS";
+inline constexpr int kZBufferMagicSize = 16;
+inline constexpr int kZBufferHeaderSize = 108;
+inline constexpr int kZBufferWidth = 16, kZBufferHeight = 20, kZBufferView = 24;  // i32, i32
+inline constexpr int kZBufferSetHeaderSize = 128;
+inline constexpr int kZBufferSetCount = 24, kZBufferSetView = 28;  // i32 Count at 24
+inline constexpr int32_t kZBufferSetMaxCount = 64;
+inline constexpr int kZBufferViewSize = 84;
+inline constexpr uint16_t kDepthInvalid = 32768;  // a pixel without a valid depth
+
 }  // namespace tc::formats

@@ -4,13 +4,22 @@
 #include "game/screens/screen_flow.h"
 
 #include "audio/sound.h"
+#include "core/tuning.h"
+#include "game/rules/levels.h"
 #include "game/screens/screen_flags.h"
+#include "graphics/pictures/spr24.h"
+#include "graphics/renderer.h"
 
 namespace tc {
 
 int StartupHook() { return 1; }
 int ConfirmExitHook() { return 1; }
 int LoadResources() {
+  gBackgroundRedrawHook = [](const plat::Surface& page) { RedrawMarkedSpr24Slots(page); };
+  // The tuning keys and the level lines of the tuning file; the file itself is read by the
+  // program entry after the resources.
+  gTuningUnknownKeyHook = TuningLevelLineHook;
+  RegisterTuningKeys();
   SoundInit();
   LoadAllSounds(&TickLoadingScreen);
   return 1;

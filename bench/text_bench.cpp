@@ -1,0 +1,52 @@
+// The quick-tip hint line as the game redraws it: clear the 1024 x 30 layer, draw one centred
+// line in the large font with letter spacing and upper-casing.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "graphics/renderer.h"
+#include "graphics/text/text_layers.h"
+#include "graphics/video/video.h"
+
+namespace {
+
+void BM_ClearAndDrawHintLine(benchmark::State& state) {
+  using namespace tc;
+  gDisplayInfo = {};
+  gDisplayInfo.Width = 1024;
+  gDisplayInfo.Height = 768;
+  gDisplayInfo.ColourMode = 4;
+  InitDisplayInfo(&gDisplayInfo);
+  if (!InitGraphics()) {
+    state.SkipWithError("no engine");
+    return;
+  }
+  gRedrawFrames = 0;
+
+  // A strip of solid glyphs with a hollow middle, as the real strips are mostly ink and holes.
+  const int32_t width = BuildCharTable(gFont1G.glyphList, gFont1G.charTable);
+  std::vector<uint8_t> strip(static_cast<size_t>(width) * gFont1G.lineHeight);
+  for (size_t i = 0; i < strip.size(); ++i) strip[i] = (i % 3) ? 40 : 0;
+  gFont1G.stripWidth = width;
+  gFont1G.stripHeight = gFont1G.lineHeight;
+  gFont1G.stripPixels = strip.data();
+  if (!CreateTextLayer(&gHintTextLayer)) {
+    state.SkipWithError("no layer");
+    return;
+  }
+  const char* hint = "Swap two neighbouring stones to make a line of three or more!";
+  for (auto _ : state) {
+    ClearTextLayer(&gHintTextLayer);
+    DrawTextToLayer(&gHintTextLayer, 512, 1, hint, kAlignCentre, 1, 1);
+    benchmark::DoNotOptimize(gHintTextLayer.pixels[1024 * 10 + 512]);
+  }
+  gFont1G.stripPixels = nullptr;
+  ResetTextState();
+  ResetSpriteState();
+  ResetRendererState();
+}
+BENCHMARK(BM_ClearAndDrawHintLine);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,331 @@
+#include "graphics/pictures/image.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/file_layer.h"
+#include "core/format_constants.h"
+#include "core/memory.h"
+#include "graphics/blit.h"
+#include "graphics/palette/inverse_colour_table.h"
+#include "graphics/pictures/jpeg.h"
+
+namespace tc {
+
+ImageBuffer::ImageBuffer(ImageBuffer&& other) noexcept
+    : Width(other.Width), Height(other.Height), Format(other.Format), Pixels(other.Pixels) {
+  other.Width = other.Height = other.Format = 0;
+  other.Pixels = nullptr;
+}
+
+ImageBuffer& ImageBuffer::operator=(ImageBuffer&& other) noexcept {
+  if (this != &other) {
+    MemFree(Pixels);
+    Width = other.Width;
+    Height = other.Height;
+    Format = other.Format;
+    Pixels = other.Pixels;
+    other.Width = other.Height = other.Format = 0;
+    other.Pixels = nullptr;
+  }
+  return *this;
+}
+
+ImageBuffer::~ImageBuffer() { MemFree(Pixels); }
+
+namespace {
+
+bool PixelCount(int64_t width, int64_t height, int64_t bytesPerPixel, size_t* bytes) {
+  if (width < 1 || height < 1 || bytesPerPixel < 1) return false;
+  const int64_t total = width * height * bytesPerPixel;  // both below 2^31: no overflow
+  if (total > static_cast<int64_t>(SIZE_MAX / 2)) return false;
+  *bytes = static_cast<size_t>(total);
+  return true;
+}
+
+uint32_t* Words(const ImageBuffer* image) { return reinterpret_cast<uint32_t*>(image->Pixels); }
+
+bool Inside(const ImageBuffer* image, int32_t x, int32_t y) {
+  return image != nullptr && image->Pixels != nullptr && image->Format == 4 &&
+         static_cast<uint32_t>(x) < static_cast<uint32_t>(image->Width) &&
+         static_cast<uint32_t>(y) < static_cast<uint32_t>(image->Height);
+}
+
+}  // namespace
+
+int CreateImageBuffer32(ImageBuffer* image, int32_t width, int32_t height) {
+  size_t bytes = 0;
+  if (image == nullptr || !PixelCount(width, height, 4, &bytes)) return 0;
+  auto* pixels = static_cast<uint8_t*>(MemAlloc(bytes));
+  if (pixels == nullptr) return 0;
+  std::memset(pixels, 0, bytes);
+  MemFree(image->Pixels);
+  image->Width = width;
+  image->Height = height;
+  image->Format = 4;
+  image->Pixels = pixels;
+  return 1;
+}
+
+void FreeImageBuffer(ImageBuffer* image) {
+  if (image == nullptr) return;
+  MemFree(image->Pixels);
+  image->Pixels = nullptr;
+  image->Width = image->Height = image->Format = 0;
+}
+
+int SetImagePixelRgb(ImageBuffer* image, int32_t x, int32_t y, int r, int g, int b) {
+  return SetImagePixel(image, x, y,
+                       (static_cast<uint32_t>(r) << 16) + (static_cast<uint32_t>(g) << 8) +
+                           static_cast<uint32_t>(b));
+}
+
+int SetImagePixel(ImageBuffer* image, int32_t x, int32_t y, uint32_t value) {
+  if (!Inside(image, x, y)) return 0;
+  Words(image)[static_cast<size_t>(y) * image->Width + x] = value;
+  return 1;
+}
+
+uint32_t GetImagePixel(const ImageBuffer* image, int32_t x, int32_t y) {
+  if (!Inside(image, x, y)) return 0;
+  return Words(image)[static_cast<size_t>(y) * image->Width + x];
+}
+
+int LoadJpegImage(ImageBuffer* image, const char* path) {
+  if (image == nullptr) return 0;
+  int32_t size = 0;
+  // The whole entry and nothing past it: the decoder cannot run into the next entry.
+  auto* bytes = static_cast<uint8_t*>(LoadFileToMemory(path, &size));
+  if (bytes == nullptr) return 0;
+  std::vector<uint8_t> rgb;
+  int32_t width = 0, height = 0;
+  const bool decoded = JpegDecodeBytes(bytes, static_cast<size_t>(size), &rgb, &width, &height);
+  MemFree(bytes);
+  if (!decoded) return 0;
+  ImageBuffer picture;
+  if (!CreateImageBuffer32(&picture, width, height)) return 0;
+  uint32_t* out = Words(&picture);
+  const size_t count = static_cast<size_t>(width) * height;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* p = &rgb[i * 3];
+    out[i] = (static_cast<uint32_t>(p[0]) << 16) + (static_cast<uint32_t>(p[1]) << 8) + p[2];
+  }
+  *image = std::move(picture);
+  return 1;
+}
+
+namespace {
+
+// The reduction of one channel to the display's bits: loss, the bits dropped, and the top value.
+struct Channel {
+  int loss;
+  int32_t lowMask, top;
+  uint32_t mask;
+  int shift;
+
+  Channel(int bits, uint32_t m, int s) : mask(m), shift(s) {
+    if (bits < 0) bits = 0;
+    if (bits > 8) bits = 8;
+    loss = 8 - bits;
+    lowMask = (1 << loss) - 1;
+    top = (1 << bits) - 1;
+  }
+  uint32_t Reduce(int32_t c, int32_t noise, bool dither) const {
+    int32_t v = c >> loss;
+    if (dither && (noise & lowMask) < (c & lowMask)) ++v;
+    if (v > top) v = top;
+    // A negative shift from a broken description would be undefined: such a channel is dropped.
+    if (shift < 0 || shift > 31) return 0;
+    return (static_cast<uint32_t>(v) << shift) & mask;
+  }
+};
+
+// Writes the converted pixel (x, y) of mode Mode at d.
+template <int Mode>
+struct Writer {
+  Channel red, green, blue;
+  bool dither;
+  const uint8_t* cube;
+
+  void operator()(uint8_t* d, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b) const {
+    if constexpr (Mode == 4) {
+      d[0] = static_cast<uint8_t>(b), d[1] = static_cast<uint8_t>(g);
+      d[2] = static_cast<uint8_t>(r), d[3] = 0;
+    } else if constexpr (Mode == 3) {
+      d[0] = static_cast<uint8_t>(b), d[1] = static_cast<uint8_t>(g);
+      d[2] = static_cast<uint8_t>(r);
+    } else if constexpr (Mode == 0) {
+      *d = cube[((r >> 3) << 10) + ((g >> 3) << 5) + (b >> 3)];
+    } else {
+      const int32_t noise = dither ? DitherNoise(x, y) : 0;
+      const uint16_t w = static_cast<uint16_t>(red.Reduce(r, noise, dither) +
+                                               green.Reduce(g, noise, dither) +
+                                               blue.Reduce(b, noise, dither));
+      std::memcpy(d, &w, 2);
+    }
+  }
+};
+
+// Per output column (or row): the source index and the fraction towards the next one.
+struct Tap {
+  int32_t index;
+  double fraction;
+  bool hasNext;
+};
+
+std::vector<Tap> Taps(int32_t outCount, double invScale, int32_t sourceCount) {
+  std::vector<Tap> taps(static_cast<size_t>(outCount));
+  for (int32_t i = 0; i < outCount; ++i) {
+    double f = i * invScale;
+    const int32_t s = static_cast<int32_t>(f);
+    f -= s;
+    taps[i] = {s, f, s < sourceCount - 1};
+  }
+  return taps;
+}
+
+template <int Mode>
+void ConvertScaled(const ImageBuffer& src, uint8_t* out, int32_t w, int32_t h, double invScale,
+                   const Writer<Mode>& write) {
+  const std::vector<Tap> cols = Taps(w, invScale, src.Width), rows = Taps(h, invScale, src.Height);
+  const uint32_t* pixels = Words(&src);
+  const size_t stride = static_cast<size_t>(src.Width);
+  constexpr int kBpp = Mode == 0 ? 1 : Mode <= 2 ? 2 : Mode;
+  for (int32_t y = 0; y < h; ++y) {
+    const Tap& ty = rows[y];
+    const uint32_t* top = pixels + static_cast<size_t>(ty.index) * stride;
+    // The last source row has no lower neighbour: the row repeats.
+    const uint32_t* below = ty.hasNext ? top + stride : top;
+    const double fy = ty.fraction;
+    uint8_t* d = out + static_cast<size_t>(y) * w * kBpp;
+    for (int32_t x = 0; x < w; ++x, d += kBpp) {
+      const Tap& tx = cols[x];
+      const int32_t right = tx.hasNext ? tx.index + 1 : tx.index;
+      const uint32_t tl = top[tx.index], tr = top[right];
+      const uint32_t bl = below[tx.index], br = below[right];
+      const double fx = tx.fraction;
+      int32_t c[3];
+      for (int k = 0; k < 3; ++k) {
+        const int sh = 16 - 8 * k;
+        const double v = ((tl >> sh) & 0xFF) * (1 - fx) * (1 - fy) +
+                         ((tr >> sh) & 0xFF) * fx * (1 - fy) + ((bl >> sh) & 0xFF) * (1 - fx) * fy +
+                         ((br >> sh) & 0xFF) * fx * fy + 0.000001;
+        const int32_t t = static_cast<int32_t>(v);
+        c[k] = t > 255 ? 255 : t;
+      }
+      write(d, x, y, c[0], c[1], c[2]);
+    }
+  }
+}
+
+template <int Mode>
+void ConvertUnscaled(const ImageBuffer& src, uint8_t* out, int32_t w, int32_t h,
+                     const Writer<Mode>& write) {
+  constexpr int kBpp = Mode == 0 ? 1 : Mode <= 2 ? 2 : Mode;
+  const uint32_t* pixels = Words(&src);
+  for (int32_t y = 0; y < h; ++y) {
+    const uint32_t* row = pixels + static_cast<size_t>(y) * src.Width;
+    uint8_t* d = out + static_cast<size_t>(y) * w * kBpp;
+    for (int32_t x = 0; x < w; ++x, d += kBpp) {
+      const uint32_t p = row[x];
+      write(d, x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+  }
+}
+
+template <int Mode>
+void ConvertAs(const ImageBuffer& src, uint8_t* out, const DisplayInfo& info, bool dither) {
+  const Writer<Mode> write{Channel(info.RedBits, info.RedMask, info.RedShift),
+                           Channel(info.GreenBits, info.GreenMask, info.GreenShift),
+                           Channel(info.BlueBits, info.BlueMask, info.BlueShift), dither,
+                           gInverseColourTable};
+  if (info.Scaled)
+    ConvertScaled<Mode>(src, out, info.Width, info.Height, info.InvScale, write);
+  else
+    ConvertUnscaled<Mode>(src, out, info.Width, info.Height, write);
+}
+
+// Whether every pixel the conversion reads lies inside the source. Scaled, the last output
+// column reads column trunc((W - 1) * InvScale) (its right neighbour only when that exists).
+bool SourceCovers(const ImageBuffer& src, const DisplayInfo& info) {
+  if (!info.Scaled) return src.Width >= info.Width && src.Height >= info.Height;
+  if (!std::isfinite(info.InvScale) || info.InvScale < 0) return false;
+  const double lastX = (info.Width - 1) * info.InvScale, lastY = (info.Height - 1) * info.InvScale;
+  return lastX < src.Width && lastY < src.Height;
+}
+
+}  // namespace
+
+int ConvertImage(ImageBuffer* image, DisplayInfo info, bool dither) {
+  if (image == nullptr || image->Format != 4 || image->Pixels == nullptr || image->Width < 1 ||
+      image->Height < 1)
+    return 0;
+  if (info.ColourMode == 0 && gInverseColourTable == nullptr) return 0;
+  const int bpp = BytesPerPixelOfMode(info.ColourMode);
+  if (bpp == 0) return 0;
+  if (!info.Scaled && info.ColourMode == 4) return 1;
+  size_t bytes = 0;
+  if (!PixelCount(info.Width, info.Height, bpp, &bytes) || !SourceCovers(*image, info)) return 0;
+  auto* out = static_cast<uint8_t*>(MemAlloc(bytes));
+  if (out == nullptr) return 0;
+  switch (info.ColourMode) {
+    case 0: ConvertAs<0>(*image, out, info, dither); break;
+    case 1:
+    case 2: ConvertAs<2>(*image, out, info, dither); break;
+    case 3: ConvertAs<3>(*image, out, info, dither); break;
+    default: ConvertAs<4>(*image, out, info, dither); break;
+  }
+  MemFree(image->Pixels);
+  image->Pixels = out;
+  image->Width = info.Width;
+  image->Height = info.Height;
+  image->Format = info.ColourMode;
+  return 1;
+}
+
+namespace {
+
+// A 3-byte picture on a 24-bit target: each pixel copied unless it is the key (B, G, R bytes
+// of the 32-bit key).
+void DrawKeyed24(const plat::Surface& target, const uint8_t* pixels) {
+  constexpr uint32_t key = formats::kPictureKey32;
+  const uint8_t kb = key & 0xFF, kg = (key >> 8) & 0xFF, kr = (key >> 16) & 0xFF;
+  for (int y = 0; y < target.height; ++y) {
+    const uint8_t* s = pixels + static_cast<size_t>(y) * target.width * 3;
+    uint8_t* d = target.Row(y);
+    for (int x = 0; x < target.width; ++x, s += 3, d += 3) {
+      if (s[0] == kb && s[1] == kg && s[2] == kr) continue;
+      d[0] = s[0], d[1] = s[1], d[2] = s[2];
+    }
+  }
+}
+
+}  // namespace
+
+int BlitImageFullScreen(const ImageBuffer& image, const plat::Surface& target) {
+  if (target.bits == nullptr || image.Pixels == nullptr || image.Width != target.width ||
+      image.Height != target.height || image.Width < 1 || image.Height < 1)
+    return 0;
+  const Rect clip = ScreenClip(target);
+  const int32_t w = image.Width, h = image.Height;
+  switch (target.format) {
+    case plat::PixelFormat::Indexed8:
+      DrawFrame8(target, clip, 0, 0, w, h, image.Pixels, 0, nullptr);
+      break;
+    case plat::PixelFormat::Rgb555:
+    case plat::PixelFormat::Rgb565:
+      DrawDirect16(target, clip, 0, 0, w, h, reinterpret_cast<const uint16_t*>(image.Pixels));
+      break;
+    case plat::PixelFormat::Bgr24:
+      if (target.pitch < target.width * 3) return 0;
+      DrawKeyed24(target, image.Pixels);
+      break;
+    case plat::PixelFormat::Bgrx32:
+      DrawDirect32(target, clip, 0, 0, w, h, reinterpret_cast<const uint32_t*>(image.Pixels));
+      break;
+  }
+  return 1;
+}
+
+}  // namespace tc

@@ -1,0 +1,57 @@
+// Image buffers: full-screen pictures decoded to 32-bit pixels and converted once, in place, to
+// the display's size and pixel format, then copied to the screen with the format's keyed blit.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/video/video.h"
+#include "platform/surface.h"
+
+namespace tc {
+
+// Pixel layout by Format (a ColourMode): 4 = u32 0x00RRGGBB (as decoded), 3 = bytes B, G, R,
+// 1 and 2 = u16 in the display's 5-5-5 / 5-6-5 layout, 0 = palette index. Rows are packed.
+// The record owns Pixels (MemAlloc); it frees them when it goes away, and moves but never copies.
+struct ImageBuffer {
+  int32_t Width = 0, Height = 0, Format = 0;
+  uint8_t* Pixels = nullptr;
+
+  ImageBuffer() = default;
+  ImageBuffer(ImageBuffer&& other) noexcept;
+  ImageBuffer& operator=(ImageBuffer&& other) noexcept;
+  ImageBuffer(const ImageBuffer&) = delete;
+  ImageBuffer& operator=(const ImageBuffer&) = delete;
+  ~ImageBuffer();
+};
+
+// Noise of a pixel position for the 15/16-bit dither; callers use only its low bits.
+// Wrapping 32-bit arithmetic read as signed, C remainder (-32767 .. 32767).
+constexpr int32_t DitherNoise(int32_t x, int32_t y) {
+  const uint32_t n = ((static_cast<uint32_t>(x) ^ static_cast<uint32_t>(y)) + 1u) * 134775813u + 1u;
+  return static_cast<int32_t>(n) % 32768;
+}
+
+int CreateImageBuffer32(ImageBuffer* image, int32_t width, int32_t height);  // zero-filled
+void FreeImageBuffer(ImageBuffer* image);  // frees the pixels and zero-fills the record
+// Format 4 only; x and y outside (negative included) -> 0. The RGB form stores 0x00RRGGBB.
+int SetImagePixelRgb(ImageBuffer* image, int32_t x, int32_t y, int r, int g, int b);
+int SetImagePixel(ImageBuffer* image, int32_t x, int32_t y, uint32_t value);
+uint32_t GetImagePixel(const ImageBuffer* image, int32_t x, int32_t y);
+
+// A JPEG file through the file layer into a Format 4 picture; 0 (image untouched) on any failure.
+int LoadJpegImage(ImageBuffer* image, const char* path);
+
+// Converts a Format 4 picture in place to info.Width x info.Height in info.ColourMode: bilinear
+// from the layout size when Scaled (edge pixels repeat), else a straight copy; `dither` adds the
+// position noise to 15/16-bit reductions. 0 with the picture unchanged when the source is not
+// Format 4, is smaller than what the conversion reads, mode 0 has no inverse colour table, or the
+// allocation fails. Unscaled mode 4 is a no-op (1).
+int ConvertImage(ImageBuffer* image, DisplayInfo info, bool dither);
+
+// Draws a converted picture of exactly the target's size at (0, 0) with the blitter of the
+// target's format, keyed with that format's transparent value (index 0 on 8-bit targets; on
+// 24-bit targets the picture holds 3 bytes a pixel). 0 without pixels or target bits, or when
+// the picture's size differs from the target's.
+int BlitImageFullScreen(const ImageBuffer& image, const plat::Surface& target);
+
+}  // namespace tc

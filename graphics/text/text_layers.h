@@ -1,0 +1,52 @@
+// The four text layers and the font loading of start-up. A layer is an 8-bit picture (0 is
+// transparent) held as the one raw frame of a sprite-table slot and shown through one sprite
+// object; the game clears it, draws lines of text into it and shows or hides it. Layer pixels
+// are screen pixels in every mode; only the position given to the object is layout pixels.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/text/fonts.h"
+
+namespace tc {
+
+constexpr int kTextBufferSize = 1024;  // a drawn text is cut to kTextBufferSize - 1 characters
+
+enum TextAlign : int32_t { kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2 };
+
+struct TextLayer {
+  uint32_t spriteSlot;   // gSpriteTable slot of the layer's sprite (below 512)
+  uint32_t objectIndex;  // gObjectTable slot that shows it (below 1024)
+  int32_t x, y;          // layout position given to PlaceObject
+  int32_t depth;         // the object's layer while shown
+  int32_t width, height;
+  Font* font;
+  int32_t reserved;  // 0 once created or cleared; read by nothing
+  uint8_t* pixels;   // width x height indices, the sprite's frame 0
+  uint32_t hasText;  // set by DrawTextToLayer
+  uint32_t visible;  // 1 while the layer is meant to be on screen
+};
+
+extern TextLayer gMainTextLayer, gBannerTextLayer, gGoalTextLayer, gHintTextLayer;
+
+// The four fonts, then the four layers; every step runs; 1 only when all eight succeed.
+int LoadFonts();
+// Builds the slot's one-frame sprite (freeing what the slot held), attaches and places the
+// object and clears the layer, which ends hidden with visible 1; 1 or 0.
+int CreateTextLayer(TextLayer* layer);
+void ClearTextLayer(TextLayer* layer);  // pixels to 0, object hidden, re-shown when visible
+void HideTextLayer(TextLayer* layer);
+void ShowTextLayer(TextLayer* layer);
+
+// Width of the text up to its first line break, and of its widest line.
+int32_t MeasureTextLine(const Font* font, const char* text, int addSpacing);
+int32_t MeasureTextBlock(const Font* font, const char* text, int addSpacing);
+// Draws over the layer's pixels from (x, y), each line aligned to x by align (TextAlign);
+// upperCase folds a..z first. Glyph pixels outside the layer are cut off.
+void DrawTextToLayer(TextLayer* layer, int32_t x, int32_t y, const char* text, int32_t align,
+                     int addSpacing, int upperCase);
+
+// The fonts and layers back to their start records (tests; the sprite table is not touched).
+void ResetTextState();
+
+}  // namespace tc
