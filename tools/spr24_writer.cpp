@@ -8,6 +8,7 @@
 #include "core/format_constants.h"
 #include "graphics/pictures/jpeg.h"
 #include "graphics/pictures/spr24.h"
+#include "tools/verified_write.h"
 
 namespace tc {
 namespace {
@@ -275,18 +276,7 @@ bool WriteSpr24File(const char* path, const Spr24Picture& p, std::string* error)
   if (image.empty()) return fail(why);
   why = CompareSpr24File(image, p);
   if (!why.empty()) return fail("the file does not read back: " + why);
-  if (!WriteFileAtomically(path, image.data(), image.size()))
-    return fail(std::string("cannot write ") + path);
-  std::vector<uint8_t> back;
-  if (FILE* in = std::fopen(path, "rb")) {
-    uint8_t buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-      back.insert(back.end(), buffer, buffer + got);
-    std::fclose(in);
-  }
-  if (back != image) return fail(std::string("the file on disk differs: ") + path);
-  return true;
+  return WriteVerifiedFile(path, image, error);
 }
 
 }  // namespace tc

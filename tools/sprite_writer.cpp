@@ -14,6 +14,7 @@
 #include "graphics/sprite.h"
 #include "graphics/sprite_file.h"
 #include "graphics/sprite_format.h"
+#include "tools/verified_write.h"
 
 namespace tc {
 namespace {
@@ -297,19 +298,7 @@ bool WriteSpriteFile(const char* path, const SpriteFileContents& c, std::string*
   if (image.empty()) return fail(why);
   why = CompareSpriteFile(image, c);
   if (!why.empty()) return fail("the file does not read back: " + why);
-  if (!WriteFileAtomically(path, image.data(), image.size()))
-    return fail(std::string("cannot write ") + path);
-
-  std::vector<uint8_t> back;
-  if (FILE* in = std::fopen(path, "rb")) {
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-      back.insert(back.end(), buffer, buffer + n);
-    std::fclose(in);
-  }
-  if (back != image) return fail(std::string("the file on disk differs: ") + path);
-  return true;
+  return WriteVerifiedFile(path, image, error);
 }
 
 }  // namespace tc
