@@ -13,29 +13,25 @@
 #include "graphics/palette/inverse_colour_table.h"
 #include "graphics/pictures/bmp.h"
 
+#include "fuzz/fuzz_file.h"
+
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using tc::fuzz::Check;
+using tc::fuzz::WriteInputFile;
 
 std::string Setup() {
   Check(tc::AllocInverseColourTables() == 1);
   for (int i = 0; i < tc::kInverseTableBytes; ++i)
     tc::gInverseColourTable[i] = static_cast<uint8_t>(10 + i % 236);
-  char dir[] = "/tmp/tc_bmp8_fuzz_XXXXXX";
-  Check(mkdtemp(dir) != nullptr);
-  return std::string(dir) + "/B.BMP";
+  return tc::fuzz::TempFilePath("B.BMP");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = Setup();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  Check(f != nullptr);
-  Check(std::fwrite(data, 1, size, f) == size);
-  Check(std::fclose(f) == 0);
+  WriteInputFile(path, data, size);
 
   int32_t w = 0, h = 0;
   uint8_t* px = tc::LoadBmp8(path.c_str(), &w, &h);

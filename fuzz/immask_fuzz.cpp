@@ -10,26 +10,18 @@
 
 #include "graphics/pictures/mask.h"
 
+#include "fuzz/fuzz_file.h"
+
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-std::string TempPath() {
-  char dir[] = "/tmp/tc_immask_fuzz_XXXXXX";
-  Check(mkdtemp(dir) != nullptr);
-  return std::string(dir) + "/M.MSK";
-}
+using tc::fuzz::Check;
+using tc::fuzz::WriteInputFile;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = TempPath();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  Check(f != nullptr);
-  Check(std::fwrite(data, 1, size, f) == size);
-  Check(std::fclose(f) == 0);
+  static const std::string path = tc::fuzz::TempFilePath("M.MSK");
+  WriteInputFile(path, data, size);
 
   tc::Image8 mask{};
   if (tc::LoadMaskImage(&mask, path.c_str())) {

@@ -11,17 +11,12 @@
 
 #include "graphics/pictures/screen_picture.h"
 
+#include "fuzz/fuzz_file.h"
+
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-std::string TempPath() {
-  char dir[] = "/tmp/tc_screen_fuzz_XXXXXX";
-  Check(mkdtemp(dir) != nullptr);
-  return std::string(dir) + "/P.SCR";
-}
+using tc::fuzz::Check;
+using tc::fuzz::WriteInputFile;
 
 void Inspect(const tc::ScreenImage& img) {
   Check(img.Width >= 1 && img.Height >= 1 && img.Size == img.Width * img.Height);
@@ -33,11 +28,8 @@ void Inspect(const tc::ScreenImage& img) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = TempPath();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  Check(f != nullptr);
-  Check(std::fwrite(data, 1, size, f) == size);
-  Check(std::fclose(f) == 0);
+  static const std::string path = tc::fuzz::TempFilePath("P.SCR");
+  WriteInputFile(path, data, size);
 
   uint8_t palette[768];
   std::memset(palette, 0xA5, sizeof palette);

@@ -16,11 +16,12 @@
 #include "graphics/sprite.h"
 #include "graphics/video/video.h"
 
+#include "fuzz/fuzz_file.h"
+
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using tc::fuzz::Check;
+using tc::fuzz::WriteInputFile;
 
 std::string Setup() {
   tc::gDisplayInfo = {};
@@ -38,19 +39,14 @@ std::string Setup() {
   Check(tc::AllocInverseColourTables() == 1);
   tc::BuildInverseColourTableFast(tc::gGamePalette, tc::gSavedInverseColourTable);
   tc::RestoreInverseColourTable();
-  char dir[] = "/tmp/tc_sprite_fuzz_XXXXXX";
-  Check(mkdtemp(dir) != nullptr);
-  return std::string(dir) + "/F.IMG";
+  return tc::fuzz::TempFilePath("F.IMG");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = Setup();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  Check(f != nullptr);
-  Check(std::fwrite(data, 1, size, f) == size);
-  Check(std::fclose(f) == 0);
+  WriteInputFile(path, data, size);
 
   // A file without a cube would have one built from its palette, the palette module's work
   // (tested there) and nearly all of the time of a load; such files run without the switch.
