@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace tc {
 
@@ -9,29 +10,46 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// Four subbands side by side in the compiler's four-float vector type (SSE2 registers on
+// x86-64, plain scalar code elsewhere).
+using Lanes = float __attribute__((vector_size(16)));
+
+// The output index n of the 18-point DCT-IV that output i of the 36-point transform takes,
+// and its sign (the transform's symmetries).
+constexpr int LongSource(int i) { return i < 9 ? i + 9 : i < 27 ? 26 - i : i - 27; }
+
 struct ImdctTables {
-  // The 18-point DCT-IV z[n] = sum_k X[k] cos(pi/72 (2n+1)(2k+1)), stored [k][n] so the
-  // inner loop runs over n; rows padded to 20 so that loop is whole vectors.
-  alignas(16) float long18[18][20] = {};
-  alignas(16) float short6[6][6];  // the 6-point DCT-IV of the short windows
-  alignas(16) float window[4][36];  // block types 0..3 (2: the short window in 0..11)
+  // The long transform is an 18-point DCT-IV computed as a DCT-III of neighbour sums, whose
+  // outputs need the factor 1/(2 cos(pi/72 (2n+1))); that DCT-III splits into two nine-point
+  // DCT-IIIs (even inputs; odd inputs, as a nine-point DCT-IV done the same way, with the
+  // factor 1/(2 cos(pi/36 (2n+1)))). The 18-point factors and signs live in the windows.
+  float dct9[4][9];     // cos(pi/18 (2n+1) j), n = 0..3 (the rest follow from symmetry)
+  float odd9[9];        // 1 / (2 cos(pi/36 (2n+1)))
+  alignas(16) float window[4][36];  // block types 0, 1, 3: prescaled; 2: the short window
+  float short6[6][6];   // the 6-point DCT-IV of the short windows, [k][n]
   float cs[8], ca[8];
   ImdctTables() {
-    for (int k = 0; k < 18; ++k)
-      for (int n = 0; n < 18; ++n)
-        long18[k][n] = static_cast<float>(std::cos(kPi / 72.0 * (2 * n + 1) * (2 * k + 1)));
+    for (int n = 0; n < 4; ++n)
+      for (int j = 0; j < 9; ++j)
+        dct9[n][j] = static_cast<float>(std::cos(kPi / 18.0 * (2 * n + 1) * j));
+    for (int n = 0; n < 9; ++n)
+      odd9[n] = static_cast<float>(0.5 / std::cos(kPi / 36.0 * (2 * n + 1)));
     for (int k = 0; k < 6; ++k)
       for (int n = 0; n < 6; ++n)
         short6[k][n] = static_cast<float>(std::cos(kPi / 24.0 * (2 * n + 1) * (2 * k + 1)));
     for (int i = 0; i < 36; ++i) {
       const double w0 = std::sin(kPi / 36.0 * (i + 0.5));
-      window[0][i] = static_cast<float>(w0);
       double w1 = w0;
       if (i >= 18 && i < 24) w1 = 1.0;
       else if (i >= 24 && i < 30) w1 = std::sin(kPi / 12.0 * (i - 18 + 0.5));
       else if (i >= 30) w1 = 0.0;
-      window[1][i] = static_cast<float>(w1);
-      window[3][35 - i] = static_cast<float>(w1);  // the mirror of type 1
+      auto factor = [](int out) {
+        const int n = LongSource(out);
+        return (out < 9 ? 0.5 : -0.5) / std::cos(kPi / 72.0 * (2 * n + 1));
+      };
+      window[0][i] = static_cast<float>(w0 * factor(i));
+      window[1][i] = static_cast<float>(w1 * factor(i));
+      window[3][35 - i] = static_cast<float>(w1 * factor(35 - i));  // the mirror of type 1
       window[2][i] = i < 12 ? static_cast<float>(std::sin(kPi / 12.0 * (i + 0.5))) : 0.0f;
     }
     static constexpr double kC[8] = {-0.6, -0.535, -0.33, -0.185, -0.095, -0.041, -0.0142, -0.0037};
@@ -47,6 +65,104 @@ const ImdctTables& Tables() {
   static const ImdctTables tables;
   return tables;
 }
+
+using LaneIndex = int __attribute__((vector_size(16)));
+
+// Lanes a[l] becomes lane l of each of the four.
+inline void Transpose(Lanes a[4]) {
+  const Lanes t0 = __builtin_shuffle(a[0], a[1], LaneIndex{0, 4, 1, 5});
+  const Lanes t1 = __builtin_shuffle(a[0], a[1], LaneIndex{2, 6, 3, 7});
+  const Lanes t2 = __builtin_shuffle(a[2], a[3], LaneIndex{0, 4, 1, 5});
+  const Lanes t3 = __builtin_shuffle(a[2], a[3], LaneIndex{2, 6, 3, 7});
+  a[0] = __builtin_shuffle(t0, t2, LaneIndex{0, 1, 4, 5});
+  a[1] = __builtin_shuffle(t0, t2, LaneIndex{2, 3, 6, 7});
+  a[2] = __builtin_shuffle(t1, t3, LaneIndex{0, 1, 4, 5});
+  a[3] = __builtin_shuffle(t1, t3, LaneIndex{2, 3, 6, 7});
+}
+
+// Lines i..i+3 of four subbands (rows 18 floats apart) to and from one vector per line. The
+// 18 lines are covered from 0, 4, 8, 12 and 14 (the last two blocks overlap, with equal
+// values, so no access leaves the rows).
+constexpr int kColumnStarts[5] = {0, 4, 8, 12, 14};
+
+inline void LoadColumns(const float* rows, Lanes c[4]) {
+  for (int l = 0; l < 4; ++l) std::memcpy(&c[l], rows + 18 * l, sizeof(Lanes));
+  Transpose(c);
+}
+
+inline void StoreColumns(const Lanes c[4], float* rows) {
+  Lanes r[4] = {c[0], c[1], c[2], c[3]};
+  Transpose(r);
+  for (int l = 0; l < 4; ++l) std::memcpy(rows + 18 * l, &r[l], sizeof(Lanes));
+}
+
+// The transforms on one value type T: float for one subband, Lanes for four side by side.
+template <typename T>
+struct Imdct {
+  // y[n] = sum(j = 0..8) a[j] cos(pi/18 (2n+1) j); outputs n and 8 - n share the even and
+  // odd halves of the sum, and n = 1, 4 have simple factors.
+  static void Dct3Of9(const T a[9], T y[9], const ImdctTables& t) {
+    for (int n : {0, 2, 3}) {
+      const float* c = t.dct9[n];
+      const T even = a[0] + a[2] * c[2] + a[4] * c[4] + a[6] * c[6] + a[8] * c[8];
+      const T odd = a[1] * c[1] + a[3] * c[3] + a[5] * c[5] + a[7] * c[7];
+      y[n] = even + odd;
+      y[8 - n] = even - odd;
+    }
+    const T even = a[0] - a[6] + (a[2] - a[4] - a[8]) * 0.5f;
+    const T odd = (a[1] - a[5] - a[7]) * t.dct9[1][1];
+    y[1] = even + odd;
+    y[7] = even - odd;
+    y[4] = a[0] - a[2] + a[4] - a[6] + a[8];
+  }
+
+  // Block types 0, 1, 3: 18 values into 36, windowed with the prescaled window w.
+  static void Long(const T in[18], T out[36], const float* w, const ImdctTables& t) {
+    T even[9], odd[9];
+    even[0] = in[0];
+    odd[0] = in[0] + in[1];
+    T last = odd[0];
+    for (int j = 1; j < 9; ++j) {
+      even[j] = in[2 * j - 1] + in[2 * j];
+      const T next = in[2 * j] + in[2 * j + 1];
+      odd[j] = next + last;
+      last = next;
+    }
+    T e[9], o[9];
+    Dct3Of9(even, e, t);
+    Dct3Of9(odd, o, t);
+    T y[18];
+    for (int n = 0; n < 9; ++n) {
+      const T v = o[n] * t.odd9[n];
+      y[n] = e[n] + v;
+      y[17 - n] = e[n] - v;
+    }
+    for (int i = 0; i < 36; ++i) out[i] = y[LongSource(i)] * w[i];
+  }
+
+  // Block type 2: three 6-point transforms of in[u], in[u + 3], ..., added at out[6 + 6u + i].
+  static void Short(const T in[18], T out[36], const ImdctTables& t) {
+    for (int i = 0; i < 36; ++i) out[i] = T{};
+    for (int u = 0; u < 3; ++u) {
+      T z[6];
+      for (int n = 0; n < 6; ++n) z[n] = in[u] * t.short6[0][n];
+      for (int k = 1; k < 6; ++k)
+        for (int n = 0; n < 6; ++n) z[n] = z[n] + in[u + 3 * k] * t.short6[k][n];
+      // The 12 outputs from the DCT-IV's symmetries, windowed.
+      T* o = out + 6 + 6 * u;
+      const float* w = t.window[2];
+      for (int i = 0; i < 3; ++i) o[i] = o[i] + z[i + 3] * w[i];
+      for (int i = 3; i < 9; ++i) o[i] = o[i] - z[8 - i] * w[i];
+      for (int i = 9; i < 12; ++i) o[i] = o[i] - z[i - 9] * w[i];
+    }
+  }
+
+  static void Run(const T in[18], T out[36], int blockType) {
+    const ImdctTables& t = Tables();
+    if (blockType == 2) Short(in, out, t);
+    else Long(in, out, t.window[blockType & 3], t);
+  }
+};
 
 }  // namespace
 
@@ -88,57 +204,59 @@ void AntialiasSubbands(const GranuleInfo& g, float x[576], int subbands) {
 }
 
 void InverseMdct(const float in[18], float out[36], int blockType) {
-  const ImdctTables& t = Tables();
-  if (blockType == 2) {
-    for (int i = 0; i < 36; ++i) out[i] = 0.0f;
-    for (int u = 0; u < 3; ++u) {
-      float z[6] = {};
-      for (int k = 0; k < 6; ++k) {
-        const float v = in[u + 3 * k];
-        for (int n = 0; n < 6; ++n) z[n] += v * t.short6[k][n];
-      }
-      // The 12 outputs from the DCT-IV's symmetries, windowed.
-      float y[12];
-      for (int i = 0; i < 3; ++i) y[i] = z[i + 3];
-      for (int i = 3; i < 9; ++i) y[i] = -z[8 - i];
-      for (int i = 9; i < 12; ++i) y[i] = -z[i - 9];
-      float* o = out + 6 + 6 * u;
-      for (int i = 0; i < 12; ++i) o[i] += y[i] * t.window[2][i];
-    }
-    return;
-  }
-  alignas(16) float z[20] = {};
-  for (int k = 0; k < 18; ++k) {
-    const float v = in[k];
-    const float* row = t.long18[k];
-    for (int n = 0; n < 20; ++n) z[n] += v * row[n];
-  }
-  const float* w = t.window[blockType & 3];
-  for (int i = 0; i < 9; ++i) out[i] = z[i + 9] * w[i];
-  for (int i = 9; i < 27; ++i) out[i] = -z[26 - i] * w[i];
-  for (int i = 27; i < 36; ++i) out[i] = -z[i - 27] * w[i];
+  Imdct<float>::Run(in, out, blockType);
 }
 
 void HybridSynthesis(const GranuleInfo& g, float x[576], float overlap[576], int subbands) {
   const int type = g.window_switching_flag ? static_cast<int>(g.block_type) : 0;
-  for (int sb = 0; sb < 32; ++sb) {
+  // Mixed blocks give subbands 0 and 1 the normal long window, whatever the block type.
+  const int firstTyped = (g.window_switching_flag && g.mixed_block_flag) ? 2 : 0;
+  auto typeOf = [&](int sb) { return sb < firstTyped ? 0 : type; };
+  int sb = 0;
+  // Four subbands at a time where they share the block type; a group reaching past the
+  // non-zero subbands transforms zeros, which gives what the skip below gives.
+  for (; sb + 4 <= 32 && sb < subbands; sb += 4) {
+    const int bt = typeOf(sb);
+    if (typeOf(sb + 3) != bt) {
+      for (int s = sb; s < sb + 4; ++s) {
+        float* line = x + 18 * s;
+        float* keep = overlap + 18 * s;
+        float out[36];
+        Imdct<float>::Run(line, out, typeOf(s));
+        for (int i = 0; i < 18; ++i) {
+          line[i] = out[i] + keep[i];
+          keep[i] = out[18 + i];
+        }
+        if (s & 1)
+          for (int i = 1; i < 18; i += 2) line[i] = -line[i];
+      }
+      continue;
+    }
     float* line = x + 18 * sb;
     float* keep = overlap + 18 * sb;
-    if (sb >= subbands) {
-      // Zero input: the output is what the last transform left, and nothing carries on.
-      for (int i = 0; i < 18; ++i) {
-        line[i] = keep[i];
-        keep[i] = 0.0f;
-      }
-    } else {
-      // Mixed blocks give subbands 0 and 1 the normal long window, whatever the block type.
-      const int bt = (g.window_switching_flag && g.mixed_block_flag && sb < 2) ? 0 : type;
-      float out[36];
-      InverseMdct(line, out, bt);
-      for (int i = 0; i < 18; ++i) {
-        line[i] = out[i] + keep[i];
-        keep[i] = out[18 + i];
-      }
+    Lanes in[18], kept[18], out[36];
+    for (int i : kColumnStarts) {
+      LoadColumns(line + i, in + i);
+      LoadColumns(keep + i, kept + i);
+    }
+    Imdct<Lanes>::Run(in, out, bt);
+    const Lanes flip = {1.0f, -1.0f, 1.0f, -1.0f};  // frequency inversion of the odd subbands
+    for (int i = 0; i < 18; ++i) {
+      kept[i] += out[i];
+      if (i & 1) kept[i] *= flip;
+    }
+    for (int i : kColumnStarts) {
+      StoreColumns(kept + i, line + i);
+      StoreColumns(out + 18 + i, keep + i);
+    }
+  }
+  for (; sb < 32; ++sb) {
+    // Zero input: the output is what the last transform left, and nothing carries on.
+    float* line = x + 18 * sb;
+    float* keep = overlap + 18 * sb;
+    for (int i = 0; i < 18; ++i) {
+      line[i] = keep[i];
+      keep[i] = 0.0f;
     }
     if (sb & 1)
       for (int i = 1; i < 18; i += 2) line[i] = -line[i];

@@ -524,6 +524,87 @@ TEST(Layer3Hybrid, InverseMdctMatchesTheDirectFormula) {
   }
 }
 
+// The windowed transform by its defining sums in double precision (block type 2: the three
+// short windows added at out[6 + 6u + i]).
+void DirectImdct(const float in[18], int type, double out[36]) {
+  const double pi = 3.14159265358979323846;
+  for (int i = 0; i < 36; ++i) out[i] = 0.0;
+  if (type == 2) {
+    for (int u = 0; u < 3; ++u)
+      for (int i = 0; i < 12; ++i) {
+        double s = 0;
+        for (int k = 0; k < 6; ++k)
+          s += in[u + 3 * k] * std::cos(pi / 24 * (2 * i + 7) * (2 * k + 1));
+        out[6 + 6 * u + i] += std::sin(pi / 12 * (i + 0.5)) * s;
+      }
+    return;
+  }
+  for (int i = 0; i < 36; ++i) {
+    const int j = type == 3 ? 35 - i : i;  // type 3 mirrors type 1
+    double w = std::sin(pi / 36 * (j + 0.5));
+    if (type != 0 && j >= 18) w = j < 24 ? 1.0 : j < 30 ? std::sin(pi / 12 * (j - 18 + 0.5)) : 0.0;
+    double s = 0;
+    for (int k = 0; k < 18; ++k) s += in[k] * std::cos(pi / 72 * (2 * i + 19) * (2 * k + 1));
+    out[i] = w * s;
+  }
+}
+
+// Errors relative to the block's largest output, over inputs of very different sizes and
+// with single spectral lines (which the factorisation's scaled stages see alone).
+TEST(Layer3Hybrid, FastInverseMdctWithinRelativeErrorOfTheSums) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+  for (int type = 0; type < 4; ++type)
+    for (int trial = 0; trial < 60; ++trial) {
+      float in[18] = {};
+      const float scale = std::ldexp(1.0f, trial % 30 - 10);
+      if (trial < 18) in[trial] = scale;
+      else
+        for (float& v : in) v = dist(rng) * scale;
+      double expect[36], peak = 0;
+      DirectImdct(in, type, expect);
+      for (double e : expect) peak = std::fmax(peak, std::fabs(e));
+      float out[36];
+      InverseMdct(in, out, type);
+      for (int i = 0; i < 36; ++i)
+        ASSERT_NEAR(out[i], expect[i], 1e-5 * peak) << "type " << type << " trial " << trial;
+    }
+}
+
+// The whole granule (four subbands at a time where they share a block type) against the
+// sums per subband, with overlap-add, frequency inversion and mixed blocks.
+TEST(Layer3Hybrid, SynthesisMatchesTheSumsPerSubband) {
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+  struct Case { int type; bool mixed; int subbands; };
+  const Case cases[] = {{0, false, 32}, {1, false, 32}, {2, false, 32}, {3, false, 30},
+                        {2, true, 32},  {1, true, 7},   {3, true, 32},  {0, false, 5}};
+  for (const Case& c : cases) {
+    GranuleInfo g;
+    g.window_switching_flag = c.type != 0 || c.mixed;
+    g.block_type = static_cast<uint32_t>(c.type);
+    g.mixed_block_flag = c.mixed;
+    float x[576] = {}, overlap[576];
+    for (int i = 0; i < 18 * c.subbands; ++i) x[i] = dist(rng);
+    for (float& v : overlap) v = dist(rng);
+    double expect[576], expectOverlap[576];
+    for (int sb = 0; sb < 32; ++sb) {
+      double out[36];
+      DirectImdct(x + 18 * sb, c.mixed && sb < 2 ? 0 : c.type, out);
+      for (int i = 0; i < 18; ++i) {
+        const double v = out[i] + overlap[18 * sb + i];
+        expect[18 * sb + i] = (sb & 1) && (i & 1) ? -v : v;
+        expectOverlap[18 * sb + i] = out[18 + i];
+      }
+    }
+    HybridSynthesis(g, x, overlap, c.subbands);
+    for (int i = 0; i < 576; ++i) {
+      ASSERT_NEAR(x[i], expect[i], 2e-5) << "type " << c.type << " line " << i;
+      ASSERT_NEAR(overlap[i], expectOverlap[i], 2e-5) << "type " << c.type << " line " << i;
+    }
+  }
+}
+
 TEST(Layer3Hybrid, ReorderPutsEachWindowsLinesSideBySide) {
   const BandTable& bands = kBandTables[4];
   float in[576], out[576];
