@@ -66,18 +66,28 @@ const ImdctTables& Tables() {
   return tables;
 }
 
-using LaneIndex = int __attribute__((vector_size(16)));
+// Lanes i0..i3 of the eight lanes of a and b (a's first). The two compilers spell the
+// two-vector shuffle differently; both give one shuffle instruction.
+template <int I0, int I1, int I2, int I3>
+inline Lanes Shuffle(Lanes a, Lanes b) {
+#if defined(__clang__)
+  return __builtin_shufflevector(a, b, I0, I1, I2, I3);
+#else
+  using LaneIndex = int __attribute__((vector_size(16)));
+  return __builtin_shuffle(a, b, LaneIndex{I0, I1, I2, I3});
+#endif
+}
 
 // Lanes a[l] becomes lane l of each of the four.
 inline void Transpose(Lanes a[4]) {
-  const Lanes t0 = __builtin_shuffle(a[0], a[1], LaneIndex{0, 4, 1, 5});
-  const Lanes t1 = __builtin_shuffle(a[0], a[1], LaneIndex{2, 6, 3, 7});
-  const Lanes t2 = __builtin_shuffle(a[2], a[3], LaneIndex{0, 4, 1, 5});
-  const Lanes t3 = __builtin_shuffle(a[2], a[3], LaneIndex{2, 6, 3, 7});
-  a[0] = __builtin_shuffle(t0, t2, LaneIndex{0, 1, 4, 5});
-  a[1] = __builtin_shuffle(t0, t2, LaneIndex{2, 3, 6, 7});
-  a[2] = __builtin_shuffle(t1, t3, LaneIndex{0, 1, 4, 5});
-  a[3] = __builtin_shuffle(t1, t3, LaneIndex{2, 3, 6, 7});
+  const Lanes t0 = Shuffle<0, 4, 1, 5>(a[0], a[1]);
+  const Lanes t1 = Shuffle<2, 6, 3, 7>(a[0], a[1]);
+  const Lanes t2 = Shuffle<0, 4, 1, 5>(a[2], a[3]);
+  const Lanes t3 = Shuffle<2, 6, 3, 7>(a[2], a[3]);
+  a[0] = Shuffle<0, 1, 4, 5>(t0, t2);
+  a[1] = Shuffle<2, 3, 6, 7>(t0, t2);
+  a[2] = Shuffle<0, 1, 4, 5>(t1, t3);
+  a[3] = Shuffle<2, 3, 6, 7>(t1, t3);
 }
 
 // Lines i..i+3 of four subbands (rows 18 floats apart) to and from one vector per line. The
