@@ -463,6 +463,8 @@ int InitGraphics() {
 
 BackgroundRedrawHook gBackgroundRedrawHook = nullptr;
 
+void RecordHistoryBox(const Rect& box) { RecordBox(box); }
+
 namespace {
 void RedrawBackgroundPictures(const plat::Surface& page) {
   if (gBackgroundRedrawHook != nullptr) gBackgroundRedrawHook(page);

@@ -57,6 +57,9 @@ extern int gFlyerShown;  // while set, no object is drawn
 // rectangles back into the page in the restore step, before the objects are drawn; set by the
 // module that owns them at start-up, none by default.
 using BackgroundRedrawHook = void (*)(const plat::Surface& page);
+// A box drawn into the current page outside the object table: the next frames restore it from
+// the background (a full history gives whole-screen frames instead).
+void RecordHistoryBox(const Rect& box);
 extern BackgroundRedrawHook gBackgroundRedrawHook;
 
 // Start-up after the display mode: buffers, tables, empty sprite and object tables; 0 when

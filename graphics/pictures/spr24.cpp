@@ -88,22 +88,6 @@ void DrawCurrentFrame(const Spr24Image& im, const plat::Surface& target) {
   }
 }
 
-// The rectangle in the current page of the renderer's dirty history, so that the next frames
-// restore it from the background. A full page gives up on boxes: whole-screen copies instead.
-void RecordInHistory(const Rect& box) {
-  RendererState& r = gRenderer;
-  const int32_t pages = std::clamp(gPageCount, 1, kHistoryPages);
-  if (gRedrawFrames > pages) return;
-  const int32_t page = std::clamp(r.currentPage, 0, kHistoryPages - 1);
-  int32_t& count = r.historyCounts[page];
-  if (count >= kHistoryRects) {
-    std::fill(std::begin(r.historyCounts), std::end(r.historyCounts), 0);
-    gRedrawFrames = pages;
-    return;
-  }
-  r.history[page][count++] = box;
-}
-
 // The rectangle changed on screen: the window presents it, and the renderer redraws the objects
 // over it on every page (it only redraws what changed on a page).
 void MarkDirty(const Spr24Image& im) {
@@ -386,7 +370,7 @@ void DrawSpr24ImageToSurface(const Spr24Image* image) {
 
 void DrawSpr24ImageToSurface(const Spr24Image* image, const plat::Surface& target) {
   if (image == nullptr) return;
-  RecordInHistory(RectOf(*image));
+  RecordHistoryBox(RectOf(*image));
   MarkDirty(*image);
   DrawCurrentFrame(*image, target);
 }
