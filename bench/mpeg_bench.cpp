@@ -10,19 +10,9 @@
 
 #include "audio/mpeg/decoder.h"
 #include "core/memory.h"
+#include "tests/audio/mpeg/mpeg_test_support.h"
 
 namespace {
-
-std::vector<uint8_t> ReadStream(const char* name) {
-  std::vector<uint8_t> bytes;
-  const std::string path = std::string(TC_FIXTURES_DIR) + "/mpeg/" + name;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-  }
-  return bytes;
-}
 
 struct Stream {
   const char* label;
@@ -44,7 +34,7 @@ void RecordTime(benchmark::State& state, int64_t samples) {
 }
 
 void BM_Ours(benchmark::State& state, const Stream& s) {
-  const std::vector<uint8_t> bytes = ReadStream(s.file);
+  const std::vector<uint8_t> bytes = tc::mpegtest::ReadFixture(s.file);
   int64_t samples = 0;
   for (auto _ : state) {
     tc::MemoryByteSource source(bytes.data(), bytes.size());
@@ -58,7 +48,7 @@ void BM_Ours(benchmark::State& state, const Stream& s) {
 }
 
 void BM_Mpg123(benchmark::State& state, const Stream& s) {
-  const std::vector<uint8_t> bytes = ReadStream(s.file);
+  const std::vector<uint8_t> bytes = tc::mpegtest::ReadFixture(s.file);
   std::vector<int16_t> pcm(1 << 22);
   int64_t samples = 0;
   for (auto _ : state) {

@@ -14,6 +14,7 @@
 #include "core/file_layer.h"
 #include "core/format_constants.h"
 #include "tests/audio/sound_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/current_temp_folder.h"
 
 namespace tc::test {
@@ -21,11 +22,6 @@ namespace {
 
 int gTicks = 0;
 void CountTick() { ++gTicks; }
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // "RES\WAVE\x.wac" -> "RES/WAVE/x.wac"
 std::string DiskPath(const char* name) {
@@ -64,7 +60,7 @@ class LoadTest : public SoundTest {
 
   // Every file of the table holds the same compliance stream, keyed as the game stores it.
   static void WriteAllFiles() {
-    const std::vector<uint8_t> stream = ReadFile(std::string(TC_MPEG_FIXTURES) + "/l1-fl3.bit");
+    const std::vector<uint8_t> stream = test::ReadFileBytes(std::string(TC_MPEG_FIXTURES) + "/l1-fl3.bit");
     ASSERT_FALSE(stream.empty());
     for (const SoundTableEntry* row : Rows()) WriteKeyed(DiskPath(row->name), stream);
   }

@@ -10,18 +10,12 @@
 
 #include "audio/mpeg/decoder.h"
 #include "core/memory.h"
+#include "tests/support/file_bytes.h"
 
 namespace tc::mpegtest {
 
 inline std::vector<uint8_t> ReadFixture(const std::string& name) {
-  std::vector<uint8_t> bytes;
-  const std::string path = std::string(TC_FIXTURES_DIR) + "/mpeg/" + name;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-  }
-  return bytes;
+  return test::ReadFileBytes(std::string(TC_FIXTURES_DIR) + "/mpeg/" + name);
 }
 
 // The reference PCM of the compliance streams: 16-bit little-endian, interleaved.

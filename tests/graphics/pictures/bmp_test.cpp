@@ -15,21 +15,11 @@
 #include "core/memory.h"
 #include "graphics/palette/inverse_colour_table.h"
 #include "platform/headless/headless.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/current_temp_folder.h"
 
 namespace tc {
 namespace {
-
-std::vector<uint8_t> ReadAll(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const char* path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
 
 uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
@@ -101,7 +91,7 @@ TEST_F(BmpTest, SaverWritesPaddedBottomUpRowsAndAFourTimesPalette) {
   for (int i = 0; i < 768; ++i) palette6[i] = static_cast<uint8_t>(i % 64);
   const ScreenImage img{5, 2, 10, px};
   ASSERT_EQ(SaveBmp8(&img, palette6, "S.BMP"), 1);
-  const std::vector<uint8_t> f = ReadAll("S.BMP");
+  const std::vector<uint8_t> f = test::ReadFileBytes("S.BMP");
   ASSERT_EQ(f.size(), 1094u);
   EXPECT_EQ(f[0], 'B');
   EXPECT_EQ(f[1], 'M');
@@ -147,7 +137,7 @@ TEST_F(BmpTest, PixelsAreTakenAtTheHeadersOffset) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteAll("L.BMP", c.file.Bytes());
+    test::WriteFileBytes("L.BMP", c.file.Bytes());
     int32_t w = 0, h = 0;
     uint8_t* px = LoadBmp8("L.BMP", &w, &h);
     ASSERT_NE(px, nullptr);
@@ -184,7 +174,7 @@ TEST_F(BmpTest, LoadRefusesWhatIsNotAWholeUncompressed8BitPicture) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteAll("BAD.BMP", c.file.Bytes());
+    test::WriteFileBytes("BAD.BMP", c.file.Bytes());
     int32_t w = -7, h = -7;
     EXPECT_EQ(LoadBmp8("BAD.BMP", &w, &h), nullptr);
     EXPECT_EQ(w, c.wantW);
@@ -192,7 +182,7 @@ TEST_F(BmpTest, LoadRefusesWhatIsNotAWholeUncompressed8BitPicture) {
   }
   std::vector<uint8_t> notBmp = BmpFile{}.Bytes();
   notBmp[0] = 'X';
-  WriteAll("X.BMP", notBmp);
+  test::WriteFileBytes("X.BMP", notBmp);
   int32_t w = 0, h = 0;
   EXPECT_EQ(LoadBmp8("X.BMP", &w, &h), nullptr);
   EXPECT_EQ(LoadBmp8("MISSING.BMP", &w, &h), nullptr);
@@ -201,7 +191,7 @@ TEST_F(BmpTest, LoadRefusesWhatIsNotAWholeUncompressed8BitPicture) {
 }
 
 TEST_F(BmpTest, DialogBitmapKeepsTheFilesColoursAndThePlatformsReservedOnes) {
-  WriteAll("D.BMP", BmpFile{}.Bytes());
+  test::WriteFileBytes("D.BMP", BmpFile{}.Bytes());
   EXPECT_EQ(CreateDibFromBmp("D.BMP", 5, 3), nullptr);  // no inverse colour table yet
   UseRedCube();
   plat::HeadlessPlatform platform{plat::HeadlessConfig{}};
@@ -227,7 +217,7 @@ TEST_F(BmpTest, DialogBitmapKeepsTheFilesColoursAndThePlatformsReservedOnes) {
 
   const BmpFile refused[] = {{.bitCount = 4}, {.height = -3}, {.cut = 1}};
   for (const BmpFile& f : refused) {
-    WriteAll("D.BMP", f.Bytes());
+    test::WriteFileBytes("D.BMP", f.Bytes());
     EXPECT_EQ(CreateDibFromBmp("D.BMP", 5, 3), nullptr);
   }
   EXPECT_EQ(CreateDibFromBmp("D.BMP", 0, 3), nullptr);
@@ -248,7 +238,7 @@ TEST_F(BmpTest, ResizedBitmapMixesFiveBitChannelsBottomUp) {
     b[at + (w > 1 ? 1 : 4)] = 1;  // the next one along the axis: red
     return b;
   };
-  WriteAll("H.BMP", twoPixels(2, 1));
+  test::WriteFileBytes("H.BMP", twoPixels(2, 1));
   Bitmap8* bm = CreateDibFromBmp("H.BMP", 4, 1);
   ASSERT_NE(bm, nullptr);
   // x = 0, 0.5, 1, 1.5 in the file: 0, (0 + 31) / 2 = 15.5 -> 15, 31, 31 (the edge repeats).
@@ -256,7 +246,7 @@ TEST_F(BmpTest, ResizedBitmapMixesFiveBitChannelsBottomUp) {
             (std::vector<uint8_t>{10, 25, 41, 41}));
   FreeBitmap8(bm);
 
-  WriteAll("V.BMP", twoPixels(1, 2));
+  test::WriteFileBytes("V.BMP", twoPixels(1, 2));
   bm = CreateDibFromBmp("V.BMP", 1, 4);
   ASSERT_NE(bm, nullptr);
   const uint8_t top[4] = {bm->surface.Row(0)[0], bm->surface.Row(1)[0], bm->surface.Row(2)[0],

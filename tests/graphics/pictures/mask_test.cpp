@@ -14,21 +14,11 @@
 
 #include "core/memory.h"
 #include "core/rdc.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/current_temp_folder.h"
 
 namespace tc {
 namespace {
-
-std::vector<uint8_t> ReadAll(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const char* path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
 
 void PutI32(std::vector<uint8_t>& b, size_t at, int32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
@@ -87,7 +77,7 @@ TEST_F(MaskTest, SavedMasksLoadBackWithTheStorageTheyEarn) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " compress " << c.compress);
     const Image8 saved{c.width, c.height, c.pixels->data()};
     ASSERT_EQ(SaveMaskImage(&saved, "M.MSK", c.compress), 1);
-    const std::vector<uint8_t> file = ReadAll("M.MSK");
+    const std::vector<uint8_t> file = test::ReadFileBytes("M.MSK");
     ASSERT_GE(file.size(), 44u);
     EXPECT_EQ(std::memcmp(file.data(), "IMMASK\0\0", 8), 0);
     EXPECT_EQ(file[24], c.storedCompressed);
@@ -157,7 +147,7 @@ TEST_F(MaskTest, LoadRefusesDamagedFilesAndLeavesTheRecordZero) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> bytes = c.file.Bytes();
     bytes.resize(bytes.size() - c.cut);
-    WriteAll("BAD.MSK", bytes);
+    test::WriteFileBytes("BAD.MSK", bytes);
     Image8 m{5, 5, nullptr};
     EXPECT_EQ(LoadMaskImage(&m, "BAD.MSK"), 0);
     EXPECT_TRUE(IsZero(m));
@@ -166,12 +156,12 @@ TEST_F(MaskTest, LoadRefusesDamagedFilesAndLeavesTheRecordZero) {
   EXPECT_EQ(LoadMaskImage(&m, "MISSING.MSK"), 0);
   EXPECT_TRUE(IsZero(m));
   // The same header with a sound body loads, raw and packed.
-  WriteAll("GOOD.MSK", MaskFile{.body = raw12}.Bytes());
+  test::WriteFileBytes("GOOD.MSK", MaskFile{.body = raw12}.Bytes());
   ASSERT_EQ(LoadMaskImage(&m, "GOOD.MSK"), 1);
   EXPECT_EQ(std::vector<uint8_t>(m.Pixels, m.Pixels + 12), raw12);
   FreeImage8(&m);
   const std::vector<uint8_t> runOf40(40, 9), packed40 = Packed(runOf40);
-  WriteAll("GOOD.MSK", MaskFile{.width = 8,
+  test::WriteFileBytes("GOOD.MSK", MaskFile{.width = 8,
                                 .height = 5,
                                 .bodySize = static_cast<int32_t>(packed40.size()),
                                 .compressed = 1,
@@ -185,7 +175,7 @@ TEST_F(MaskTest, LoadRefusesDamagedFilesAndLeavesTheRecordZero) {
 TEST_F(MaskTest, RawReadTakesBytesFromTheCurrentPositionOrNothing) {
   std::vector<uint8_t> bytes(10);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(100 + i);
-  WriteAll("RAW.BIN", bytes);
+  test::WriteFileBytes("RAW.BIN", bytes);
   MFileHandle f;
   ASSERT_EQ(MFileOpen("RAW.BIN", "rb", &f), 1);
   ASSERT_EQ(MFileSeek(&f, 4, SEEK_SET), 0);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/current_temp_folder.h"
 
 namespace tc {
@@ -50,12 +51,6 @@ struct ScreenFile {
   }
 };
 
-void WriteAll(const char* path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
 bool IsZero(const ScreenImage& s) {
   return s.Width == 0 && s.Height == 0 && s.Size == 0 && s.Pixels == nullptr;
 }
@@ -79,7 +74,7 @@ TEST_F(ScreenPictureTest, PaletteAndPixelsComeFromTheirOffsets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteAll("P.SCR", c.file.Bytes());
+    test::WriteFileBytes("P.SCR", c.file.Bytes());
     uint8_t palette[768];
     std::memset(palette, 0xAB, sizeof palette);
     ScreenImage img{};
@@ -113,7 +108,7 @@ TEST_F(ScreenPictureTest, DamagedFilesAreRefusedWithoutTouchingTheCaller) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteAll("BAD.SCR", c.file.Bytes());
+    test::WriteFileBytes("BAD.SCR", c.file.Bytes());
     uint8_t palette[768];
     std::memset(palette, 0xAB, sizeof palette);
     ScreenImage img{7, 7, 49, nullptr};

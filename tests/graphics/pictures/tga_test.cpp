@@ -10,6 +10,7 @@
 #include "core/file_layer.h"
 #include "core/format_constants.h"
 #include "core/memory.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/current_temp_folder.h"
 
 namespace tc {
@@ -27,11 +28,6 @@ Bytes Tga(uint8_t type, int w, int h, uint8_t depth, uint8_t descriptor, const B
   f.insert(f.end(), idLength, 'i');
   f.insert(f.end(), body.begin(), body.end());
   return f;
-}
-
-Bytes ReadAll(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 class TgaFiles : public testing::Test {
@@ -53,7 +49,7 @@ TEST_F(TgaFiles, SavedPicturesLoadBackPixelForPixel) {
   std::memcpy(image.Pixels, words, sizeof words);
   ASSERT_EQ(SaveTgaImage(image, "out32.tga"), 1);
 
-  const Bytes file = ReadAll("out32.tga");
+  const Bytes file = test::ReadFileBytes("out32.tga");
   ASSERT_EQ(file.size(), 18u + 6 * 4 + 26);
   EXPECT_EQ(file[2], 2);
   EXPECT_EQ(file[16], 32);
@@ -76,7 +72,7 @@ TEST_F(TgaFiles, SavedPicturesLoadBackPixelForPixel) {
   const uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
   std::memcpy(bgr.Pixels, bytes, 6);
   ASSERT_EQ(SaveTgaImage(bgr, "out24.tga"), 1);
-  EXPECT_EQ(ReadAll("out24.tga")[16], 24);
+  EXPECT_EQ(test::ReadFileBytes("out24.tga")[16], 24);
   ASSERT_EQ(LoadTgaImage(&back, "out24.tga"), 1);
   EXPECT_EQ(GetImagePixel(&back, 0, 0), 0xFF030201u);
   EXPECT_EQ(GetImagePixel(&back, 1, 0), 0xFF060504u);
