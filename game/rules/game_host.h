@@ -34,6 +34,17 @@ class GameHost {
   virtual void DrawFieldBackground() = 0;            // the field picture into the background
   virtual void StartRoadMapTransition() = 0;         // leaves the field for the road map
   virtual int32_t MenuShown() { return 0; }          // 1 while the menu covers the field
+  // The game is over: the scores are finished and the menu comes up (MenuShown then answers 1).
+  virtual void FinishGame() = 0;
+  virtual void SetObjectFrame(int32_t object, int32_t frame) = 0;
+
+  // Sprite effects (bonus and hammer animations), by record index; an index below 0 is no
+  // record: never active, frame -1.
+  virtual int32_t SpawnEffect(int32_t kind, int32_t x, int32_t y, int32_t depth,
+                              uint32_t delayMs) = 0;  // the record, or -1 when none was free
+  virtual int32_t IsEffectKindActive(int32_t kind) = 0;
+  virtual int32_t IsEffectActive(int32_t index) = 0;
+  virtual int32_t EffectFrame(int32_t index) = 0;
 
   // Sound. Positions are relative to the listener.
   virtual void PlaySoundAt(int32_t slot, int32_t x, int32_t y, int32_t ignored, int32_t restart,
@@ -46,7 +57,7 @@ class GameHost {
 };
 
 // The host in use; until one is set (or after SetGameHost(nullptr)) a silent host answers:
-// nothing drawn or playing, no opaque pixel, scale 1, positions (0, 0).
+// nothing drawn or playing, no opaque pixel, scale 1, positions (0, 0), no effect record.
 void SetGameHost(GameHost* host);
 GameHost& CurrentGameHost();
 

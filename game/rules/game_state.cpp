@@ -129,6 +129,12 @@ class SilentHost final : public GameHost {
   void HideTextLayer(int32_t) override {}
   void DrawFieldBackground() override {}
   void StartRoadMapTransition() override {}
+  void FinishGame() override {}
+  void SetObjectFrame(int32_t, int32_t) override {}
+  int32_t SpawnEffect(int32_t, int32_t, int32_t, int32_t, uint32_t) override { return -1; }
+  int32_t IsEffectKindActive(int32_t) override { return 0; }
+  int32_t IsEffectActive(int32_t) override { return 0; }
+  int32_t EffectFrame(int32_t) override { return -1; }
   void PlaySoundAt(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
   int32_t IsSoundPlaying(int32_t) override { return 0; }
   void DefaultSoundPosition(int32_t* x, int32_t* y) override { *x = *y = 0; }

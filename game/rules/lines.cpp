@@ -7,6 +7,7 @@
 
 #include "game/rules/game_host.h"
 #include "game/rules/game_state.h"
+#include "game/rules/game_tick.h"
 #include "game/rules/geometry.h"
 #include "game/rules/hero.h"
 
@@ -14,7 +15,7 @@ namespace tc {
 
 CellAnimationHook gStartCellAnimationHook = nullptr;
 HeroActionHook gSetHeroActionHook = SetHeroAction;
-BonusPhaseHook gFinishPendingBonusPhaseHook = nullptr;
+BonusPhaseHook gFinishPendingBonusPhaseHook = FinishPendingBonusPhase;
 
 namespace {
 

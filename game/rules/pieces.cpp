@@ -1,6 +1,7 @@
 #include "game/rules/pieces.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 
 #include "core/random.h"
@@ -229,6 +230,21 @@ int32_t CountCoinsOfValue(int32_t value) {
 }
 
 int32_t CountCoinsOnBoard() { return CountCoinsOfValue(-1); }
+
+int32_t CountCoinsOnBoardAndRemoval() {
+  int32_t n = 0;
+  ForEachValidCell([&](int32_t r, int32_t c) {
+    for (const Cell* cell : {&gGameState.Board[r][c], &gGameState.RemovalGrid[r][c]})
+      n += cell->Kind == kCellCoin && cell->Value >= 0 && cell->Value <= kMaxCoinValue;
+  });
+  return n;
+}
+
+int32_t CountEmptyCells() {
+  int32_t n = 0;
+  ForEachValidCell([&](int32_t r, int32_t c) { n += gGameState.Board[r][c].Kind == kCellEmpty; });
+  return n;
+}
 
 int32_t AnyMoveLeft() {
   int32_t any = 0;

@@ -53,6 +53,9 @@ int32_t CountFruitsOfColour(int32_t colour);
 // Board cells of kind 3 with that value; for a value below 0 every coin (no bonus).
 int32_t CountCoinsOfValue(int32_t value);
 int32_t CountCoinsOnBoard();  // coins (kind 3, value 0..9) on the Board
+// Coins on the Board and coins of the last removal still on the RemovalGrid.
+int32_t CountCoinsOnBoardAndRemoval();
+int32_t CountEmptyCells();  // valid Board cells of kind 0
 // 1 when some valid Board fruit that is not fixed has a valid empty neighbour.
 int32_t AnyMoveLeft();
 void CountDownBombs();  // every Board bomb with Countdown > 0 loses 1

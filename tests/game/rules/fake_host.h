@@ -20,6 +20,14 @@ struct FakeObject {
   bool hidden = false;
 };
 
+// A spawned effect; tests move it on by setting its frame or ending it.
+struct FakeEffect {
+  int32_t kind, x, y, depth;
+  uint32_t delayMs;
+  int32_t frame = 0;
+  bool active = true;
+};
+
 struct PlayedSound {
   int32_t slot, x, y, ignored, restart, loop;
   bool operator==(const PlayedSound&) const = default;
@@ -39,11 +47,14 @@ class FakeHost final : public GameHost {
   int32_t soundX = 0, soundY = 0;
   int32_t pointerX = 0, pointerY = 0;
   int32_t menuShown = 0;
+  size_t effectRecords = 50;  // SpawnEffect answers -1 once this many have been spawned
 
   // Records.
   std::vector<std::string> calls;  // "Name(arg,arg)" for every call
   std::vector<PlayedSound> sounds;
   std::vector<int32_t> heroFrames;
+  std::vector<FakeEffect> effects;  // by record index
+  std::map<int32_t, int32_t> objectFrames;
 
   void HideObject(int32_t object) override {
     Log("HideObject", {object});
@@ -82,6 +93,36 @@ class FakeHost final : public GameHost {
   void DrawFieldBackground() override { Log("DrawFieldBackground", {}); }
   void StartRoadMapTransition() override { Log("StartRoadMapTransition", {}); }
   int32_t MenuShown() override { return menuShown; }
+  void FinishGame() override {
+    Log("FinishGame", {});
+    menuShown = 1;
+  }
+  void SetObjectFrame(int32_t object, int32_t frame) override {
+    Log("SetObjectFrame", {object, frame});
+    objectFrames[object] = frame;
+  }
+  int32_t SpawnEffect(int32_t kind, int32_t x, int32_t y, int32_t depth,
+                      uint32_t delayMs) override {
+    Log("SpawnEffect", {kind, x, y, depth, static_cast<int32_t>(delayMs)});
+    if (effects.size() >= effectRecords) return -1;
+    effects.push_back({kind, x, y, depth, delayMs});
+    return static_cast<int32_t>(effects.size() - 1);
+  }
+  int32_t IsEffectKindActive(int32_t kind) override {
+    for (const FakeEffect& e : effects)
+      if (e.active && e.kind == kind) return 1;
+    return 0;
+  }
+  int32_t IsEffectActive(int32_t index) override {
+    return index >= 0 && static_cast<size_t>(index) < effects.size() && effects[index].active;
+  }
+  int32_t EffectFrame(int32_t index) override {
+    if (index < 0 || static_cast<size_t>(index) >= effects.size()) return -1;
+    return effects[index].frame;
+  }
+  void EndEffects() {
+    for (FakeEffect& e : effects) e.active = false;
+  }
   void PlaySoundAt(int32_t slot, int32_t x, int32_t y, int32_t ignored, int32_t restart,
                    int32_t loop) override {
     Log("PlaySoundAt", {slot, x, y, ignored, restart, loop});

@@ -9,6 +9,7 @@
 
 #include "fake_host.h"
 #include "game/rules/game_state.h"
+#include "game/rules/game_tick.h"
 #include "game/rules/geometry.h"
 #include "plane_fixture.h"
 
@@ -67,7 +68,7 @@ class LinesTest : public test::PlaneTest {
   void TearDown() override {
     gStartCellAnimationHook = nullptr;
     gSetHeroActionHook = nullptr;
-    gFinishPendingBonusPhaseHook = nullptr;
+    gFinishPendingBonusPhaseHook = FinishPendingBonusPhase;
     PlaneTest::TearDown();
   }
 };

@@ -1,0 +1,75 @@
+// The turn steps, the arcade timer and the end-of-turn check of the per-frame step.
+#include "game/rules/game_tick.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/score_file.h"
+#include "game/rules/game_host.h"
+#include "game/rules/game_state.h"
+#include "game/rules/pieces.h"
+#include "game/rules/turn.h"
+
+namespace tc {
+namespace {
+
+constexpr uint32_t kTimerDifficulties = 4;  // one clock speed per difficulty, 0..3
+constexpr float kLowestTime = -1.2f;
+constexpr float kGaugePercentPerSecond = 50.0f;
+constexpr float kGaugeSnap = 0.1f;
+constexpr float kGaugeFull = 99.9f;
+
+}  // namespace
+
+int32_t RunTurnSteps() {
+  GameState& g = gGameState;
+  if (g.TurnState == kTurnNewPieces) FinishAppearing();
+  if (g.RemovalPending && RunBonusPhase()) return 1;
+  if (g.TurnState == kTurnWalk) AdvanceWalk();
+  return 0;
+}
+
+void RunArcadeTimer() {
+  GameState& g = gGameState;
+  GameHost& host = CurrentGameHost();
+  const float s = static_cast<float>(g.FrameDeltaExact * 0.001);
+  if (g.GameMode == kGameTimed) {
+    if (g.TurnState != kTurnWalk && gMoveMade && !host.MenuShown()) {
+      uint32_t& difficulty = gSettings[kSettingDifficulty];
+      if (difficulty >= kTimerDifficulties) difficulty = kTimerDifficulties - 1;
+      float k = g.ArcadeSubTimeK[difficulty];
+      if (!(k > 0.0f)) k = 1.0f;
+      g.ArcadeTime -= k * g.ArcadeTimeK * s;
+      if (!(g.ArcadeTime >= kLowestTime)) g.ArcadeTime = kLowestTime;
+    }
+    g.BarPercent = ArcadeBarPercent();
+  }
+  if (std::fabs(g.BarPercent - g.ShownBarPercent) > kGaugeSnap) {
+    const float step = kGaugePercentPerSecond * s;
+    if (g.ShownBarPercent < g.BarPercent) {
+      g.ShownBarPercent += step;
+      if (!(g.ShownBarPercent < g.BarPercent)) g.ShownBarPercent = g.BarPercent;
+    } else {
+      g.ShownBarPercent -= step;
+      if (!(g.ShownBarPercent > g.BarPercent)) g.ShownBarPercent = g.BarPercent;
+    }
+  }
+  if (g.GameMode != kGameTimed && g.BarPercent >= kGaugeFull) {
+    host.SetObjectFrame(kGaugeObject, 0);
+    g.BarPercent = GoalBarPercent();
+  }
+}
+
+void RunEndOfTurnCheck() {
+  GameState& g = gGameState;
+  GameHost& host = CurrentGameHost();
+  if (g.TurnState == kTurnGameOver) {
+    if (!host.MenuShown()) host.FinishGame();
+    return;
+  }
+  if (g.RemovalPending || g.TurnState == kTurnNewPieces) return;
+  EndOfTurn();
+  if (g.TurnState == kTurnGameOver && !host.MenuShown()) host.FinishGame();
+}
+
+}  // namespace tc
