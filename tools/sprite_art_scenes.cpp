@@ -1,0 +1,165 @@
+// The recipes of the road map and of the story scenes: the road, its dots and coins, the
+// title, the gold, the tear, the moon, the stars and the glow.
+#include "tools/sprite_art_recipes.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "tools/data_pictures.h"
+#include "tools/sprite_art_draw.h"
+
+namespace tc::art {
+
+// --- road map ------------------------------------------------------------------------------
+
+void Road(const Frame& f) {
+  cairo_t* cr = f.cr;
+  SetRgb(cr, 0x8A6A3A);
+  cairo_rectangle(cr, 0, 38, f.w(), 34);
+  cairo_fill(cr);
+  SetRgb(cr, 0x5A3A1A);
+  cairo_rectangle(cr, 0, 38, f.w(), 3);
+  cairo_rectangle(cr, 0, 69, f.w(), 3);
+  cairo_fill(cr);
+  SetRgb(cr, 0xF0E0A0);
+  const double shift = f.index * f.w() / f.row.frames;
+  for (double x = -f.w() + shift; x < f.w(); x += 32) cairo_rectangle(cr, x, 53, 16, 4);
+  cairo_fill(cr);
+}
+
+void Dots(const Frame& f) {
+  static constexpr uint32_t kColours[] = {0xF0E8C0, 0xD8C890, 0xE8D8A8,
+                                          0xC8B880, 0xF8F0D0, 0xE0D098};
+  Disc(f.cr, f.w() / 2, f.h() / 2, f.w() * 0.3, kColours[f.index % 6], 0x5A4A20, 1.5);
+}
+
+void MapCoin(const Frame& f) {
+  cairo_t* cr = f.cr;
+  const int group = f.index / 8, k = f.index % 8;
+  const double cx = f.w() / 2, cy = f.h() / 2, r = f.w() * 0.38;
+  if (group == 0) {  // the current point blinks: a halo that swells and shrinks
+    const double glow = std::fabs(std::sin(M_PI * k / 8));
+    Disc(cr, cx, cy, r * (1 + 0.25 * glow), Mix(0xF8D040, 0xFFFFFF, glow), 0xFFFFFF, 2);
+  } else {
+    Disc(cr, cx, cy, r, group == 1 ? 0xE8B020 : 0x909098, group == 1 ? 0x6A4000 : 0x404048, 2);
+  }
+  const double a = kTau * k / 8;
+  SetRgb(cr, 0xFFFFFF, group == 2 ? 0.5 : 1.0);
+  StarPath(cr, cx + r * 0.5 * std::cos(a), cy + r * 0.5 * std::sin(a), 3, 1, 4);
+  cairo_fill(cr);
+}
+
+// --- scenes --------------------------------------------------------------------------------
+
+void Title(const Frame& f) {
+  const double t = (f.index + 1.0) / f.row.frames;
+  Faded(f.cr, t, [&] {
+    Text(f.cr, f.Arg(0), f.w() / 2, f.h() / 2, f.h() * 0.7, 0xFFD040, 0x6A2000, 6, f.w() - 20);
+  });
+}
+
+void Gold(const Frame& f) {
+  cairo_t* cr = f.cr;
+  for (int row = 0; row < 3; ++row)
+    for (int i = 0; i <= row; ++i) {
+      const double x = f.w() / 2 + (i - row / 2.0) * 34, y = 24 + row * 22;
+      cairo_save(cr);
+      cairo_translate(cr, x, y);
+      cairo_scale(cr, 1, 0.55);
+      Disc(cr, 0, 0, 20, 0xE8B020, 0x6A4000, 3);
+      cairo_restore(cr);
+    }
+  const double a = kTau * f.index / f.row.frames;
+  SetRgb(cr, 0xFFFFF0);
+  StarPath(cr, f.w() / 2 + 40 * std::cos(a), 45 + 18 * std::sin(a), 8, 2, 4);
+  cairo_fill(cr);
+}
+
+void Tear(const Frame& f) {
+  cairo_t* cr = f.cr;
+  // 0 a bead on the cheek, 1-10 it swells, 11-27 it falls, 28 it splashes.
+  const int i = f.index;
+  double y = 20, s = 6;
+  if (i >= 1 && i <= 10) s = 6 + i * 1.2;
+  if (i > 10) {
+    s = 18;
+    y = 20 + (i - 10) * (i - 10) * 1.1;
+  }
+  if (i >= 28) {
+    for (int k = 0; k < 6; ++k) {
+      const double a = M_PI + k * M_PI / 5;
+      Disc(cr, f.w() / 2 + 22 * std::cos(a), f.h() - 20 + 12 * std::sin(a), 4, 0x80C8FF, 0x3070C0,
+           1);
+    }
+    return;
+  }
+  const double x = f.w() / 2;
+  cairo_new_path(cr);
+  cairo_move_to(cr, x, y - s * 1.6);
+  cairo_curve_to(cr, x + s, y - s * 0.2, x + s, y + s, x, y + s);
+  cairo_curve_to(cr, x - s, y + s, x - s, y - s * 0.2, x, y - s * 1.6);
+  SetRgb(cr, 0x80C8FF);
+  cairo_fill_preserve(cr);
+  SetRgb(cr, 0x3070C0);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+}
+
+void Moon(const Frame& f) {
+  cairo_t* cr = f.cr;
+  const double cx = f.w() / 2, cy = f.h() / 2, r = f.w() * 0.42;
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_new_path(cr);
+  cairo_arc(cr, cx, cy, r, 0, kTau);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx + r * 0.45, cy - r * 0.2, r * 0.85, 0, kTau);
+  SetRgb(cr, f.index == 0 ? 0xF0E8B0 : 0xFFF8D0);
+  cairo_fill(cr);
+}
+
+void Star(const Frame& f) {
+  cairo_t* cr = f.cr;
+  const uint32_t c = f.Colour(0, 0xFFFFFF);
+  const double cx = f.w() / 2, cy = f.h() / 2;
+  if (f.index < 2) {  // twinkling
+    StarPath(cr, cx, cy, f.index == 0 ? 7 : 10, 3, 4);
+  } else if (f.index < 6) {  // the launch: growing brighter
+    StarPath(cr, cx, cy, 10 + (f.index - 2) * 2, 3.5, 4, (f.index - 2) * 0.2);
+  } else {  // flying down to the right with a tail behind it
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, cx - 12, cy - 20);
+    SetRgb(cr, c, 0.6);
+    cairo_set_line_width(cr, 4 - (f.index - 6) * 0.5);
+    cairo_stroke(cr);
+    StarPath(cr, cx, cy, 9, 3, 5, (f.index - 6) * 0.3);
+  }
+  SetRgb(cr, c);
+  cairo_fill(cr);
+}
+
+void Glow(const Frame& f) {
+  cairo_t* cr = f.cr;
+  // 0-8 the announcement grows, 8-18 the flight, 18-24 the burst spreads and fades.
+  const int i = f.index;
+  double strength = 0, radius = 60;
+  if (i <= 8) {
+    strength = 0.1 + 0.05 * i;
+    radius = 60 + 5 * i;
+  } else if (i <= 18) {
+    strength = 0.5 + 0.05 * (i - 8);
+    radius = 100 + 4 * (i - 8);
+  } else {
+    strength = 1 - 0.14 * (i - 18);
+    radius = 140 + 12 * (i - 18);
+  }
+  const double cx = f.w() / 2, cy = f.h() * 0.4;
+  cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
+  cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 0.85, strength);
+  cairo_pattern_add_color_stop_rgba(g, 1, 0.6, 0.7, 1, 0);
+  cairo_set_source(cr, g);
+  cairo_paint(cr);
+  cairo_pattern_destroy(g);
+}
+
+}  // namespace tc::art
