@@ -82,6 +82,19 @@ void ApplyWatchAndHammer() {
   }
 }
 
+// An effect of one of the two kinds from firstKind on every stone cell, its delay drawn first;
+// a later bonus's record replaces an earlier one's.
+void SpawnStoneEffects(int32_t n, int32_t firstKind) {
+  GameState& g = gGameState;
+  ForEachValidCell([&](int32_t r, int32_t c) {
+    if (!IsStone(g.Board[r][c])) return;
+    const uint32_t delay = DrawDelay(n);
+    const int32_t kind = firstKind + RandomInt(2);
+    g.BonusEffectGrid[r][c] = CurrentGameHost().SpawnEffect(
+        kind, CellScreenX(r, c), CellScreenY(r, c) + kStoneEffectDY, kBonusEffectDepth, delay);
+  });
+}
+
 // The first pass: the removal is scored and the bonuses start on their targets.
 void StartBonuses() {
   GameState& g = gGameState;
@@ -104,25 +117,9 @@ void StartBonuses() {
     int32_t sx = 0, sy = 0;
     host.DefaultSoundPosition(&sx, &sy);
     host.PlaySoundAt(kSoundFlash, sx, 0, 0, 0, 0);
-    ForEachValidCell([&](int32_t r, int32_t c) {
-      if (!IsStone(g.Board[r][c])) return;
-      const uint32_t delay = DrawDelay(n);
-      const int32_t kind = kEffectFlash + RandomInt(2);
-      g.BonusEffectGrid[r][c] = host.SpawnEffect(kind, CellScreenX(r, c),
-                                                 CellScreenY(r, c) + kStoneEffectDY,
-                                                 kBonusEffectDepth, delay);
-    });
+    SpawnStoneEffects(n, kEffectFlash);
   }
-  if (const int32_t n = Removed(kBonusMagicStick); n > 0) {
-    ForEachValidCell([&](int32_t r, int32_t c) {
-      if (!IsStone(g.Board[r][c])) return;
-      const uint32_t delay = DrawDelay(n);
-      const int32_t kind = kEffectSplash + RandomInt(2);
-      g.BonusEffectGrid[r][c] = host.SpawnEffect(kind, CellScreenX(r, c),
-                                                 CellScreenY(r, c) + kStoneEffectDY,
-                                                 kBonusEffectDepth, delay);
-    });
-  }
+  if (const int32_t n = Removed(kBonusMagicStick); n > 0) SpawnStoneEffects(n, kEffectSplash);
 }
 
 void MakeStarCoin(Cell* cell) { cell->Value = kMaxCoinValue; }

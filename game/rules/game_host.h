@@ -56,8 +56,33 @@ class GameHost {
   virtual void PointerPosition(int32_t* x, int32_t* y) = 0;  // layout pixels
 };
 
-// The host in use; until one is set (or after SetGameHost(nullptr)) a silent host answers:
-// nothing drawn or playing, no opaque pixel, scale 1, positions (0, 0), no effect record.
+// Answers nothing drawn or playing, no opaque pixel, scale 1, positions (0, 0), no effect
+// record: the host in use until one is set, and a base for hosts that answer only a few calls.
+class SilentGameHost : public GameHost {
+ public:
+  void HideObject(int32_t) override {}
+  int32_t ObjectPixel(int32_t, int32_t, int32_t) override { return 0; }
+  void ObjectPosition(int32_t, int32_t* x, int32_t* y) override { *x = *y = 0; }
+  int32_t ObjectLayer(int32_t) override { return 0; }
+  void ShowHeroFrame(int32_t) override {}
+  double DisplayScale() override { return 1.0; }
+  void ClearEffects() override {}
+  void HideTextLayer(int32_t) override {}
+  void DrawFieldBackground() override {}
+  void StartRoadMapTransition() override {}
+  void FinishGame() override {}
+  void SetObjectFrame(int32_t, int32_t) override {}
+  int32_t SpawnEffect(int32_t, int32_t, int32_t, int32_t, uint32_t) override { return -1; }
+  int32_t IsEffectKindActive(int32_t) override { return 0; }
+  int32_t IsEffectActive(int32_t) override { return 0; }
+  int32_t EffectFrame(int32_t) override { return -1; }
+  void PlaySoundAt(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+  int32_t IsSoundPlaying(int32_t) override { return 0; }
+  void DefaultSoundPosition(int32_t* x, int32_t* y) override { *x = *y = 0; }
+  void PointerPosition(int32_t* x, int32_t* y) override { *x = *y = 0; }
+};
+
+// The host in use; a SilentGameHost until one is set (or after SetGameHost(nullptr)).
 void SetGameHost(GameHost* host);
 GameHost& CurrentGameHost();
 

@@ -116,32 +116,7 @@ void InitGameStateRecord(GameState* state) { *state = InitialRecord(); }
 
 namespace {
 
-// Answers for a program or a test that has not set a host: nothing is drawn or heard.
-class SilentHost final : public GameHost {
- public:
-  void HideObject(int32_t) override {}
-  int32_t ObjectPixel(int32_t, int32_t, int32_t) override { return 0; }
-  void ObjectPosition(int32_t, int32_t* x, int32_t* y) override { *x = *y = 0; }
-  int32_t ObjectLayer(int32_t) override { return 0; }
-  void ShowHeroFrame(int32_t) override {}
-  double DisplayScale() override { return 1.0; }
-  void ClearEffects() override {}
-  void HideTextLayer(int32_t) override {}
-  void DrawFieldBackground() override {}
-  void StartRoadMapTransition() override {}
-  void FinishGame() override {}
-  void SetObjectFrame(int32_t, int32_t) override {}
-  int32_t SpawnEffect(int32_t, int32_t, int32_t, int32_t, uint32_t) override { return -1; }
-  int32_t IsEffectKindActive(int32_t) override { return 0; }
-  int32_t IsEffectActive(int32_t) override { return 0; }
-  int32_t EffectFrame(int32_t) override { return -1; }
-  void PlaySoundAt(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
-  int32_t IsSoundPlaying(int32_t) override { return 0; }
-  void DefaultSoundPosition(int32_t* x, int32_t* y) override { *x = *y = 0; }
-  void PointerPosition(int32_t* x, int32_t* y) override { *x = *y = 0; }
-};
-
-SilentHost gSilentHost;
+SilentGameHost gSilentHost;
 GameHost* gHost = &gSilentHost;
 
 }  // namespace

@@ -12,8 +12,8 @@
 
 #include "core/random.h"
 #include "core/score_file.h"
-#include "core/tuning.h"
 #include "data_set_fixture.h"
+#include "tuning_fixture.h"
 #include "game/rules/game_host.h"
 #include "game/rules/game_state.h"
 #include "game/rules/game_tick.h"
@@ -36,32 +36,14 @@ constexpr int32_t kMaxMoves = 2000;        // a try that runs longer counts as l
 constexpr int32_t kMaxSettleFrames = 5000; // a turn that never ends is a rules fault
 
 // Silent, except that it remembers the road map being asked for (a life lost or a level won)
-// and the game being handed over.
-class BotHost final : public GameHost {
+// and the game being handed over. It runs no effects, so the bonuses convert their targets as
+// their removal ends.
+class BotHost final : public SilentGameHost {
  public:
   int32_t roadMaps = 0, gameOver = 0;
-  void HideObject(int32_t) override {}
-  int32_t ObjectPixel(int32_t, int32_t, int32_t) override { return 0; }
-  void ObjectPosition(int32_t, int32_t* x, int32_t* y) override { *x = *y = 0; }
-  int32_t ObjectLayer(int32_t) override { return 0; }
-  void ShowHeroFrame(int32_t) override {}
-  double DisplayScale() override { return 1.0; }
-  void ClearEffects() override {}
-  void HideTextLayer(int32_t) override {}
-  void DrawFieldBackground() override {}
   void StartRoadMapTransition() override { ++roadMaps; }
   int32_t MenuShown() override { return gameOver; }
   void FinishGame() override { gameOver = 1; }
-  void SetObjectFrame(int32_t, int32_t) override {}
-  // No effect record: the bonuses convert their targets at the end of the removal.
-  int32_t SpawnEffect(int32_t, int32_t, int32_t, int32_t, uint32_t) override { return -1; }
-  int32_t IsEffectKindActive(int32_t) override { return 0; }
-  int32_t IsEffectActive(int32_t) override { return 0; }
-  int32_t EffectFrame(int32_t) override { return -1; }
-  void PlaySoundAt(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
-  int32_t IsSoundPlaying(int32_t) override { return 0; }
-  void DefaultSoundPosition(int32_t* x, int32_t* y) override { *x = *y = 0; }
-  void PointerPosition(int32_t* x, int32_t* y) override { *x = *y = 0; }
 };
 
 // ---- the strategy ----
@@ -353,12 +335,7 @@ class BotTest : public test::DataSetTest, public ::testing::WithParamInterface<i
  protected:
   void SetUp() override {
     DataSetTest::SetUp();
-    InitGameStateRecord(&gGameState);
-    ResetTuningRegistry();
-    gTuningUnknownKeyHook = TuningLevelLineHook;
-    ASSERT_EQ(RegisterTuningKeys(), 1);
-    ASSERT_EQ(LoadTuningFile(), 1);
-    gTuningUnknownKeyHook = nullptr;
+    ASSERT_NO_FATAL_FAILURE(test::LoadTuningWithLevels());
     ASSERT_EQ(gLevelCount, kLevels);
     tuned_ = gGameState;
   }

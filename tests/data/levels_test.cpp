@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/tuning.h"
 #include "data_set_fixture.h"
+#include "tuning_fixture.h"
 #include "game/rules/game_state.h"
 #include "game/rules/geometry.h"
 #include "game/rules/levels.h"
@@ -27,12 +27,7 @@ class LevelScriptsTest : public test::DataSetTest {
  protected:
   void SetUp() override {
     DataSetTest::SetUp();
-    InitGameStateRecord(&gGameState);
-    ResetTuningRegistry();
-    gTuningUnknownKeyHook = TuningLevelLineHook;
-    ASSERT_EQ(RegisterTuningKeys(), 1);
-    ASSERT_EQ(LoadTuningFile(), 1);
-    gTuningUnknownKeyHook = nullptr;
+    ASSERT_NO_FATAL_FAILURE(test::LoadTuningWithLevels());
     ASSERT_EQ(gLevelCount, kLevels);
   }
 

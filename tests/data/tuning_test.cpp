@@ -11,6 +11,7 @@
 
 #include "core/tuning.h"
 #include "data_set_fixture.h"
+#include "tuning_fixture.h"
 #include "game/rules/game_state.h"
 #include "game/rules/levels.h"
 
@@ -90,12 +91,7 @@ TEST_F(TuningFileTest, NamesEveryKeyOnceWithinItsRangeAndNothingElse) {
 }
 
 TEST_F(TuningFileTest, LoadsThroughTheRegistryAndFillsEveryLevel) {
-  InitGameStateRecord(&gGameState);
-  ResetTuningRegistry();
-  gTuningUnknownKeyHook = TuningLevelLineHook;
-  ASSERT_EQ(RegisterTuningKeys(), 1);
-  ASSERT_EQ(LoadTuningFile(), 1);
-  gTuningUnknownKeyHook = nullptr;
+  ASSERT_NO_FATAL_FAILURE(test::LoadTuningWithLevels());
 
   size_t count = 0;
   GameTuningKeys(&count);
