@@ -23,13 +23,11 @@ constexpr int32_t kDelayPerBonusMs = 200;
 constexpr int32_t kSparkles = 16;
 constexpr uint32_t kDifficulties = 3;
 
-bool IsStone(const Cell& cell) { return cell.Kind == kCellStoneHead || cell.Kind == kCellStonePart; }
-
 int32_t Removed(int32_t bonus) { return gGameState.RemovedBonusCount[bonus]; }
 
 bool AnyStoneOnBoard() {
   bool any = false;
-  ForEachValidCell([&](int32_t r, int32_t c) { any = any || IsStone(gGameState.Board[r][c]); });
+  ForEachValidCell([&](int32_t r, int32_t c) { any = any || IsStoneCell(gGameState.Board[r][c]); });
   return any;
 }
 
@@ -87,7 +85,7 @@ void ApplyWatchAndHammer() {
 void SpawnStoneEffects(int32_t n, int32_t firstKind) {
   GameState& g = gGameState;
   ForEachValidCell([&](int32_t r, int32_t c) {
-    if (!IsStone(g.Board[r][c])) return;
+    if (!IsStoneCell(g.Board[r][c])) return;
     const uint32_t delay = DrawDelay(n);
     const int32_t kind = firstKind + RandomInt(2);
     g.BonusEffectGrid[r][c] = CurrentGameHost().SpawnEffect(
@@ -155,14 +153,14 @@ bool ConvertTargets(bool all) {
   }
   if (Removed(kBonusFlash) > 0) {
     ForEachValidCell([&](int32_t r, int32_t c) {
-      if (!IsStone(g.Board[r][c]) || !done(r, c)) return;
+      if (!IsStoneCell(g.Board[r][c]) || !done(r, c)) return;
       ClearStone(&g.Board[r][c]);
       changed = true;
     });
   }
   if (Removed(kBonusMagicStick) > 0) {
     ForEachValidCell([&](int32_t r, int32_t c) {
-      if (!IsStone(g.Board[r][c]) || !done(r, c)) return;
+      if (!IsStoneCell(g.Board[r][c]) || !done(r, c)) return;
       MakeStoneCoin(&g.Board[r][c]);
       changed = true;
     });

@@ -37,6 +37,8 @@ class GameHost {
   // The game is over: the scores are finished and the menu comes up (MenuShown then answers 1).
   virtual void FinishGame() = 0;
   virtual void SetObjectFrame(int32_t object, int32_t frame) = 0;
+  // The object shows sprite slot `slot` at (x, y) on `layer` (layout pixels).
+  virtual void ShowObject(int32_t object, int32_t slot, int32_t x, int32_t y, int32_t layer) = 0;
 
   // Sprite effects (bonus and hammer animations), by record index; an index below 0 is no
   // record: never active, frame -1.
@@ -72,6 +74,7 @@ class SilentGameHost : public GameHost {
   void StartRoadMapTransition() override {}
   void FinishGame() override {}
   void SetObjectFrame(int32_t, int32_t) override {}
+  void ShowObject(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
   int32_t SpawnEffect(int32_t, int32_t, int32_t, int32_t, uint32_t) override { return -1; }
   int32_t IsEffectKindActive(int32_t) override { return 0; }
   int32_t IsEffectActive(int32_t) override { return 0; }

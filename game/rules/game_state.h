@@ -56,6 +56,10 @@ struct Cell {  // 104 bytes
 
 using Grid = Cell[kGridSize][kGridSize];
 
+constexpr bool IsStoneCell(const Cell& cell) {
+  return cell.Kind == kCellStoneHead || cell.Kind == kCellStonePart;
+}
+
 struct GameState {  // kGameStateSize bytes, little-endian; tuning keys marked (key)
   uint32_t RecordSize;
   int32_t GameMode, TurnState;

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/random.h"
 #include "core/score_file.h"
 #include "game/rules/game_host.h"
 #include "game/rules/game_state.h"
+#include "game/rules/geometry.h"
 #include "game/rules/pieces.h"
 #include "game/rules/turn.h"
 
@@ -19,7 +21,54 @@ constexpr float kGaugePercentPerSecond = 50.0f;
 constexpr float kGaugeSnap = 0.1f;
 constexpr float kGaugeFull = 99.9f;
 
+uint32_t gHammerStrikeTimer = 0;  // milliseconds into the current strike step
+
+// The blow: the sound, the explosion, and every cell of the stone whose head was aimed at.
+void LandHammer() {
+  GameState& g = gGameState;
+  GameHost& host = CurrentGameHost();
+  PlayCellSound(kSoundHammer, g.ClickedRow, g.ClickedCol);
+  host.SpawnEffect(RandomInt(2), g.HammerX, g.HammerY + kHammerBlowDY, kBonusEffectDepth, 0);
+  bool stoneLeft = false;
+  ForEachValidCell([&](int32_t r, int32_t c) {
+    Cell& cell = g.Board[r][c];
+    if (!IsStoneCell(cell)) return;
+    if (cell.HeadRow != g.HammerStoneRow || cell.HeadCol != g.HammerStoneCol) {
+      stoneLeft = true;
+      return;
+    }
+    // The field element under the cell belongs to the board position, not to the stone.
+    const int32_t fieldVariant = cell.FieldVariant;
+    cell = Cell{};
+    cell.FieldVariant = fieldVariant;
+  });
+  --g.Hammers;
+  g.HammerStrikeFrame = 0;
+  host.HideObject(kHammerObject);
+  host.DrawFieldBackground();
+  if (g.Hammers > 0 && !stoneLeft) g.Hammers = 0;
+}
+
 }  // namespace
+
+void RunHammer() {
+  GameState& g = gGameState;
+  GameHost& host = CurrentGameHost();
+  if (g.Hammers <= 0) {
+    host.HideObject(kHammerObject);
+    return;
+  }
+  host.ShowObject(kHammerObject, kHammerSprite, g.HammerX, g.HammerY + kHammerDY, kHammerLayer);
+  if (g.HammerStrikeFrame > 0) {
+    gHammerStrikeTimer += static_cast<uint32_t>(g.FrameDeltaMs > 0 ? g.FrameDeltaMs : 0);
+    if (gHammerStrikeTimer > kHammerStepMs) {
+      gHammerStrikeTimer = 0;
+      ++g.HammerStrikeFrame;
+      if (g.HammerStrikeFrame >= kHammerLandsFrame) LandHammer();
+    }
+  }
+  host.SetObjectFrame(kHammerObject, g.HammerStrikeFrame);
+}
 
 int32_t RunTurnSteps() {
   GameState& g = gGameState;

@@ -2,8 +2,8 @@
 // every removal (the five bonuses acting on their targets through sprite effects), the goal
 // test and the change to the next level, the arcade timer and its gauge, and the end-of-turn
 // check that hands a finished game over. The screen side of the tick (board animation, HUD,
-// sprite placement, scenes) calls these in order: RunTurnSteps, then the sprites and the
-// hammer, then RunArcadeTimer and RunEndOfTurnCheck.
+// sprite placement, scenes) calls these in order: RunTurnSteps, its placement of the board
+// sprites, then RunHammer, RunArcadeTimer and RunEndOfTurnCheck.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,11 @@ constexpr int32_t kGaugeObject = 849;        // the time gauge's water
 constexpr int32_t kSoundNewLevel = 5, kSoundFlash = 16;
 constexpr int32_t kTipHammerInHand = 10;
 constexpr int32_t kLastLevelSlot = 511;  // a goal met here does not advance
+constexpr int32_t kHammerObject = 879, kHammerSprite = 457, kHammerLayer = 50001;
+constexpr int32_t kHammerDY = -24, kHammerBlowDY = -25;
+constexpr int32_t kHammerStepMs = 70;     // a strike step lasts longer than this
+constexpr int32_t kHammerLandsFrame = 8;  // the strike lands when its frame reaches this
+constexpr int32_t kSoundHammer = 15;
 
 // Each frame while RemovalPending is set, once the removal animations have ended: scores the
 // removal and starts the bonuses on the first pass, converts targets whose effect is done,
@@ -43,6 +48,10 @@ void RaisePieceChances();
 // Steps 6-8 of the tick: new pieces appearing, the bonus phase, the walk. 1 when a level was
 // completed this frame.
 int32_t RunTurnSteps();
+// The hammer in hand: shown at the pointer while Hammers > 0; a strike (HammerStrikeFrame > 0,
+// started by a click on a stone) steps its frame every 70 ms and, when it lands, removes the
+// whole stone it was aimed at.
+void RunHammer();
 // The timed game's clock (it stands while a piece walks, before the first pick of a game or
 // life, and under a menu) and the gauge following it at 50 percent per second.
 void RunArcadeTimer();

@@ -101,6 +101,11 @@ class FakeHost final : public GameHost {
     Log("SetObjectFrame", {object, frame});
     objectFrames[object] = frame;
   }
+  void ShowObject(int32_t object, int32_t slot, int32_t x, int32_t y, int32_t layer) override {
+    Log("ShowObject", {object, slot, x, y, layer});
+    FakeObject& o = objects[object];
+    o.x = x, o.y = y, o.layer = layer, o.hidden = false;
+  }
   int32_t SpawnEffect(int32_t kind, int32_t x, int32_t y, int32_t depth,
                       uint32_t delayMs) override {
     Log("SpawnEffect", {kind, x, y, depth, static_cast<int32_t>(delayMs)});

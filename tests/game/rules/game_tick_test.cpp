@@ -840,6 +840,96 @@ TEST_F(GameTickTest, AFinishedGameIsHandedOverExactlyOnce) {
   }
 }
 
+// --- The hammer -----------------------------------------------------------------------------
+
+// A hammer in hand over a stone of three cells (head (2, 2)) beside a single stone.
+void LayStones() {
+  GameState& g = gGameState;
+  SetBoard({".....S.", ".......", "..S....", "..s....", "..s....", ".......", "......."});
+  for (int32_t r = 2; r <= 4; ++r) {
+    g.Board[r][2].HeadRow = 2, g.Board[r][2].HeadCol = 2;
+    g.Board[r][2].FieldVariant = 2;
+  }
+  g.Board[0][5].HeadRow = 0, g.Board[0][5].HeadCol = 5;
+  g.HammerX = 300, g.HammerY = 200;
+  g.FrameDeltaMs = 30;
+}
+
+// Aims at the stone whose head is (r, c) and runs frames until the blow has landed.
+int32_t StrikeUntilLanded(int32_t r, int32_t c) {
+  GameState& g = gGameState;
+  g.ClickedRow = g.HammerStoneRow = r;
+  g.ClickedCol = g.HammerStoneCol = c;
+  g.HammerStrikeFrame = 1;
+  int32_t frames = 0;
+  while (g.HammerStrikeFrame > 0 && frames < 100) {
+    RunHammer();
+    ++frames;
+  }
+  return frames;
+}
+
+TEST_F(GameTickTest, TheHammerFollowsThePointerOnlyWhileInHand) {
+  GameState& g = gGameState;
+  LayStones();
+  g.Hammers = 0;
+  RunHammer();
+  EXPECT_EQ(host_.CountCalls("ShowObject"), 0u);
+  EXPECT_EQ(host_.CountCalls("HideObject"), 1u);
+
+  g.Hammers = 1;
+  for (int32_t i = 0; i < 10; ++i) RunHammer();  // no strike: nothing moves on
+  EXPECT_EQ(host_.calls.back(), "SetObjectFrame(879,0)");
+  EXPECT_EQ(host_.CountCalls("ShowObject"), 10u);
+  const test::FakeObject& hammer = host_.objects[kHammerObject];
+  EXPECT_EQ(hammer.x, 300);
+  EXPECT_EQ(hammer.y, 176);
+  EXPECT_EQ(hammer.layer, kHammerLayer);
+  EXPECT_EQ(g.Hammers, 1);
+  EXPECT_EQ(g.HammerStrikeFrame, 0);
+}
+
+TEST_F(GameTickTest, AStrikeStepsEvery70MsAndLandsOnTheWholeStone) {
+  GameState& g = gGameState;
+  LayStones();
+  g.Hammers = 2;
+  // Seven steps of three 30 ms frames each (a step needs more than 70 ms).
+  EXPECT_EQ(StrikeUntilLanded(2, 2), 21);
+  for (int32_t r = 2; r <= 4; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(g.Board[r][2].Kind, kCellEmpty);
+    EXPECT_EQ(g.Board[r][2].HeadRow, 0);
+    EXPECT_EQ(g.Board[r][2].FieldVariant, 2);  // the field under the stone stays
+  }
+  EXPECT_EQ(g.Board[0][5].Kind, kCellStoneHead);
+  EXPECT_EQ(g.Hammers, 1);
+  EXPECT_EQ(Redraws(), 1u);
+  ASSERT_EQ(host_.sounds.size(), 1u);
+  EXPECT_EQ(host_.sounds[0].slot, kSoundHammer);
+  ASSERT_EQ(host_.effects.size(), 1u);
+  EXPECT_LE(host_.effects[0].kind, kEffectExplosion + 1);
+  EXPECT_EQ(host_.effects[0].x, 300);
+  EXPECT_EQ(host_.effects[0].y, 175);
+  EXPECT_EQ(host_.effects[0].depth, kBonusEffectDepth);
+  EXPECT_EQ(host_.effects[0].delayMs, 0u);
+  EXPECT_EQ(host_.calls.back(), "SetObjectFrame(879,0)");
+  EXPECT_EQ(host_.objects[kHammerObject].hidden, true);
+
+  // The frames of the strike, frame by frame, were 1 .. 7 and then 0.
+  std::vector<int32_t> frames;
+  for (const std::string& call : host_.calls)
+    if (call.rfind("SetObjectFrame(879,", 0) == 0)
+      frames.push_back(std::stoi(call.substr(sizeof "SetObjectFrame(879," - 1)));
+  ASSERT_EQ(frames.size(), 21u);
+  for (size_t i = 0; i < 20; ++i) EXPECT_EQ(frames[i], 1 + static_cast<int32_t>((i + 1) / 3));
+
+  // The last stone goes with the second hammer, and a hammer without a stone is put away.
+  g.Hammers = 2;
+  EXPECT_EQ(StrikeUntilLanded(0, 5), 21);
+  EXPECT_EQ(g.Board[0][5].Kind, kCellEmpty);
+  EXPECT_EQ(g.Hammers, 0);
+}
+
 // --- Board counters -------------------------------------------------------------------------
 
 TEST_F(GameTickTest, CountersTellCoinsFromBonusesAndKeepToThePlayfield) {
