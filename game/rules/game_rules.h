@@ -1,5 +1,5 @@
 // What the core asks of the game rules: defaults at start-up, a new game, and the game tick.
-// The rules land with the game-rules work; game_rules.cpp holds stand-ins until then.
+// UpdateGameFrame is a stand-in (game_rules.cpp) until the screens run the tick around game_tick.h.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,9 @@
 namespace tc {
 
 // Start-up defaults of the game: dithering on, the shift-register generators seeded from the
-// tick count, the score file's game-state hooks installed, video-mode changes allowed. (The engine's share, the 1024x768 layout and one back
-// buffer, is set by the program entry beside this call, so the rules need no graphics.)
+// tick count, the score file's game-state hooks installed, video-mode changes allowed. (The
+// engine's share, the 1024x768 layout and one back buffer, is set by the program entry beside
+// this call, so the rules need no graphics.)
 void InitGameDefaults(uint32_t tickCount);
 void NewGame();
 void UpdateGameFrame();

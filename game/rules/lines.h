@@ -42,9 +42,9 @@ void StartRemoval();
 // Scores the marked pieces of the RemovalGrid: goal counters, money, score, combo chain,
 // popup text, arcade time and the score sound.
 void ScoreRemovedPieces();
-void AddScore(int64_t points);
+void AddScore(int64_t points);  // Score += points (saturating), ShownScore = Score
 // The fruit voice of a move from (r1, c1) to (r2, c2) (slot 101 + 10 * colour), played only when
 // the move would make no line; the Board is tried on and restored unchanged.
-void PlayMoveVoice(int32_t r1, int32_t c1, int32_t r2, int32_t c2);  // Score += points (saturating), ShownScore = Score
+void PlayMoveVoice(int32_t r1, int32_t c1, int32_t r2, int32_t c2);
 
 }  // namespace tc

@@ -248,7 +248,8 @@ double GoalProgress(int32_t coinsAtStart) {
 
 struct Bot {
   BotHost host;
-  int32_t moves = 0, livesLost = 0, coinsAtStart = CountCoinsOfValue(gGameState.GoalParam);
+  int32_t moves = 0, livesLost = 0, hammerBlows = 0;
+  int32_t coinsAtStart = CountCoinsOfValue(gGameState.GoalParam);
   double bestProgress = 0;
 
   Bot() { SetGameHost(&host); }
@@ -262,6 +263,7 @@ struct Bot {
     if (g.TurnState == kTurnWindUp) g.TurnState = kTurnWalk;  // the wind-up has played
     const int32_t roadMaps = host.roadMaps;
     if (RunTurnSteps()) return Outcome::kWon;
+    RunHammer();
     RunArcadeTimer();
     RunEndOfTurnCheck();
     if (host.gameOver) return Outcome::kGameOver;
@@ -275,7 +277,22 @@ struct Bot {
 
   bool Settled() const {
     const GameState& g = gGameState;
-    return g.TurnState == kTurnIdle && !g.RemovalPending;
+    return g.TurnState == kTurnIdle && !g.RemovalPending && g.HammerStrikeFrame == 0;
+  }
+
+  // A hammer in hand strikes the first stone head, as a click on it would start the strike.
+  void SwingHammer() {
+    GameState& g = gGameState;
+    if (g.Hammers <= 0 || g.HammerStrikeFrame != 0) return;
+    bool aimed = false;
+    ForEachValidCell([&](int32_t r, int32_t c) {
+      if (aimed || g.Board[r][c].Kind != kCellStoneHead) return;
+      g.HammerStoneRow = g.ClickedRow = r;
+      g.HammerStoneCol = g.ClickedCol = c;
+      g.HammerStrikeFrame = 1;
+      aimed = true;
+    });
+    if (aimed) ++hammerBlows;
   }
 
   Outcome Settle() {
@@ -294,6 +311,7 @@ struct Bot {
     while (o == Outcome::kPlaying && moves < kMaxMoves) {
       for (int32_t t = 0; t < kThinkMs && o == Outcome::kPlaying; t += kFrameMs) o = Frame();
       if (o != Outcome::kPlaying) break;
+      SwingHammer();
       o = Settle();
       if (o != Outcome::kPlaying) break;
       const Move m = ChooseMove(windows);
@@ -358,11 +376,12 @@ TEST_P(BotTest, WinsTheLevel) {
     Bot bot;
     const Outcome o = bot.Play();
     wins += o == Outcome::kWon;
-    char line[160];
+    char line[200];
     std::snprintf(line, sizeof line,
-                  "seed %u: %s after %d moves, %d lives lost, best %.0f %% of the goal\n", seed,
-                  o == Outcome::kWon ? "won" : o == Outcome::kGameOver ? "lost" : "stuck",
-                  bot.moves, bot.livesLost, 100 * bot.bestProgress);
+                  "seed %u: %s after %d moves and %d hammer blows, %d lives lost, best %.0f %% of "
+                  "the goal\n",
+                  seed, o == Outcome::kWon ? "won" : o == Outcome::kGameOver ? "lost" : "stuck",
+                  bot.moves, bot.hammerBlows, bot.livesLost, 100 * bot.bestProgress);
     log += line;
     if (o == Outcome::kWon) {
       EXPECT_EQ(gGameState.LevelIndex, level + 1);
