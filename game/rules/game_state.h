@@ -56,6 +56,10 @@ struct Cell {  // 104 bytes
 
 using Grid = Cell[kGridSize][kGridSize];
 
+// A coin (not a bonus): kind 3 with a value 0..9.
+constexpr bool IsCoinCell(const Cell& cell) {
+  return cell.Kind == kCellCoin && cell.Value >= 0 && cell.Value <= kMaxCoinValue;
+}
 constexpr bool IsStoneCell(const Cell& cell) {
   return cell.Kind == kCellStoneHead || cell.Kind == kCellStonePart;
 }

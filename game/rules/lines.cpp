@@ -191,7 +191,7 @@ void ScoreRemovedPieces() {
       if (g.GoalType == kGoalFruits && wanted)
         g.GoalPieceCount = SaturateToInt(int64_t{g.GoalPieceCount} + 1);
     }
-    if (cell.Kind == kCellCoin && cell.Value >= 0 && cell.Value <= kMaxCoinValue) {
+    if (IsCoinCell(cell)) {
       g.Money = SaturateToInt(int64_t{g.Money} + cell.Value + 1);
       coinSum += cell.Value + 1;
     }

@@ -223,8 +223,7 @@ int32_t CountCoinsOfValue(int32_t value) {
   int32_t n = 0;
   ForEachValidCell([&](int32_t r, int32_t c) {
     const Cell& cell = gGameState.Board[r][c];
-    if (cell.Kind != kCellCoin) return;
-    n += value < 0 ? (cell.Value >= 0 && cell.Value <= kMaxCoinValue) : cell.Value == value;
+    n += value < 0 ? IsCoinCell(cell) : cell.Kind == kCellCoin && cell.Value == value;
   });
   return n;
 }
@@ -235,7 +234,7 @@ int32_t CountCoinsOnBoardAndRemoval() {
   int32_t n = 0;
   ForEachValidCell([&](int32_t r, int32_t c) {
     for (const Cell* cell : {&gGameState.Board[r][c], &gGameState.RemovalGrid[r][c]})
-      n += cell->Kind == kCellCoin && cell->Value >= 0 && cell->Value <= kMaxCoinValue;
+      n += IsCoinCell(*cell);
   });
   return n;
 }

@@ -64,10 +64,10 @@ double GoalWorth(const Cell& cell, int32_t colour) {
       return cell.Kind == kCellFruit && (g.GoalParam < 0 || cell.Value == g.GoalParam) ? 2.0
                                                                                         : 0.5;
     case kGoalCoins:
-      if (cell.Kind != kCellCoin || cell.Value > kMaxCoinValue) return 0.3;
+      if (!IsCoinCell(cell)) return 0.3;
       return g.GoalParam < 0 || cell.Value == g.GoalParam ? 6.0 : 1.0;
     case kGoalMoney:
-      return cell.Kind == kCellCoin && cell.Value <= kMaxCoinValue ? 1.0 + cell.Value : 0.3;
+      return IsCoinCell(cell) ? 1.0 + cell.Value : 0.3;
     default:
       return 1.0;
   }

@@ -103,7 +103,7 @@ TEST_F(LevelScriptsTest, EveryScriptFitsThePlaneAndHasAPlayableGoal) {
           ++fruits;
           EXPECT_LE(cell.Value, level.NumColors) << "a colour the level never deals";
         }
-        if (cell.Kind == kCellCoin && cell.Value <= kMaxCoinValue) ++coins;
+        if (IsCoinCell(cell)) ++coins;
         if (cell.Kind == kCellCoin) {
           EXPECT_LE(cell.Value, kBonusHammer);
         }
