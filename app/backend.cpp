@@ -1,4 +1,4 @@
-#include "core/app/backend.h"
+#include "app/backend.h"
 
 #include <cstdlib>
 #include <cstring>

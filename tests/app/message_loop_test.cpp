@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/app/app_state.h"
-#include "core/app/entry.h"
-#include "core/app/message_loop.h"
-#include "core/app/message_queue.h"
-#include "core/app/window_proc.h"
+#include "app/app_state.h"
+#include "app/entry.h"
+#include "app/message_loop.h"
+#include "app/message_queue.h"
+#include "app/window_proc.h"
 #include "game/screens/screen_flags.h"
 #include "platform/keys.h"
-#include "tests/core/app/program_fixture.h"
+#include "tests/app/program_fixture.h"
 
 namespace tc::test {
 namespace {

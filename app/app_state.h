@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/app/messages.h"
+#include "app/messages.h"
 
 namespace tc {
 

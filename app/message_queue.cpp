@@ -1,4 +1,4 @@
-#include "core/app/message_queue.h"
+#include "app/message_queue.h"
 
 #include <deque>
 #include <vector>

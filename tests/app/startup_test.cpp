@@ -4,14 +4,14 @@
 #include <climits>
 #include <filesystem>
 
-#include "core/app/app_state.h"
-#include "core/app/entry.h"
-#include "core/app/message_queue.h"
-#include "core/app/window_proc.h"
+#include "app/app_state.h"
+#include "app/entry.h"
+#include "app/message_queue.h"
+#include "app/window_proc.h"
 #include "core/score_file.h"
 #include "game/rules/game_rules.h"
 #include "graphics/video/video.h"
-#include "tests/core/app/program_fixture.h"
+#include "tests/app/program_fixture.h"
 
 namespace tc::test {
 namespace {

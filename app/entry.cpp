@@ -1,4 +1,4 @@
-#include "core/app/entry.h"
+#include "app/entry.h"
 
 #include <unistd.h>
 
@@ -10,10 +10,10 @@
 
 #include "audio/mpeg/decoder.h"
 #include "audio/sound.h"
-#include "core/app/app_state.h"
-#include "core/app/message_loop.h"
-#include "core/app/message_queue.h"
-#include "core/app/window_proc.h"
+#include "app/app_state.h"
+#include "app/message_loop.h"
+#include "app/message_queue.h"
+#include "app/window_proc.h"
 #include "core/clock.h"
 #include "core/file_layer.h"
 #include "core/input.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/app/entry.h"
-#include "core/app/window_proc.h"
+#include "app/entry.h"
+#include "app/window_proc.h"
 #include "graphics/video/video.h"
 #include "platform/headless/headless.h"
 

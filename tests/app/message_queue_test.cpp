@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/app/message_queue.h"
+#include "app/message_queue.h"
 #include "core/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"

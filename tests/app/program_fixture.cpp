@@ -1,4 +1,4 @@
-#include "tests/core/app/program_fixture.h"
+#include "tests/app/program_fixture.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/app/entry.h"
+#include "app/entry.h"
 #include "core/file_layer.h"
 
 namespace tc::test {

@@ -1,7 +1,7 @@
-#include "core/app/message_loop.h"
+#include "app/message_loop.h"
 
-#include "core/app/app_state.h"
-#include "core/app/message_queue.h"
+#include "app/app_state.h"
+#include "app/message_queue.h"
 #include "core/input.h"
 #include "game/rules/game_rules.h"
 #include "game/screens/frame_clock.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/backend.h"
-#include "core/app/entry.h"
+#include "app/backend.h"
+#include "app/entry.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args;

@@ -1,7 +1,7 @@
-#include "core/app/window_proc.h"
+#include "app/window_proc.h"
 
-#include "core/app/app_state.h"
-#include "core/app/message_queue.h"
+#include "app/app_state.h"
+#include "app/message_queue.h"
 #include "core/input.h"
 #include "core/score_file.h"
 #include "core/tuning.h"

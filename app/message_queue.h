@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/app/messages.h"
+#include "app/messages.h"
 
 namespace tc {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/app/entry.h"
+#include "app/entry.h"
 
 namespace tc {
 namespace {
