@@ -13,6 +13,7 @@
 #include "app/app_state.h"
 #include "app/message_loop.h"
 #include "app/message_queue.h"
+#include "app/program.h"
 #include "app/window_proc.h"
 #include "core/clock.h"
 #include "core/file_layer.h"
@@ -270,29 +271,13 @@ void ScanCommandLine(const std::string& s, int* safeVideo, int* restarted) {
   }
 }
 
-void ResetProgramState() {
-  ResetAppState();
-  ResetMessageQueue();
-  ResetMessageLoopState();
-  ResetWindowProcState();
-  ResetScreenFlags();
-  ResetFrameClockState();
-  ResetClockState();
-  ResetInputState();
-  ResetScoreFileState();
-  ResetVideoState();
-  ResetPaletteState();
-  CloseAllArchives();
-  SetRandomState(0);
-}
-
 int RunProgram(const std::vector<std::string>& args, plat::Platform& platform) {
   plat::Platform* previous = plat::Current();
   plat::SetCurrent(&platform);
   int code = kExitStartupFailed;
   bool lockHeld = false;
   try {
-    ResetProgramState();
+    ResetProgram();
     if (StartUp(args, platform, &lockHeld)) {
       int quit = RunMessageLoop();
       code = ShutDown(platform, quit, lockHeld);

@@ -16,7 +16,4 @@ int RunProgram(const std::vector<std::string>& args, plat::Platform& platform);
 // Scans the joined command line for "/0" and "/R" (case-sensitive, anywhere).
 void ScanCommandLine(const std::string& commandLine, int* safeVideo, int* restarted);
 
-// Every static record of the program back to its initial value.
-void ResetProgramState();
-
 }  // namespace tc

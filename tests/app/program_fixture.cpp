@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/entry.h"
+#include "app/program.h"
 #include "core/file_layer.h"
 
 namespace tc::test {
@@ -47,7 +48,7 @@ void ProgramTest::SetUp() {
   ASSERT_EQ(PackArchive("TUMBCROP.DAT", "archive-stage.lst"), 1);
   std::filesystem::remove_all(std::filesystem::path(dir_) / "archive-stage");
   std::filesystem::remove(std::filesystem::path(dir_) / "archive-stage.lst");
-  ResetProgramState();
+  ResetProgram();
 }
 
 void ProgramTest::TearDown() {

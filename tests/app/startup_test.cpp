@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/entry.h"
+#include "app/program.h"
 #include "app/message_queue.h"
 #include "app/window_proc.h"
 #include "core/score_file.h"
@@ -64,7 +65,7 @@ TEST_F(ProgramTest, SafeVideoSwitchStartsIn8BitAndSavesZeros) {
 
   // The choice is in the file: a fresh start (with the game's hooks for the saved-game block,
   // as start-up sets them) reads 640x480 in 256 colours back.
-  ResetProgramState();
+  ResetProgram();
   InitGameDefaults(0);
   ASSERT_EQ(LoadScoreFile(), 1);
   EXPECT_EQ(gSettings[kSettingResolution], 0u);

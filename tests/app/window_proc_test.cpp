@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/entry.h"
+#include "app/program.h"
 #include "app/window_proc.h"
 #include "graphics/video/video.h"
 #include "platform/headless/headless.h"
@@ -21,7 +22,7 @@ void PrintTo(const LayoutCase& c, std::ostream* os) {
 class LayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LayoutTest, WindowPixelsScaleToTheLayout) {
-  ResetProgramState();
+  ResetProgram();
   gDisplayInfo.Width = GetParam().width;
   gDisplayInfo.Height = GetParam().width * 3 / 4;
   gDisplayInfo.ColourMode = 2;
@@ -35,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, LayoutTest,
                                            LayoutCase{800, 300, 384}, LayoutCase{1024, 1023, 1023}));
 
 TEST(ActivationTest, OnlyLaterActivationsSettle) {
-  ResetProgramState();
+  ResetProgram();
   plat::HeadlessPlatform p(plat::HeadlessConfig{});
   plat::SetCurrent(&p);
   uint64_t t0 = p.NowUs();
