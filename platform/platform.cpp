@@ -1,11 +1,10 @@
 #include "platform/platform.h"
 
 namespace tc::plat {
-namespace {
-Platform* gCurrent = nullptr;
-}
 
-Platform* Current() { return gCurrent; }
-void SetCurrent(Platform* platform) { gCurrent = platform; }
+PlatformState gPlatform;
+
+Platform* Current() { return gPlatform.current; }
+void SetCurrent(Platform* platform) { gPlatform.current = platform; }
 
 }  // namespace tc::plat

@@ -31,7 +31,7 @@ enum class EventType : uint8_t {
   MouseUp,      // button, x, y
   FocusGained,  // the program became the active application
   FocusLost,
-  Close,        // window close button, SIGINT or SIGTERM
+  Close,        // window close button, or SIGTERM, SIGINT or SIGHUP while the window is open
   Expose,       // the window must be painted again
   Resize,
   DeviceReset,  // the rendering device was lost; the pages must be restored
@@ -111,7 +111,9 @@ class Platform {
   // True once the pages were lost (device reset); Restore makes them usable again.
   virtual bool IsLost() = 0;
   virtual void Restore() = 0;
-  // Palette of 8-bit modes: `count` RGB triples starting at entry `first`.
+  // Palette of 8-bit modes: entry first + i takes the RGB triple rgb[3i..3i+2]. Entries that do
+  // not exist are clipped away: only those of first..first+count-1 inside 0..255 change, each
+  // from its own triple; count <= 0 or a null rgb changes nothing.
   virtual void SetPalette(int first, int count, const uint8_t* rgb) = 0;
   // The fixed system palette: 256 entries of R, G, B, flags.
   virtual void GetSystemPalette(uint8_t rgbx[256 * 4]) = 0;
@@ -166,6 +168,11 @@ class Platform {
   // Stops the calls to the mix; safe when nothing is open.
   virtual void CloseAudio() {}
 };
+
+struct PlatformState {  // everything platform/platform.cpp changes while it runs
+  Platform* current = nullptr;  // the platform the running program uses
+};
+extern PlatformState gPlatform;
 
 // The platform the running program uses. Set by the program entry (and by tests).
 Platform* Current();

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "graphics/palette/game_palette.h"
+#include "platform/display_modes.h"
 #include "platform/platform.h"
 
 namespace tc {
@@ -22,28 +24,21 @@ constexpr int kInitialBackBufferCount = 2;
 // every page of the largest flip chain, like any other change of screen.
 constexpr int kFullRedrawFrames = 3;
 
-constexpr int kResolutions = 3;
-constexpr int kDepths = 5;
-
-struct ScreenSize {
-  int width, height;
-};
-constexpr ScreenSize kResolutionSize[kResolutions] = {{640, 480}, {800, 600}, {1024, 768}};
-
-// Indexed by depth index (= ColourMode).
-constexpr int kDepthBits[kDepths] = {8, 15, 16, 24, 32};
-constexpr int kBytesPerPixel[kDepths] = {1, 2, 2, 3, 4};
+// The resolution and depth indices are those of the display mode table.
+constexpr int kResolutions = plat::kDisplaySizeCount;
+constexpr int kDepths = plat::kDisplayDepthCount;
+static_assert(std::size(gVideoModeFlags) == kResolutions &&
+              std::size(gVideoModeFlags[0]) == kDepths);
 
 struct ChannelMasks {
   uint32_t red, green, blue;
 };
-constexpr ChannelMasks kNominalMasks[kDepths] = {
-    {0, 0, 0},
-    {0x7C00, 0x3E0, 0x1F},
-    {0xF800, 0x7E0, 0x1F},
-    {0xFF0000, 0xFF00, 0xFF},
-    {0xFF0000, 0xFF00, 0xFF},
-};
+
+// The masks of a depth index (= ColourMode) as the mode table gives them.
+constexpr ChannelMasks NominalMasks(int depth) {
+  const plat::DisplayDepth& d = plat::kDisplayDepths[depth];
+  return {d.redMask, d.greenMask, d.blueMask};
+}
 
 // The depth chosen for a resolution that lacks the requested one: the first rule whose
 // requested depth matches (-1: any) and whose depth is offered gives that depth. A missing
@@ -77,13 +72,14 @@ VideoState sVideo;
 
 int DepthIndexOfBits(int bits) {
   for (int d = 0; d < kDepths; ++d)
-    if (kDepthBits[d] == bits) return d;
+    if (plat::kDisplayDepths[d].bits == bits) return d;
   return -1;
 }
 
 int ResolutionIndexOf(int width, int height) {
   for (int r = 0; r < kResolutions; ++r)
-    if (kResolutionSize[r].width == width && kResolutionSize[r].height == height) return r;
+    if (plat::kDisplaySizes[r].width == width && plat::kDisplaySizes[r].height == height)
+      return r;
   return -1;
 }
 
@@ -174,7 +170,7 @@ void SetUpScreenPalette() {
   DisplayInfo& d = gDisplayInfo;
   d.ColourMode = 0;
   d.BytesPerPixel = 1;
-  SetChannels(&d, kNominalMasks[0]);
+  SetChannels(&d, NominalMasks(0));
   sVideo.device->GetSystemPalette(sVideo.screenEntries);
   for (int i = 0; i < kRampLength; ++i) {
     uint8_t level = static_cast<uint8_t>(i * 255 / 63);
@@ -203,7 +199,9 @@ int gGdiNestingDepth = 0;
 int gRedrawFrames = kFullRedrawFrames;
 
 int BytesPerPixelOfMode(int colourMode) {
-  return colourMode >= 0 && colourMode < kDepths ? kBytesPerPixel[colourMode] : 0;
+  return colourMode >= 0 && colourMode < kDepths
+             ? plat::BytesPerPixel(plat::kDisplayDepths[colourMode].format)
+             : 0;
 }
 
 int CountBits(uint32_t mask) { return std::popcount(mask); }
@@ -216,7 +214,7 @@ int EnumerateVideoModes() {
   for (const plat::DisplayMode& mode : modes) OnDisplayMode(mode);
   // A layout smaller than a resolution never uses it.
   for (int r = 1; r < kResolutions; ++r)
-    if (gLayoutWidth < kResolutionSize[r].width)
+    if (gLayoutWidth < plat::kDisplaySizes[r].width)
       std::fill(std::begin(gVideoModeFlags[r]), std::end(gVideoModeFlags[r]), 0);
   return modes.empty() ? 0 : 1;
 }
@@ -289,7 +287,7 @@ void InitDisplayInfo(DisplayInfo* info) {
   info->BackgroundBuffer = nullptr;
   info->ComposeBuffer = nullptr;
   bool known = info->ColourMode >= 0 && info->ColourMode < kDepths;
-  SetChannels(info, kNominalMasks[known ? info->ColourMode : 0]);
+  SetChannels(info, NominalMasks(known ? info->ColourMode : 0));
 }
 
 // The platform in use becomes the display. Full-screen exclusivity has no counterpart (the

@@ -3,7 +3,6 @@
 // when the clock reaches its time, so a run is the same on every machine and at any speed.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +13,10 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/display_modes.h"
 #include "platform/headless/headless.h"
+#include "platform/page_chain.h"
+#include "platform/posix/close_signals.h"
 #include "platform/posix/posix.h"
 
 namespace tc::plat {
@@ -26,23 +28,6 @@ constexpr uint64_t kDefaultBudgetMs = 60000;
 constexpr int kLayoutWidth = 1024;
 constexpr int kLayoutHeight = 768;
 
-struct Depth {
-  int bits;
-  uint32_t red, green, blue;
-};
-
-// The modes offered when the configuration lists none: every size in every depth. A request
-// for 16 bits takes the first 16-bit mode, so 5-6-5 comes before 5-5-5: that way 16 bits gives
-// 5-6-5 and 15 bits gives 5-5-5, and neither mode is unreachable.
-constexpr int kModeSizes[][2] = {{640, 480}, {800, 600}, {1024, 768}};
-constexpr Depth kModeDepths[] = {
-    {8, 0, 0, 0},
-    {16, 0xF800, 0x7E0, 0x1F},
-    {16, 0x7C00, 0x3E0, 0x1F},
-    {24, 0xFF0000, 0xFF00, 0xFF},
-    {32, 0xFF0000, 0xFF00, 0xFF},
-};
-
 uint64_t AddClamped(uint64_t a, uint64_t b) {
   return b > std::numeric_limits<uint64_t>::max() - a ? std::numeric_limits<uint64_t>::max()
                                                       : a + b;
@@ -52,18 +37,6 @@ uint64_t MsToUs(uint64_t ms) {
   return ms > std::numeric_limits<uint64_t>::max() / kUsPerMs
              ? std::numeric_limits<uint64_t>::max()
              : ms * kUsPerMs;
-}
-
-int MaskBits(const DisplayMode& m) { return std::popcount(m.redMask | m.greenMask | m.blueMask); }
-
-bool PageFormatOf(const DisplayMode& m, PixelFormat* format) {
-  switch (m.bits) {
-    case 8: *format = PixelFormat::Indexed8; return true;
-    case 16: *format = MaskBits(m) == 15 ? PixelFormat::Rgb555 : PixelFormat::Rgb565; return true;
-    case 24: *format = PixelFormat::Bgr24; return true;
-    case 32: *format = PixelFormat::Bgrx32; return true;
-    default: return false;
-  }
 }
 
 std::string ModeText(int width, int height, int bits) {
@@ -97,21 +70,9 @@ struct HeadlessPlatform::Impl {
   bool cursorVisible = true;
   bool textInput = false;
 
-  bool modeSet = false;
-  DisplayMode mode;
-  PixelFormat format = PixelFormat::Indexed8;
-  int pitch = 0;
-  std::vector<std::vector<uint8_t>> pages;
-  size_t back = 0;
-  size_t front = 0;
-  bool flipped = false;
+  PageChain chain;
   bool lost = false;
   bool lossHappened = false;
-  std::array<uint8_t, 256 * 3> palette{};
-
-  bool handedOver = false;
-  std::vector<uint8_t> snapshotBits;
-  Surface snapshot;
 
   std::vector<Record> records;
   std::string shotError;
@@ -136,16 +97,6 @@ struct HeadlessPlatform::Impl {
     records.push_back(std::move(r));
   }
 
-  Surface Page(size_t i) {
-    Surface s;
-    s.bits = pages[i].data();
-    s.width = mode.width;
-    s.height = mode.height;
-    s.pitch = pitch;
-    s.format = format;
-    return s;
-  }
-
   bool CheckLost() {
     if (!lossHappened && config.faults.loseSurfaceAtMs >= 0 &&
         nowUs >= MsToUs(static_cast<uint64_t>(config.faults.loseSurfaceAtMs))) {
@@ -155,25 +106,6 @@ struct HeadlessPlatform::Impl {
     return lost;
   }
 
-  // A copy of what the display shows: the front page, or a black page of the mode before the
-  // first flip. False when no mode is set.
-  bool CopyShownFrame(std::vector<uint8_t>* bits, Surface* out) {
-    if (!modeSet) return false;
-    if (flipped && !pages.empty()) {
-      *bits = pages[front];
-      *out = Page(front);
-    } else {
-      *out = Surface{};
-      out->width = mode.width;
-      out->height = mode.height;
-      out->format = format;
-      out->pitch = mode.width * BytesPerPixel(format);
-      bits->assign(static_cast<size_t>(out->pitch) * mode.height, 0);
-    }
-    out->bits = bits->data();
-    return true;
-  }
-
   void TakeShot(const std::string& name) {
     if (config.framesDir.empty()) return;
     std::string path = config.framesDir + "/" + name + ".bmp";
@@ -181,19 +113,24 @@ struct HeadlessPlatform::Impl {
     std::vector<uint8_t> bits;
     Surface frame;
     std::string why;
-    if (!CopyShownFrame(&bits, &frame)) {
+    if (!chain.CopyShown(&bits, &frame)) {
       why = path + ": no display mode is set, so no frame is shown";
-    } else if (SaveSurfaceBmp(frame, palette.data(), path, &why)) {
+    } else if (SaveSurfaceBmp(frame, chain.Palette(), path, &why)) {
       return;
     }
     std::fprintf(stderr, "tumblecrop: cannot write frame shot %s\n", why.c_str());
     if (shotError.empty()) shotError = why;
+    PushClose();
+  }
+
+  void PushClose() {
     Event close;
     close.type = EventType::Close;
     pending.push_back(close);
   }
 
   void RunDueEntries() {
+    if (posix::TakeCloseRequest()) PushClose();
     const std::vector<ScriptEvent>& script = config.script;
     while (nextEntry < script.size() && MsToUs(script[nextEntry].atMs) <= nowUs) {
       const ScriptEvent& entry = script[nextEntry++];
@@ -202,8 +139,9 @@ struct HeadlessPlatform::Impl {
           Event e = entry.event;
           if (IsMouse(e.type)) {
             // Without a mode the layout is the display: positions pass 1:1, still clamped.
-            e.x = ToDisplay(e.x, kLayoutWidth, modeSet ? mode.width : kLayoutWidth);
-            e.y = ToDisplay(e.y, kLayoutHeight, modeSet ? mode.height : kLayoutHeight);
+            const bool mode = chain.HasMode();
+            e.x = ToDisplay(e.x, kLayoutWidth, mode ? chain.Mode().width : kLayoutWidth);
+            e.y = ToDisplay(e.y, kLayoutHeight, mode ? chain.Mode().height : kLayoutHeight);
           }
           pending.push_back(e);
           break;
@@ -213,9 +151,7 @@ struct HeadlessPlatform::Impl {
       }
     }
     if (config.budgetMs > 0 && nowUs >= budgetDueUs) {
-      Event close;
-      close.type = EventType::Close;
-      pending.push_back(close);
+      PushClose();
       budgetDueUs = AddClamped(nowUs, kBudgetRepeatUs);
     }
   }
@@ -275,6 +211,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : impl_(std::make_uniq
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
+  if (impl_->window) posix::RestoreCloseSignals();
   if (impl_->lockFd >= 0) posix::ReleaseLock(&impl_->lockFd);
 }
 
@@ -306,6 +243,7 @@ bool HeadlessPlatform::WaitEvent(Event* out, uint32_t timeoutMs) {
 
 bool HeadlessPlatform::CreateWindow(const std::string& title, int, int) {
   if (impl_->config.faults.noWindow) return false;
+  if (!impl_->window) posix::InstallCloseSignals();
   impl_->window = true;
   impl_->Note(Record::Kind::WindowCreated, title);
   return true;
@@ -314,6 +252,7 @@ bool HeadlessPlatform::CreateWindow(const std::string& title, int, int) {
 void HeadlessPlatform::DestroyWindow() {
   if (!impl_->window) return;
   impl_->window = false;
+  posix::RestoreCloseSignals();
   impl_->Note(Record::Kind::WindowDestroyed);
 }
 
@@ -326,11 +265,7 @@ void HeadlessPlatform::SetIcon(const uint32_t*, int, int) {}
 
 std::vector<DisplayMode> HeadlessPlatform::ListModes() {
   if (!impl_->config.modes.empty()) return impl_->config.modes;
-  std::vector<DisplayMode> modes;
-  for (const auto& size : kModeSizes)
-    for (const Depth& d : kModeDepths)
-      modes.push_back(DisplayMode{size[0], size[1], d.bits, d.red, d.green, d.blue});
-  return modes;
+  return StandardDisplayModes();
 }
 
 bool HeadlessPlatform::SetMode(int width, int height, int bits, DisplayMode* actual) {
@@ -343,20 +278,11 @@ bool HeadlessPlatform::SetMode(int width, int height, int bits, DisplayMode* act
   if (!m.window) return refuse();
   const std::vector<int>& refused = m.config.faults.refusedBits;
   if (std::find(refused.begin(), refused.end(), bits) != refused.end()) return refuse();
-  // 15 bits is the 5-5-5 layout of a 16-bit mode; 16 bits is whatever 16-bit mode comes first.
-  std::vector<DisplayMode> modes = ListModes();
-  auto match = std::find_if(modes.begin(), modes.end(), [&](const DisplayMode& d) {
-    if (d.width != width || d.height != height) return false;
-    if (bits == 15) return d.bits == 16 && MaskBits(d) == 15;
-    return d.bits == bits;
-  });
+  const std::vector<DisplayMode> modes = ListModes();
+  const DisplayMode* match = MatchDisplayMode(modes, width, height, bits);
   PixelFormat format;
-  if (match == modes.end() || !PageFormatOf(*match, &format)) return refuse();
-  // Pages of the old mode have the wrong size and format for the new one.
-  ReleasePages();
-  m.modeSet = true;
-  m.mode = *match;
-  m.format = format;
+  if (match == nullptr || !PageFormatOf(*match, &format)) return refuse();
+  m.chain.SetMode(*match, format);  // pages of the old mode have the wrong size and format
   if (actual) *actual = *match;
   m.Note(Record::Kind::ModeSet, text);
   return true;
@@ -364,48 +290,32 @@ bool HeadlessPlatform::SetMode(int width, int height, int bits, DisplayMode* act
 
 bool HeadlessPlatform::CreatePages(int pageCount) {
   Impl& m = *impl_;
-  if (!m.modeSet || pageCount < 1) return false;
   if (m.config.faults.maxPages > 0 && pageCount > m.config.faults.maxPages) return false;
-  ReleasePages();
-  m.pitch = m.mode.width * BytesPerPixel(m.format) + m.config.extraPitchBytes;
-  m.pages.assign(static_cast<size_t>(pageCount),
-                 std::vector<uint8_t>(static_cast<size_t>(m.pitch) * m.mode.height, 0));
+  if (!m.chain.Create(pageCount, m.config.extraPitchBytes)) return false;
   m.Note(Record::Kind::PagesCreated, {}, pageCount);
   return true;
 }
 
-void HeadlessPlatform::ReleasePages() {
-  impl_->pages.clear();
-  impl_->back = 0;
-  impl_->front = 0;
-  impl_->flipped = false;
-}
+void HeadlessPlatform::ReleasePages() { impl_->chain.Release(); }
 
 void HeadlessPlatform::RestoreMode() {
-  ReleasePages();
-  if (!impl_->modeSet) return;
-  impl_->modeSet = false;
-  impl_->Note(Record::Kind::ModeRestored);
+  if (impl_->chain.ClearMode()) impl_->Note(Record::Kind::ModeRestored);
 }
 
 bool HeadlessPlatform::Lock(Surface* out) {
-  if (impl_->pages.empty() || impl_->CheckLost()) return false;
-  *out = impl_->Page(impl_->back);
-  return true;
+  if (impl_->chain.PageCount() == 0 || impl_->CheckLost()) return false;
+  return impl_->chain.Back(out);
 }
 
 void HeadlessPlatform::Unlock() {}
 
 void HeadlessPlatform::Flip() {
   Impl& m = *impl_;
-  if (m.pages.empty()) {
+  if (!m.chain.Flip()) {
     m.Note(Record::Kind::Flip);
     return;
   }
-  m.front = m.back;
-  m.flipped = true;
-  m.back = (m.back + 1) % m.pages.size();
-  m.Note(Record::Kind::Flip, {}, 0, 0, m.config.flipCrc ? SurfaceCrc(m.Page(m.front)) : 0);
+  m.Note(Record::Kind::Flip, {}, 0, 0, m.config.flipCrc ? SurfaceCrc(m.chain.Front()) : 0);
 }
 
 bool HeadlessPlatform::IsLost() { return impl_->CheckLost(); }
@@ -417,12 +327,7 @@ void HeadlessPlatform::Restore() {
 
 void HeadlessPlatform::SetPalette(int first, int count, const uint8_t* rgb) {
   impl_->Note(Record::Kind::Palette, {}, first, count);
-  if (rgb == nullptr || count <= 0) return;
-  // Only the entries that exist are taken.
-  const int64_t lo = std::max<int64_t>(first, 0);
-  const int64_t hi = std::min<int64_t>(static_cast<int64_t>(first) + count, 256);
-  for (int64_t i = lo; i < hi; ++i)
-    std::copy_n(rgb + (i - first) * 3, 3, impl_->palette.data() + i * 3);
+  impl_->chain.SetPalette(first, count, rgb);
 }
 
 void HeadlessPlatform::GetSystemPalette(uint8_t rgbx[256 * 4]) { posix::SystemPalette(rgbx); }
@@ -430,19 +335,14 @@ void HeadlessPlatform::GetSystemPalette(uint8_t rgbx[256 * 4]) { posix::SystemPa
 // --- hand-over ----------------------------------------------------------------------------------
 
 void HeadlessPlatform::BeginHandOver() {
-  Impl& m = *impl_;
-  if (!m.CopyShownFrame(&m.snapshotBits, &m.snapshot)) {
-    m.snapshotBits.clear();
-    m.snapshot = Surface{};
-  }
-  m.handedOver = true;
-  m.Note(Record::Kind::HandOverBegin);
+  impl_->chain.BeginHandOver();
+  impl_->Note(Record::Kind::HandOverBegin);
 }
 
 void HeadlessPlatform::PresentHandOver() {}
 
 void HeadlessPlatform::EndHandOver() {
-  impl_->handedOver = false;
+  impl_->chain.EndHandOver();
   impl_->Note(Record::Kind::HandOverEnd);
 }
 
@@ -600,16 +500,13 @@ std::vector<Record> HeadlessPlatform::RecordsOf(Record::Kind kind) const {
   return out;
 }
 
-Surface HeadlessPlatform::FrontPage() const {
-  if (!impl_->flipped || impl_->pages.empty()) return Surface{};
-  return impl_->Page(impl_->front);
-}
+Surface HeadlessPlatform::FrontPage() const { return impl_->chain.Front(); }
 
-const uint8_t* HeadlessPlatform::Palette() const { return impl_->palette.data(); }
+const uint8_t* HeadlessPlatform::Palette() const { return impl_->chain.Palette(); }
 
-bool HeadlessPlatform::HandedOver() const { return impl_->handedOver; }
+bool HeadlessPlatform::HandedOver() const { return impl_->chain.HandedOver(); }
 
-const Surface& HeadlessPlatform::HandOverSnapshot() const { return impl_->snapshot; }
+const Surface& HeadlessPlatform::HandOverSnapshot() const { return impl_->chain.Snapshot(); }
 
 const std::string& HeadlessPlatform::ShotError() const { return impl_->shotError; }
 

@@ -8,22 +8,13 @@
 #include "platform/posix/posix.h"
 
 namespace tc::plat::posix {
-namespace {
-
 int64_t MonotonicNs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-}  // namespace
-
 uint32_t MonotonicTickMs() { return static_cast<uint32_t>(MonotonicNs() / 1000000); }
-
-int64_t NanosSinceStart() {
-  static const int64_t start = MonotonicNs();
-  return MonotonicNs() - start;
-}
 
 void SleepMs(uint32_t ms) {
   if (ms == 0) {

@@ -39,8 +39,8 @@ std::string DefaultInstallPath();
 
 // CLOCK_MONOTONIC in milliseconds, wrapping at 2^32: counts from boot, so seeds differ per run.
 uint32_t MonotonicTickMs();
-// Nanoseconds since the first call in this process.
-int64_t NanosSinceStart();
+// CLOCK_MONOTONIC in nanoseconds.
+int64_t MonotonicNs();
 // nanosleep; 0 yields the processor.
 void SleepMs(uint32_t ms);
 

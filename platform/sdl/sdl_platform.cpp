@@ -4,13 +4,13 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstring>
-#include <iterator>
 
+#include "platform/display_modes.h"
 #include "platform/keys.h"
+#include "platform/page_chain.h"
 #include "platform/page_convert.h"
 #include "platform/platform.h"
+#include "platform/posix/close_signals.h"
 #include "platform/posix/posix.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/texture_format.h"
@@ -63,25 +63,6 @@ constexpr ScancodeMapping kScancodes[] = {
     {SDL_SCANCODE_DELETE, 211},
 };
 
-struct ModeSize {
-  int width, height;
-};
-constexpr ModeSize kModeSizes[] = {{640, 480}, {800, 600}, {1024, 768}};
-
-struct ModeFormat {
-  int requestBits;  // what SetMode is asked for
-  int bits;         // what the mode reports
-  uint32_t redMask, greenMask, blueMask;
-  PixelFormat format;
-};
-constexpr ModeFormat kModeFormats[] = {
-    {8, 8, 0, 0, 0, PixelFormat::Indexed8},
-    {15, 16, 0x7C00, 0x3E0, 0x1F, PixelFormat::Rgb555},
-    {16, 16, 0xF800, 0x7E0, 0x1F, PixelFormat::Rgb565},
-    {24, 24, 0xFF0000, 0xFF00, 0xFF, PixelFormat::Bgr24},
-    {32, 32, 0xFF0000, 0xFF00, 0xFF, PixelFormat::Bgrx32},
-};
-
 // Hat position bits (SDL_HAT_UP 1, RIGHT 2, DOWN 4, LEFT 8) -> hundredths of a degree clockwise
 // from up; centred and impossible combinations read as centred.
 constexpr int kHatAngles[16] = {
@@ -91,16 +72,15 @@ constexpr int kHatAngles[16] = {
     22500, -1,    -1,    -1,    // down+left, then three impossible ones
 };
 
-// A program holds a handful of pages; more is a caller's mistake, not a reason to exhaust memory.
-constexpr int kMaxPages = 16;
-
-int PagePitch(int width, PixelFormat format) { return (width * BytesPerPixel(format) + 3) & ~3; }
+// A wait for events looks for a close request this often: the signal cannot wake SDL's wait.
+constexpr uint64_t kCloseRequestPollMs = 50;
 
 // --- the backend ----------------------------------------------------------------------------
 
 class SdlPlatform final : public Platform {
  public:
-  explicit SdlPlatform(const SdlOptions& options) : options_(options) {
+  explicit SdlPlatform(const SdlOptions& options)
+      : options_(options), counterStartNs_(posix::MonotonicNs()) {
     int count = 0;
     const KeyInfo* keys = KeyTable(&count);
     for (const ScancodeMapping& m : kScancodes)
@@ -121,6 +101,7 @@ class SdlPlatform final : public Platform {
   // --- events -------------------------------------------------------------------------------
 
   bool PollEvent(Event* out) override {
+    TakeCloseRequest();
     SDL_Event e;
     while (SDL_PollEvent(&e))
       if (Translate(e, out)) return true;
@@ -130,12 +111,15 @@ class SdlPlatform final : public Platform {
   bool WaitEvent(Event* out, uint32_t timeoutMs) override {
     const uint64_t deadline = SDL_GetTicks64() + timeoutMs;
     for (;;) {
+      TakeCloseRequest();
       uint64_t now = SDL_GetTicks64();
       uint64_t left = now < deadline ? deadline - now : 0;
       SDL_Event e;
-      if (!SDL_WaitEventTimeout(&e, static_cast<int>(std::min<uint64_t>(left, INT_MAX))))
+      if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min(left, kCloseRequestPollMs)))) {
+        if (Translate(e, out)) return true;
+      } else if (SDL_GetTicks64() >= deadline) {
         return false;
-      if (Translate(e, out)) return true;
+      }
     }
   }
 
@@ -158,12 +142,14 @@ class SdlPlatform final : public Platform {
     }
     SDL_ShowCursor(SDL_ENABLE);
     focused_ = false;  // the first focus gain is always reported
+    posix::InstallCloseSignals();
     return true;
   }
 
   // A mode cannot outlive the renderer that shows it, so the mode and its pages go too.
   void DestroyWindow() override {
     RestoreMode();
+    if (window_ != nullptr) posix::RestoreCloseSignals();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     renderer_ = nullptr;
@@ -187,71 +173,39 @@ class SdlPlatform final : public Platform {
 
   // --- display ------------------------------------------------------------------------------
 
-  std::vector<DisplayMode> ListModes() override {
-    std::vector<DisplayMode> modes;
-    for (const ModeSize& s : kModeSizes)
-      for (const ModeFormat& f : kModeFormats) modes.push_back(ToDisplayMode(s, f));
-    return modes;
-  }
+  std::vector<DisplayMode> ListModes() override { return StandardDisplayModes(); }
 
   bool SetMode(int width, int height, int bits, DisplayMode* actual) override {
-    const ModeSize* size = nullptr;
-    const ModeFormat* format = nullptr;
-    for (const ModeSize& s : kModeSizes)
-      if (s.width == width && s.height == height) size = &s;
-    for (const ModeFormat& f : kModeFormats)
-      if (f.requestBits == bits) format = &f;
-    if (size == nullptr || format == nullptr || renderer_ == nullptr) return false;
+    const std::vector<DisplayMode> modes = StandardDisplayModes();
+    const DisplayMode* match = MatchDisplayMode(modes, width, height, bits);
+    PixelFormat format;
+    if (match == nullptr || !PageFormatOf(*match, &format) || renderer_ == nullptr) return false;
 
     RestoreMode();
-    mode_ = ToDisplayMode(*size, *format);
-    format_ = format->format;
+    chain_.SetMode(*match, format);
     if (!CreateTexture()) {
-      mode_ = {};
+      chain_.ClearMode();
       return false;
     }
-    modeSet_ = true;
     lost_ = false;
-    if (actual != nullptr) *actual = mode_;
+    if (actual != nullptr) *actual = *match;
     return true;
   }
 
-  bool CreatePages(int pageCount) override {
-    if (!modeSet_ || pageCount < 1 || pageCount > kMaxPages) return false;
-    ReleasePages();
-    pitch_ = PagePitch(mode_.width, format_);
-    pages_.assign(pageCount, std::vector<uint8_t>(static_cast<size_t>(pitch_) * mode_.height, 0));
-    front_ = 0;
-    back_ = 1 % pageCount;
-    return true;
-  }
-
-  void ReleasePages() override {
-    pages_.clear();
-    front_ = back_ = 0;
-  }
+  bool CreatePages(int pageCount) override { return chain_.Create(pageCount); }
+  void ReleasePages() override { chain_.Release(); }
 
   void RestoreMode() override {
-    ReleasePages();
+    chain_.ClearMode();
     DestroyTexture();
-    modeSet_ = false;
-    mode_ = {};
     lost_ = false;
   }
 
-  bool Lock(Surface* out) override {
-    if (pages_.empty() || lost_) return false;
-    *out = PageSurface(pages_[back_]);
-    return true;
-  }
-
+  bool Lock(Surface* out) override { return !lost_ && chain_.Back(out); }
   void Unlock() override {}
 
   void Flip() override {
-    if (pages_.empty() || lost_) return;
-    front_ = back_;
-    back_ = (back_ + 1) % static_cast<int>(pages_.size());
-    Present(PageSurface(pages_[front_]));
+    if (!lost_ && chain_.Flip()) Present(chain_.Front());
   }
 
   bool IsLost() override { return lost_; }
@@ -260,40 +214,28 @@ class SdlPlatform final : public Platform {
   void Restore() override {
     if (!lost_) return;
     DestroyTexture();
-    if (modeSet_ && !CreateTexture()) return;
+    if (chain_.HasMode() && !CreateTexture()) return;
     lost_ = false;
   }
 
   void SetPalette(int first, int count, const uint8_t* rgb) override {
-    if (rgb == nullptr || first < 0 || first >= 256 || count <= 0) return;
-    count = std::min(count, 256 - first);
-    std::memcpy(palette_ + first * 3, rgb, static_cast<size_t>(count) * 3);
+    chain_.SetPalette(first, count, rgb);
   }
 
   void GetSystemPalette(uint8_t rgbx[256 * 4]) override { posix::SystemPalette(rgbx); }
 
   // --- hand-over to dialogs -----------------------------------------------------------------
 
-  void BeginHandOver() override {
-    EndHandOver();
-    if (!pages_.empty()) {
-      snapshotBytes_ = pages_[front_];
-      snapshot_ = PageSurface(snapshotBytes_);
-    }
-    handedOver_ = true;
-  }
+  void BeginHandOver() override { chain_.BeginHandOver(); }
 
   // The snapshot keeps the size it was taken at; after a mode change it no longer fits the
   // texture and is not shown.
   void PresentHandOver() override {
-    if (handedOver_ && snapshot_.bits != nullptr && !lost_) Present(snapshot_);
+    if (chain_.HandedOver() && chain_.Snapshot().bits != nullptr && !lost_)
+      Present(chain_.Snapshot());
   }
 
-  void EndHandOver() override {
-    snapshotBytes_ = {};
-    snapshot_ = {};
-    handedOver_ = false;
-  }
+  void EndHandOver() override { chain_.EndHandOver(); }
 
   bool NextDialogAnswer(std::string*) override { return false; }
 
@@ -329,14 +271,14 @@ class SdlPlatform final : public Platform {
 
   void GetCursor(int* x, int* y) override {
     *x = *y = 0;
-    if (!modeSet_ || window_ == nullptr) return;
+    if (!chain_.HasMode() || window_ == nullptr) return;
     int wx = 0, wy = 0;
     SDL_GetMouseState(&wx, &wy);
     WindowToDisplayClamped(CurrentLetterbox(), wx, wy, x, y);
   }
 
   void WarpCursor(int x, int y) override {
-    if (!modeSet_ || window_ == nullptr) return;
+    if (!chain_.HasMode() || window_ == nullptr) return;
     int wx = 0, wy = 0;
     DisplayToWindow(CurrentLetterbox(), x, y, &wx, &wy);
     SDL_WarpMouseInWindow(window_, wx, wy);
@@ -351,7 +293,7 @@ class SdlPlatform final : public Platform {
     return true;
   }
 
-  int64_t Counter() override { return posix::NanosSinceStart(); }
+  int64_t Counter() override { return posix::MonotonicNs() - counterStartNs_; }
   void Sleep(uint32_t ms) override { posix::SleepMs(ms); }
 
   // --- process ------------------------------------------------------------------------------
@@ -421,17 +363,19 @@ class SdlPlatform final : public Platform {
                     len / static_cast<int>(kAudioChannels * sizeof(int16_t)));
   }
 
-  static DisplayMode ToDisplayMode(const ModeSize& s, const ModeFormat& f) {
-    return {s.width, s.height, f.bits, f.redMask, f.greenMask, f.blueMask};
-  }
-
-  Surface PageSurface(std::vector<uint8_t>& bytes) const {
-    return {bytes.data(), mode_.width, mode_.height, pitch_, format_};
+  // A close signal becomes an SDL_QUIT in SDL's own queue, so it takes its turn behind the
+  // events that came before it and is translated like any other.
+  static void TakeCloseRequest() {
+    if (!posix::TakeCloseRequest()) return;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
   }
 
   bool CreateTexture() {
-    texture_ = SDL_CreateTexture(renderer_, TextureFormatOf(format_), SDL_TEXTUREACCESS_STREAMING,
-                                 mode_.width, mode_.height);
+    const DisplayMode& mode = chain_.Mode();
+    texture_ = SDL_CreateTexture(renderer_, TextureFormatOf(chain_.Format()),
+                                 SDL_TEXTUREACCESS_STREAMING, mode.width, mode.height);
     if (texture_ == nullptr) return false;
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     return true;
@@ -449,18 +393,19 @@ class SdlPlatform final : public Platform {
       ow = ww;
       oh = wh;
     }
-    return MakeLetterbox(ww, wh, ow, oh, mode_.width, mode_.height);
+    return MakeLetterbox(ww, wh, ow, oh, chain_.Mode().width, chain_.Mode().height);
   }
 
   // Converts the page straight into the texture memory and shows it letterboxed on black.
   void Present(const Surface& page) {
-    if (texture_ == nullptr || page.width != mode_.width || page.height != mode_.height ||
-        page.format != format_)
+    const DisplayMode& mode = chain_.Mode();
+    if (texture_ == nullptr || page.width != mode.width || page.height != mode.height ||
+        page.format != chain_.Format())
       return;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-    ConvertPage(page, palette_, static_cast<uint8_t*>(pixels), pitch);
+    ConvertPage(page, chain_.Palette(), static_cast<uint8_t*>(pixels), pitch);
     SDL_UnlockTexture(texture_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -560,7 +505,7 @@ class SdlPlatform final : public Platform {
   }
 
   bool ToDisplay(int wx, int wy, Event* out) {
-    if (!modeSet_ || window_ == nullptr) return false;
+    if (!chain_.HasMode() || window_ == nullptr) return false;
     return WindowToDisplay(CurrentLetterbox(), wx, wy, &out->x, &out->y);
   }
 
@@ -569,19 +514,9 @@ class SdlPlatform final : public Platform {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
 
-  bool modeSet_ = false;
-  DisplayMode mode_{};
-  PixelFormat format_ = PixelFormat::Indexed8;
-  int pitch_ = 0;
-  std::vector<std::vector<uint8_t>> pages_;
-  int front_ = 0;
-  int back_ = 0;
+  PageChain chain_;
   bool lost_ = false;
-  uint8_t palette_[256 * 3] = {};
-
-  std::vector<uint8_t> snapshotBytes_;
-  Surface snapshot_;
-  bool handedOver_ = false;
+  int64_t counterStartNs_ = 0;
 
   uint8_t keyState_[256] = {};
   const KeyInfo* keyBySdl_[SDL_NUM_SCANCODES] = {};
@@ -597,6 +532,9 @@ class SdlPlatform final : public Platform {
 }  // namespace
 
 std::unique_ptr<Platform> CreateSdlPlatform(const SdlOptions& options, std::string* error) {
+  // The close signals are the backend's own (platform/posix/close_signals.h), the same as the
+  // headless backend's; SDL must not take them first.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
     std::string why = SDL_GetError();
     SDL_Quit();

@@ -220,8 +220,8 @@ TEST_F(SdlSmokeTest, SetsEveryListedModeAndDrawsFrames) {
   };
   const Expected formats[] = {
       {8, 0, 0, 0, PixelFormat::Indexed8},
-      {16, 0x7C00, 0x3E0, 0x1F, PixelFormat::Rgb555},
       {16, 0xF800, 0x7E0, 0x1F, PixelFormat::Rgb565},
+      {16, 0x7C00, 0x3E0, 0x1F, PixelFormat::Rgb555},
       {24, 0xFF0000, 0xFF00, 0xFF, PixelFormat::Bgr24},
       {32, 0xFF0000, 0xFF00, 0xFF, PixelFormat::Bgrx32},
   };
@@ -335,12 +335,12 @@ TEST_F(SdlSmokeTest, PaletteWritesStayInsideTheTable) {
   Open(640, 480, 640, 480, 8, 2);
   std::vector<uint8_t> white(300 * 3, 255);
   platform_->SetPalette(250, 300, white.data());  // clipped to entries 250..255
-  platform_->SetPalette(-4, 10, white.data());    // refused
-  platform_->SetPalette(256, 1, white.data());    // refused
-  FlipFilled({255});
-  EXPECT_EQ(Shown(10, 10), (Rgb{255, 255, 255}));
-  FlipFilled({0});
-  EXPECT_EQ(Shown(10, 10), (Rgb{0, 0, 0}));
+  platform_->SetPalette(-4, 10, white.data());    // clipped to entries 0..5
+  platform_->SetPalette(256, 1, white.data());    // no entry left
+  for (auto [index, shown] : {std::pair{255, 255}, std::pair{5, 255}, std::pair{6, 0}}) {
+    FlipFilled({static_cast<uint8_t>(index)});
+    EXPECT_EQ(Shown(10, 10), (Rgb{uint8_t(shown), uint8_t(shown), uint8_t(shown)})) << index;
+  }
 }
 
 TEST_F(SdlSmokeTest, HandOverShowsTheSnapshotNotTheCurrentPage) {

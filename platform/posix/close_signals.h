@@ -1,0 +1,31 @@
+// SIGTERM, SIGINT and SIGHUP as a request to close: while a backend has its window open, the
+// signals only set a flag, and the backend's event polling turns it into the same Close event
+// the window's close button gives, so the program shuts down (and saves) the normal way.
+#pragma once
+
+#include <signal.h>
+
+namespace tc::plat::posix {
+
+inline constexpr int kCloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
+inline constexpr int kCloseSignalCount = static_cast<int>(sizeof kCloseSignals / sizeof(int));
+
+struct CloseSignalState {  // everything the close-signal module changes while it runs
+  volatile sig_atomic_t requested = 0;  // set by the handler, taken by TakeCloseRequest
+  int holders = 0;  // InstallCloseSignals calls not yet matched by a restore
+  bool installed = false;  // the handler is in place and `previous` holds the old actions
+  struct sigaction previous[kCloseSignalCount] = {};  // what the signals did before
+};
+extern CloseSignalState gCloseSignals;
+
+// The first call takes the signals over (sigaction); later calls only count. A pending request
+// from before is dropped.
+void InstallCloseSignals();
+// The last matching call gives the signals back what they did before; extra calls do nothing.
+void RestoreCloseSignals();
+// True once after one of the signals arrived.
+bool TakeCloseRequest();
+// The release of the module's record: the signals get back their old actions.
+void ReleaseCloseSignals();
+
+}  // namespace tc::plat::posix
