@@ -273,11 +273,11 @@ void ScanCommandLine(const std::string& s, int* safeVideo, int* restarted) {
 
 int RunProgram(const std::vector<std::string>& args, plat::Platform& platform) {
   plat::Platform* previous = plat::Current();
-  plat::SetCurrent(&platform);
   int code = kExitStartupFailed;
   bool lockHeld = false;
   try {
-    ResetProgram();
+    ResetProgram();  // a fresh program: no platform is current until this one
+    plat::SetCurrent(&platform);
     if (StartUp(args, platform, &lockHeld)) {
       int quit = RunMessageLoop();
       code = ShutDown(platform, quit, lockHeld);

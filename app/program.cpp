@@ -14,6 +14,8 @@
 #include "game/screens/screen_flags.h"
 #include "graphics/palette/inverse_colour_table.h"
 #include "graphics/video/video.h"
+#include "platform/platform.h"
+#include "platform/posix/close_signals.h"
 
 namespace tc {
 namespace {
@@ -23,6 +25,9 @@ namespace {
 const ProgramRecord kRecords[] = {
     // Each module adds its row as its state moves into its record:
     // TC_PROGRAM_RECORD("graphics/sprite", ReleaseSprites, gSprites),
+    TC_PROGRAM_RECORD("platform", nullptr, plat::gPlatform),
+    TC_PROGRAM_RECORD("platform/posix/close_signals", plat::posix::ReleaseCloseSignals,
+                      plat::posix::gCloseSignals),
     {"", nullptr, nullptr, nullptr},
 };
 
