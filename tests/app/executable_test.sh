@@ -53,4 +53,28 @@ exec 9>&-
 
 # Without the other copy the lock is free again.
 TUMBCROP_SCRIPT="$tmp/script" "$exe" || fail "run after the lock was released failed"
+
+# SIGTERM closes a run like the window's close: exit code 0 and the score file saved. The run
+# has no time budget; its shot says the window is open (and the signal handled) before the kill.
+rm -f TUMBCROP.SCO
+printf 'wait 500\nshot ready\n' >"$tmp/endless"
+TUMBCROP_SCRIPT="$tmp/endless" TUMBCROP_FRAMES="$tmp/signal" TUMBCROP_BUDGET_MS=0 "$exe" &
+pid=$!
+for _ in $(seq 200); do
+  [ -s "$tmp/signal/ready.bmp" ] && break
+  sleep 0.05
+done
+[ -s "$tmp/signal/ready.bmp" ] || { kill -KILL "$pid"; fail "the run never reached its shot"; }
+[ ! -e TUMBCROP.SCO ] || fail "the score file was written before the close"
+kill -TERM "$pid"
+for _ in $(seq 200); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "SIGTERM did not end the run"; }
+set +e
+wait "$pid"; rc=$?
+set -e
+[ "$rc" -eq 0 ] || fail "SIGTERM ended the run with $rc"
+[ -s TUMBCROP.SCO ] || fail "SIGTERM: no score file written"
 echo "executable tests passed"
