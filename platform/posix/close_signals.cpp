@@ -1,10 +1,17 @@
 #include "platform/posix/close_signals.h"
 
+#include <signal.h>
+
+#include <cstring>
+
 namespace tc::plat::posix {
 
 CloseSignalState gCloseSignals;
 
 namespace {
+
+constexpr int kCloseSignals[kCloseSignalCount] = {SIGTERM, SIGINT, SIGHUP};
+static_assert(sizeof(struct sigaction) <= kSavedActionBytes);
 
 // Async-signal-safe: one store to a sig_atomic_t, nothing else.
 void OnCloseSignal(int) { gCloseSignals.requested = 1; }
@@ -20,8 +27,11 @@ void InstallCloseSignals() {
   sigemptyset(&action.sa_mask);
   // Restarted system calls: a read or a sleep in progress is not failed by the request.
   action.sa_flags = SA_RESTART;
-  for (int i = 0; i < kCloseSignalCount; ++i)
-    sigaction(kCloseSignals[i], &action, &s.previous[i]);
+  for (int i = 0; i < kCloseSignalCount; ++i) {
+    struct sigaction previous {};
+    sigaction(kCloseSignals[i], &action, &previous);
+    std::memcpy(s.previous[i], &previous, sizeof previous);
+  }
   s.installed = true;
 }
 
@@ -39,8 +49,11 @@ bool TakeCloseRequest() {
 void ReleaseCloseSignals() {
   CloseSignalState& s = gCloseSignals;
   if (s.installed) {
-    for (int i = 0; i < kCloseSignalCount; ++i)
-      sigaction(kCloseSignals[i], &s.previous[i], nullptr);
+    for (int i = 0; i < kCloseSignalCount; ++i) {
+      struct sigaction previous {};
+      std::memcpy(&previous, s.previous[i], sizeof previous);
+      sigaction(kCloseSignals[i], &previous, nullptr);
+    }
   }
   s.installed = false;
   s.holders = 0;

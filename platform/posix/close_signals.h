@@ -3,18 +3,19 @@
 // the window's close button gives, so the program shuts down (and saves) the normal way.
 #pragma once
 
-#include <signal.h>
+#include <csignal>
 
 namespace tc::plat::posix {
 
-inline constexpr int kCloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
-inline constexpr int kCloseSignalCount = static_cast<int>(sizeof kCloseSignals / sizeof(int));
+inline constexpr int kCloseSignalCount = 3;  // SIGTERM, SIGINT, SIGHUP
+// Room for one saved struct sigaction; the header stays free of POSIX includes.
+inline constexpr int kSavedActionBytes = 256;
 
 struct CloseSignalState {  // everything the close-signal module changes while it runs
-  volatile sig_atomic_t requested = 0;  // set by the handler, taken by TakeCloseRequest
+  volatile std::sig_atomic_t requested = 0;  // set by the handler, taken by TakeCloseRequest
   int holders = 0;  // InstallCloseSignals calls not yet matched by a restore
   bool installed = false;  // the handler is in place and `previous` holds the old actions
-  struct sigaction previous[kCloseSignalCount] = {};  // what the signals did before
+  alignas(16) unsigned char previous[kCloseSignalCount][kSavedActionBytes] = {};
 };
 extern CloseSignalState gCloseSignals;
 
