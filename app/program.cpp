@@ -23,6 +23,7 @@ namespace {
 const ProgramRecord kRecords[] = {
     // Each module adds its row as its state moves into its record:
     // TC_PROGRAM_RECORD("graphics/sprite", ReleaseSprites, gSprites),
+    TC_PROGRAM_RECORD("graphics/video", nullptr, gVideo),
     {"", nullptr, nullptr, nullptr},
 };
 
@@ -37,7 +38,6 @@ void ResetUnrecordedModules() {
   ResetClockState();
   ResetInputState();
   ResetScoreFileState();
-  ResetVideoState();
   ResetPaletteState();
   CloseAllArchives();
   SetRandomState(0);

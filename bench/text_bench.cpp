@@ -12,16 +12,16 @@ namespace {
 
 void BM_ClearAndDrawHintLine(benchmark::State& state) {
   using namespace tc;
-  gDisplayInfo = {};
-  gDisplayInfo.Width = 1024;
-  gDisplayInfo.Height = 768;
-  gDisplayInfo.ColourMode = 4;
-  InitDisplayInfo(&gDisplayInfo);
+  gVideo.displayInfo = {};
+  gVideo.displayInfo.Width = 1024;
+  gVideo.displayInfo.Height = 768;
+  gVideo.displayInfo.ColourMode = 4;
+  InitDisplayInfo(&gVideo.displayInfo);
   if (!InitGraphics()) {
     state.SkipWithError("no engine");
     return;
   }
-  gRedrawFrames = 0;
+  gVideo.redrawFrames = 0;
 
   // A strip of solid glyphs with a hollow middle, as the real strips are mostly ink and holes.
   const int32_t width = BuildCharTable(gFont1G.glyphList, gFont1G.charTable);

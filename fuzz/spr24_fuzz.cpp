@@ -28,11 +28,11 @@ std::string Setup() {
 }
 
 void SetMode(int width, int mode) {
-  tc::gDisplayInfo = {};
-  tc::gDisplayInfo.Width = width;
-  tc::gDisplayInfo.Height = width * 3 / 4;
-  tc::gDisplayInfo.ColourMode = mode;
-  tc::InitDisplayInfo(&tc::gDisplayInfo);
+  tc::gVideo.displayInfo = {};
+  tc::gVideo.displayInfo.Width = width;
+  tc::gVideo.displayInfo.Height = width * 3 / 4;
+  tc::gVideo.displayInfo.ColourMode = mode;
+  tc::InitDisplayInfo(&tc::gVideo.displayInfo);
 }
 
 }  // namespace

@@ -24,11 +24,11 @@ using tc::fuzz::Check;
 using tc::fuzz::WriteInputFile;
 
 std::string Setup() {
-  tc::gDisplayInfo = {};
-  tc::gDisplayInfo.Width = 800;
-  tc::gDisplayInfo.Height = 600;
-  tc::gDisplayInfo.ColourMode = 1;
-  tc::InitDisplayInfo(&tc::gDisplayInfo);
+  tc::gVideo.displayInfo = {};
+  tc::gVideo.displayInfo.Width = 800;
+  tc::gVideo.displayInfo.Height = 600;
+  tc::gVideo.displayInfo.ColourMode = 1;
+  tc::InitDisplayInfo(&tc::gVideo.displayInfo);
   uint32_t seed = 7;
   for (uint8_t& v : tc::gGamePalette) {
     seed = seed * 1664525u + 1013904223u;

@@ -88,7 +88,7 @@ class Resampler {
 int64_t Trunc(double v) { return static_cast<int64_t>(std::trunc(v)); }
 
 bool RescaleFrame(SpriteFrame& frame, const uint8_t* colours) {
-  const double scale = gDisplayInfo.Scale, inv = gDisplayInfo.InvScale;
+  const double scale = gVideo.displayInfo.Scale, inv = gVideo.displayInfo.InvScale;
   const int64_t w = frame.width, h = frame.height;
   const int64_t ox = int64_t{gRescaleOriginX} - frame.hotX;
   const int64_t oy = int64_t{gRescaleOriginY} - frame.hotY;
@@ -166,13 +166,13 @@ int RemapToCommonPalette(Sprite* sprite) {
     map[i] = static_cast<uint8_t>(FindNearestPaletteIndex(c[0], c[1], c[2], gGamePalettePtr));
   }
   int ok = RunPass(sprite, [&](SpriteFrame& frame) { return MapNonKey(frame, map); });
-  if (ok && gDisplayInfo.BytesPerPixel >= 2 && sprite->paletteLut != nullptr)
+  if (ok && gVideo.displayInfo.BytesPerPixel >= 2 && sprite->paletteLut != nullptr)
     FillPaletteLut(sprite->paletteLut, gGamePalettePtr);
   return ok;
 }
 
 int RescaleSprite(Sprite* sprite) {
-  if (!gDisplayInfo.Scaled) return 1;
+  if (!gVideo.displayInfo.Scaled) return 1;
   if (sprite == nullptr || sprite->frames == nullptr) return 0;
   const uint8_t* colours =
       gRemapToGamePalette && gGamePalettePtr != nullptr ? gGamePalettePtr : gSpritePalette;

@@ -15,13 +15,13 @@ SpriteObject gObjectTable[kObjectCount];
 
 namespace {
 
-Rect WholeScreen() { return {0, 0, gDisplayInfo.Width - 1, gDisplayInfo.Height - 1}; }
+Rect WholeScreen() { return {0, 0, gVideo.displayInfo.Width - 1, gVideo.displayInfo.Height - 1}; }
 
 // Layout pixels to screen pixels on a scaled display, truncated toward zero; values beyond the
 // 32-bit range are clamped.
 int32_t ToScreen(int32_t v) {
-  if (!gDisplayInfo.Scaled) return v;
-  const double s = std::trunc(static_cast<double>(v) * gDisplayInfo.Scale);
+  if (!gVideo.displayInfo.Scaled) return v;
+  const double s = std::trunc(static_cast<double>(v) * gVideo.displayInfo.Scale);
   if (!(s == s)) return 0;
   return static_cast<int32_t>(std::clamp(s, -2147483648.0, 2147483647.0));
 }
@@ -47,8 +47,8 @@ bool Animated(const SpriteObject* object) {
 }
 
 void ClampClip(Rect* clip) {
-  clip->x1 = std::min(clip->x1, gDisplayInfo.Width - 1);
-  clip->y1 = std::min(clip->y1, gDisplayInfo.Height - 1);
+  clip->x1 = std::min(clip->x1, gVideo.displayInfo.Width - 1);
+  clip->y1 = std::min(clip->y1, gVideo.displayInfo.Height - 1);
   clip->x0 = std::max(clip->x0, 0);
   clip->y0 = std::max(clip->y0, 0);
 }

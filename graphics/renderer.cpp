@@ -23,16 +23,16 @@ constexpr size_t kTableBytes = 65536;
 constexpr uint8_t kNoCollapseFlag = 0x04;
 
 plat::PixelFormat DisplayFormat() {
-  return static_cast<plat::PixelFormat>(std::clamp(gDisplayInfo.ColourMode, 0, 4));
+  return static_cast<plat::PixelFormat>(std::clamp(gVideo.displayInfo.ColourMode, 0, 4));
 }
 
 plat::Surface PackedSurface(uint8_t* bits) {
-  const DisplayInfo& d = gDisplayInfo;
+  const DisplayInfo& d = gVideo.displayInfo;
   return {bits, d.Width, d.Height, d.Width * d.BytesPerPixel, DisplayFormat()};
 }
 
 // Pages whose history the frames keep (the history holds at most kHistoryPages).
-int32_t Pages() { return std::clamp(gPageCount, 1, kHistoryPages); }
+int32_t Pages() { return std::clamp(gVideo.pageCount, 1, kHistoryPages); }
 
 // --- Drawing only what a page needs --------------------------------------------------------
 // Each page remembers the objects it shows, as they were drawn there. When that page comes
@@ -177,7 +177,7 @@ void BuildDrawnList() {
     d.sprite = o.sprite;
     d.frames = o.sprite->frames;
     d.frame = o.frame;
-    d.lut = gDisplayInfo.BytesPerPixel > 1
+    d.lut = gVideo.displayInfo.BytesPerPixel > 1
                 ? (o.lutOverride != nullptr ? o.lutOverride : o.sprite->paletteLut)
                 : nullptr;
     d.x0 = int64_t{o.x} - fr.hotX;
@@ -191,7 +191,7 @@ void BuildDrawnList() {
     // The blitter draws nothing of a frame whose part inside the clip is wider than the screen.
     const int64_t left = std::max<int64_t>(d.x0, o.clip.x0);
     const int64_t right = std::min<int64_t>(d.x0 + fr.width - 1, o.clip.x1);
-    if (right - left + 1 > gDisplayInfo.Width) continue;
+    if (right - left + 1 > gVideo.displayInfo.Width) continue;
     d.area = Within(BoxArea(d.x0, d.y0, d.x0 + fr.width - 1, d.y0 + fr.height - 1), o.clip);
   }
 }
@@ -282,7 +282,7 @@ void FreeBuffers() {
     MemFree(*p);
     *p = nullptr;
   }
-  if (gDisplayInfo.BackgroundBuffer == r.background) gDisplayInfo.BackgroundBuffer = nullptr;
+  if (gVideo.displayInfo.BackgroundBuffer == r.background) gVideo.displayInfo.BackgroundBuffer = nullptr;
   MemFree(r.background);
   r.background = nullptr;
 }
@@ -291,7 +291,7 @@ void FreeBuffers() {
 // frame is not valid or cannot be decoded.
 const uint8_t* PrepareFrame(SpriteObject* o) {
   if (!FrameValid(o)) return nullptr;
-  if (gDisplayInfo.BytesPerPixel > 1)
+  if (gVideo.displayInfo.BytesPerPixel > 1)
     gRenderer.activeLut = o->lutOverride != nullptr ? o->lutOverride : o->sprite->paletteLut;
   gRenderer.clipRect = o->clip;
   if (o->transformed) return nullptr;  // rotated and mapped drawing is not part of this engine
@@ -307,12 +307,12 @@ void DrawFramePixels(const plat::Surface& target, const SpriteObject* o, const u
 
 void RecordBox(const Rect& box) {
   RendererState& r = gRenderer;
-  if (gRedrawFrames > Pages()) return;
+  if (gVideo.redrawFrames > Pages()) return;
   int32_t& count = r.historyCounts[r.currentPage];
   if (count >= kHistoryRects) {
     // The page cannot say what it holds any more: whole-screen copies over every page instead.
     std::fill(std::begin(r.historyCounts), std::end(r.historyCounts), 0);
-    gRedrawFrames = Pages();
+    gVideo.redrawFrames = Pages();
     ForgetPages();
     return;
   }
@@ -422,20 +422,20 @@ plat::Surface DibSurface() { return PackedSurface(gRenderer.dib); }
 }  // namespace
 
 void ResetClipRect() {
-  gRenderer.screenRect = {0, 0, gDisplayInfo.Width - 1, gDisplayInfo.Height - 1};
+  gRenderer.screenRect = {0, 0, gVideo.displayInfo.Width - 1, gVideo.displayInfo.Height - 1};
 }
 
 uint8_t* AllocScreenBuffer(uint8_t** buffer, int32_t width, int32_t height) {
   if (buffer == nullptr) return nullptr;
   *buffer = nullptr;
-  if (width <= 0 || height <= 0 || gDisplayInfo.BytesPerPixel <= 0) return nullptr;
+  if (width <= 0 || height <= 0 || gVideo.displayInfo.BytesPerPixel <= 0) return nullptr;
   *buffer =
       static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(width) * static_cast<size_t>(height) *
-                                     static_cast<size_t>(gDisplayInfo.BytesPerPixel)));
+                                     static_cast<size_t>(gVideo.displayInfo.BytesPerPixel)));
   return *buffer;
 }
 
-plat::Surface BackgroundSurface() { return PackedSurface(gDisplayInfo.BackgroundBuffer); }
+plat::Surface BackgroundSurface() { return PackedSurface(gVideo.displayInfo.BackgroundBuffer); }
 
 int InitGraphics() {
   RendererState& r = gRenderer;
@@ -445,15 +445,15 @@ int InitGraphics() {
             (r.refractBlendTable = AllocZeroed(kTableBytes)) != nullptr &&
             (r.maskBlendTable = AllocZeroed(kTableBytes)) != nullptr &&
             (r.lensBlendTable = AllocZeroed(kTableBytes)) != nullptr;
-  const size_t shadeBytes = ShadeTableBytes(gDisplayInfo.ColourMode);
+  const size_t shadeBytes = ShadeTableBytes(gVideo.displayInfo.ColourMode);
   if (ok && shadeBytes > 0)
     ok = (r.shadeTable = static_cast<uint8_t*>(MemAlloc(shadeBytes))) != nullptr;
-  if (ok) ok = AllocScreenBuffer(&r.background, gDisplayInfo.Width, gDisplayInfo.Height) != nullptr;
+  if (ok) ok = AllocScreenBuffer(&r.background, gVideo.displayInfo.Width, gVideo.displayInfo.Height) != nullptr;
   if (!ok) {
     FreeBuffers();
     return 0;
   }
-  gDisplayInfo.BackgroundBuffer = r.background;
+  gVideo.displayInfo.BackgroundBuffer = r.background;
   r.clipRect = r.screenRect;
   ForgetPages();
   ClearSpriteTable();
@@ -472,7 +472,7 @@ void RedrawBackgroundPictures(const plat::Surface& page) {
 }  // namespace
 
 int RenderFrame() {
-  return gGdiOutputMode || gWindowedMode ? RenderFrameWindowed() : RenderFrameFullscreen();
+  return gVideo.gdiOutputMode || gVideo.windowedMode ? RenderFrameWindowed() : RenderFrameFullscreen();
 }
 
 int RenderFrameFullscreen() {
@@ -481,9 +481,9 @@ int RenderFrameFullscreen() {
   r.target = LockedSurface();
   r.currentPage = std::min(r.currentPage, Pages() - 1);
   PrepareDrawList();
-  if (gRedrawFrames > 0) {
+  if (gVideo.redrawFrames > 0) {
     CopyFullScreen(r.target, BackgroundSurface());
-    --gRedrawFrames;
+    --gVideo.redrawFrames;
     DrawAll();
   } else if (PartialFramePossible(r.target)) {
     CollectChanges();
@@ -503,13 +503,13 @@ int RenderFrameWindowed() {
   RendererState& r = gRenderer;
   if (r.dib == nullptr) return 0;
   r.target = DibSurface();
-  gDisplayInfo.BackBufferBits = gDisplayInfo.RenderTarget = r.dib;
+  gVideo.displayInfo.BackBufferBits = gVideo.displayInfo.RenderTarget = r.dib;
   r.currentPage = 0;
-  if (gRedrawFrames != 0) {
+  if (gVideo.redrawFrames != 0) {
     CopyFullScreen(r.target, BackgroundSurface());
     DrawPasses();
     BlitToWindow(r.screenRect);
-    if (gRedrawFrames > 0) --gRedrawFrames;
+    if (gVideo.redrawFrames > 0) --gVideo.redrawFrames;
   } else {
     int32_t used = 0;
     while (used < kDirtyListSize && r.dirtyList[used].used) ++used;
@@ -574,7 +574,7 @@ void StampObject(SpriteObject* o) {
     r.stampBoxes[slot] = r.restoreCounters[slot] > 0 ? RectUnion(r.stampBoxes[slot], box) : box;
     r.restoreCounters[slot] = Pages();
   }
-  if (gGdiOutputMode || gWindowedMode) {
+  if (gVideo.gdiOutputMode || gVideo.windowedMode) {
     Rect marked = box;
     AddDirtyRect(&marked);
   }
@@ -639,7 +639,7 @@ void AddDirtyRect(Rect* rect) {
       else
         p.marksLost = true;
     }
-  if (gRedrawFrames >= 1) return;
+  if (gVideo.redrawFrames >= 1) return;
   Rect clipped;
   if (!RectIntersect(&clipped, *rect, r.screenRect, 0)) return;
   *rect = clipped;
@@ -678,8 +678,8 @@ int ObjectHitTest(int32_t x, int32_t y, const SpriteObject* o) {
 
 int CreateDib() {
   RendererState& r = gRenderer;
-  gDisplayInfo.BackBufferBits = gDisplayInfo.RenderTarget = nullptr;
-  switch (gDisplayInfo.BytesPerPixel) {
+  gVideo.displayInfo.BackBufferBits = gVideo.displayInfo.RenderTarget = nullptr;
+  switch (gVideo.displayInfo.BytesPerPixel) {
     case 2:
     case 3:
     case 4:
@@ -698,20 +698,20 @@ int CreateDib() {
     default:
       return 1;
   }
-  if (!gGdiOutputMode && !gWindowedMode) return 1;
+  if (!gVideo.gdiOutputMode && !gVideo.windowedMode) return 1;
   MemFree(r.dib);
-  if (AllocScreenBuffer(&r.dib, gDisplayInfo.Width, gDisplayInfo.Height) == nullptr) return 0;
+  if (AllocScreenBuffer(&r.dib, gVideo.displayInfo.Width, gVideo.displayInfo.Height) == nullptr) return 0;
   std::memset(
       r.dib, 0,
-      static_cast<size_t>(gDisplayInfo.Width) * gDisplayInfo.Height * gDisplayInfo.BytesPerPixel);
-  gDisplayInfo.BackBufferBits = gDisplayInfo.RenderTarget = r.dib;
+      static_cast<size_t>(gVideo.displayInfo.Width) * gVideo.displayInfo.Height * gVideo.displayInfo.BytesPerPixel);
+  gVideo.displayInfo.BackBufferBits = gVideo.displayInfo.RenderTarget = r.dib;
   return 1;
 }
 
 void FreeDib() {
   RendererState& r = gRenderer;
-  if (r.dib != nullptr && gDisplayInfo.BackBufferBits == r.dib)
-    gDisplayInfo.BackBufferBits = gDisplayInfo.RenderTarget = nullptr;
+  if (r.dib != nullptr && gVideo.displayInfo.BackBufferBits == r.dib)
+    gVideo.displayInfo.BackBufferBits = gVideo.displayInfo.RenderTarget = nullptr;
   MemFree(r.dib);
   r.dib = nullptr;
   r.windowPaletteMade = 0;

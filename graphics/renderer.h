@@ -1,7 +1,7 @@
 // The renderer and the engine's start-up. The screen is the background buffer with every object
 // of layer > 0 drawn over it, lowest layer first and, within a layer, the highest slot first.
 // Each page of the flip chain remembers the boxes drawn into it, so a frame copies back only
-// those boxes of the last PageCount frames instead of the whole background; for gRedrawFrames
+// those boxes of the last PageCount frames instead of the whole background; for gVideo.redrawFrames
 // frames after a change of screen (and after a lost page, a hand-over, a full history) the
 // whole background is copied. The windowed output draws into a top-down buffer of the display
 // format and presents only the merged rectangles of the dirty list.
@@ -42,7 +42,7 @@ struct RendererState {
   plat::Surface target;  // where DrawObject draws this frame
   // Start-up tables (zeroed ones and the shade table of the colour mode).
   uint8_t *shadeTable8, *refractBlendTable, *maskBlendTable, *lensBlendTable, *shadeTable;
-  uint8_t* background;  // owns gDisplayInfo.BackgroundBuffer
+  uint8_t* background;  // owns gVideo.displayInfo.BackgroundBuffer
   // Windowed output: the drawing buffer, the window BlitToWindow presents into (tests and
   // hosts provide it) and, on 8-bit displays, the window palette (R, G, B, flags).
   uint8_t* dib;

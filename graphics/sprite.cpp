@@ -63,7 +63,7 @@ int AllocFrames(Sprite* sprite, int32_t count) {
 
 void FillPaletteLut(PaletteLut* lut, const uint8_t* palette) {
   if (lut == nullptr || palette == nullptr) return;
-  const DisplayInfo& d = gDisplayInfo;
+  const DisplayInfo& d = gVideo.displayInfo;
   for (int i = 0; i < 256; ++i) {
     const uint8_t* p = palette + i * 3;
     if (d.BytesPerPixel == 2) {
@@ -80,7 +80,7 @@ void FillPaletteLut(PaletteLut* lut, const uint8_t* palette) {
 }
 
 int BuildPaletteLut(PaletteLut** lut, const uint8_t* palette) {
-  int bpp = gDisplayInfo.BytesPerPixel;
+  int bpp = gVideo.displayInfo.BytesPerPixel;
   if (bpp < 2 || bpp > 4) return 1;
   if (lut == nullptr || palette == nullptr) return 0;
   if (*lut == nullptr) {

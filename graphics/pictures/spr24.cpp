@@ -55,7 +55,7 @@ bool IsSlot(const Spr24Image* image) {
 }
 
 plat::Surface PackedSurface(uint8_t* bits) {
-  const DisplayInfo& d = gDisplayInfo;
+  const DisplayInfo& d = gVideo.displayInfo;
   return {bits, d.Width, d.Height, d.Width * d.BytesPerPixel,
           static_cast<plat::PixelFormat>(std::clamp(d.ColourMode, 0, 4))};
 }
@@ -65,7 +65,7 @@ void DrawCurrentFrame(const Spr24Image& im, const plat::Surface& target) {
   if (!FrameValid(im) || target.bits == nullptr) return;
   const uint8_t* px = im.Frames[im.CurrentFrame];
   const Rect clip = ScreenClip(target);
-  switch (gDisplayInfo.ColourMode) {
+  switch (gVideo.displayInfo.ColourMode) {
     case 0:
       DrawFrame8(target, clip, im.X, im.Y, im.Width, im.Height, px,
                  static_cast<uint8_t>(im.KeyColour), nullptr);
@@ -248,7 +248,7 @@ int LoadSpr24Image(Spr24Image* image, const char* path, const char* maskPath, in
                    bool dither) {
   if (image == nullptr) return 0;
   FreeSpr24Image(image);  // a reload replaces the picture; nothing of the old one may leak
-  const DisplayInfo& d = gDisplayInfo;
+  const DisplayInfo& d = gVideo.displayInfo;
   LoadWork w;
   const bool sideMask = maskPath != nullptr && maskPath[0] != '\0';
   if (sideMask && !LoadMaskImage(&w.sideMask, maskPath)) return 0;
@@ -354,14 +354,14 @@ void DrawSpr24Image(Spr24Image* image) {
   if (image == nullptr) return;
   if (IsSlot(image)) {
     // Raised even when nothing is drawn: the rectangle of the background may have changed.
-    const int64_t pages = std::max(gPageCount, 0);
+    const int64_t pages = std::max(gVideo.pageCount, 0);
     int32_t& counter = gSpr24RedrawCounters[image - gSpr24Slots];
     counter = static_cast<int32_t>(std::min<int64_t>(int64_t{counter} + pages, pages));
   }
   MarkDirty(*image);
   DrawCurrentFrame(*image, BackgroundSurface());
-  if (gDisplayInfo.ComposeBuffer != nullptr)
-    DrawCurrentFrame(*image, PackedSurface(gDisplayInfo.ComposeBuffer));
+  if (gVideo.displayInfo.ComposeBuffer != nullptr)
+    DrawCurrentFrame(*image, PackedSurface(gVideo.displayInfo.ComposeBuffer));
 }
 
 void DrawSpr24ImageToSurface(const Spr24Image* image) {
@@ -390,7 +390,7 @@ void RedrawMarkedSpr24Slots(const plat::Surface& backBuffer) {
 }
 
 void TouchSpr24Frames() {
-  const int bpp = std::max(StoredBytesPerPixel(gDisplayInfo.ColourMode), 1);
+  const int bpp = std::max(StoredBytesPerPixel(gVideo.displayInfo.ColourMode), 1);
   volatile uint8_t sink = 0;
   for (const Spr24Image& im : gSpr24Slots) {
     const int32_t n = std::clamp(im.FrameCount, 0, kSpr24MaxFrames);

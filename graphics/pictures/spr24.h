@@ -77,7 +77,7 @@ void PrevSpr24Frame(Spr24Image* image);
 void GetSpr24Rect(const Spr24Image* image, Rect* rect);  // (X, Y, X + Width, Y + Height)
 
 // Into the background buffer (and the compose buffer when there is one); a slot's redraw
-// counter rises to gPageCount so the next frames copy the rectangle to the screen.
+// counter rises to gVideo.pageCount so the next frames copy the rectangle to the screen.
 void DrawSpr24Image(Spr24Image* image);
 // Into the frame being built (the renderer's target, or `target`), recorded in the dirty history.
 void DrawSpr24ImageToSurface(const Spr24Image* image);

@@ -104,14 +104,14 @@ int LoadFont(Font* font) {
   font->stripPixels = nullptr;
 
   // The strip is never rescaled, and its cube never replaces the inverse colour table.
-  const int32_t scaled = gDisplayInfo.Scaled;
+  const int32_t scaled = gVideo.displayInfo.Scaled;
   const int cubeOnLoad = gSpriteColourCubeOnLoad;
-  gDisplayInfo.Scaled = 0;
+  gVideo.displayInfo.Scaled = 0;
   gSpriteColourCubeOnLoad = 0;
   char path[sizeof font->fileName + 1] = {};
   std::memcpy(path, font->fileName, sizeof font->fileName);
   const int loaded = LoadSprite(&font->sprite, path);
-  gDisplayInfo.Scaled = scaled;
+  gVideo.displayInfo.Scaled = scaled;
   gSpriteColourCubeOnLoad = cubeOnLoad;
   if (!loaded) return 0;
   if (!StripUsable(*font)) {

@@ -52,7 +52,7 @@ std::vector<uint8_t> StagedBytes(const std::string& archivePath) {
 uint32_t FramePixel(const Spr24Image& im, int frame, int32_t x, int32_t y) {
   const size_t i = static_cast<size_t>(y) * im.Width + x;
   const uint8_t* f = im.Frames[frame];
-  switch (gDisplayInfo.ColourMode) {
+  switch (gVideo.displayInfo.ColourMode) {
     case 0: return f[i];
     case 1:
     case 2: return reinterpret_cast<const uint16_t*>(f)[i];
@@ -154,17 +154,17 @@ TEST_P(EveryMode, BackdropsConvertToTheDisplay) {
     ASSERT_EQ(LoadJpegImage(&image, Path("TGA", name, "JPG").c_str()), 1);
     EXPECT_EQ(image.Width, 1024);
     EXPECT_EQ(image.Height, 768);
-    ASSERT_EQ(ConvertImage(&image, gDisplayInfo, std::strcmp(name, "TITLE") != 0), 1);
-    EXPECT_EQ(image.Width, gDisplayInfo.Width);
-    EXPECT_EQ(image.Height, gDisplayInfo.Height);
-    EXPECT_EQ(image.Format, gDisplayInfo.ColourMode);
+    ASSERT_EQ(ConvertImage(&image, gVideo.displayInfo, std::strcmp(name, "TITLE") != 0), 1);
+    EXPECT_EQ(image.Width, gVideo.displayInfo.Width);
+    EXPECT_EQ(image.Height, gVideo.displayInfo.Height);
+    EXPECT_EQ(image.Format, gVideo.displayInfo.ColourMode);
   }
 }
 
 // Every field picture loads in its slot with three variants at its scaled size, masked: the
 // transparent ring keys the corners while the middle of the picture's first cell is drawn.
 TEST_P(EveryMode, FieldPicturesLoadMasked) {
-  const uint32_t key = kKeyOfMode[gDisplayInfo.ColourMode];
+  const uint32_t key = kKeyOfMode[gVideo.displayInfo.ColourMode];
   for (int slot = 0; slot < 7; ++slot) {
     const std::string path = Path("FIELD", kFieldPictures[slot], "J24");
     SCOPED_TRACE(path);
@@ -178,8 +178,8 @@ TEST_P(EveryMode, FieldPicturesLoadMasked) {
     Spr24Image& im = gSpr24Slots[slot];
     ASSERT_EQ(LoadSpr24Image(&im, path.c_str(), nullptr, 0, 0), 1);
     EXPECT_EQ(im.FrameCount, 3);
-    EXPECT_EQ(im.Width, ScaleLayoutSize(h.width, gDisplayInfo));
-    EXPECT_EQ(im.Height, ScaleLayoutSize(h.height, gDisplayInfo));
+    EXPECT_EQ(im.Width, ScaleLayoutSize(h.width, gVideo.displayInfo));
+    EXPECT_EQ(im.Height, ScaleLayoutSize(h.height, gVideo.displayInfo));
     for (int f = 0; f < im.FrameCount; ++f) {
       EXPECT_EQ(FramePixel(im, f, 0, 0), key);
       EXPECT_EQ(FramePixel(im, f, im.Width - 1, im.Height - 1), key);

@@ -325,7 +325,7 @@ TEST_P(SpritesInEveryMode, TheListAndTheLoadingPictureLoad) {
   EXPECT_EQ(LoadSpriteList(list.data(), static_cast<int32_t>(kListRows)), 1);
   Sprite& loading = gSpriteTable[rows[kListRows].slot];
   EXPECT_EQ(LoadSprite(&loading, rows[kListRows].path.c_str()), 1);
-  const double scale = gDisplayInfo.Scale;
+  const double scale = gVideo.displayInfo.Scale;
   for (const SpriteTableRow& row : rows) {
     SCOPED_TRACE(row.path);
     Sprite& s = gSpriteTable[row.slot];

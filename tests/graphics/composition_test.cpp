@@ -48,7 +48,7 @@ struct RefSprite {
 class CompositionTest : public EngineTest, public testing::WithParamInterface<Config> {
  protected:
   void TearDown() override {
-    gGdiOutputMode = 0;
+    gVideo.gdiOutputMode = 0;
     EngineTest::TearDown();
   }
 
@@ -84,16 +84,16 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
     plat::SetCurrent(platform_.get());
     ASSERT_TRUE(platform_->CreateWindow("composition", kW, kH));
     ASSERT_EQ(InitDirectDraw(), 1);
-    gBackBufferCount = c.pages - 1;
-    gGdiOutputMode = c.windowed ? 1 : 0;
-    gDisplayInfo.Width = kW;
-    gDisplayInfo.Height = kH;
-    gDisplayInfo.ColourMode = c.colourMode;
-    InitDisplayInfo(&gDisplayInfo);
+    gVideo.backBufferCount = c.pages - 1;
+    gVideo.gdiOutputMode = c.windowed ? 1 : 0;
+    gVideo.displayInfo.Width = kW;
+    gVideo.displayInfo.Height = kH;
+    gVideo.displayInfo.ColourMode = c.colourMode;
+    InitDisplayInfo(&gVideo.displayInfo);
     ASSERT_EQ(SetVideoMode(kW, kH, BitsOf(c.colourMode)), 1);
-    ASSERT_EQ(gDisplayInfo.ColourMode, c.colourMode);
-    ASSERT_EQ(gPageCount, c.windowed ? 1 : c.pages);
-    bpp_ = gDisplayInfo.BytesPerPixel;
+    ASSERT_EQ(gVideo.displayInfo.ColourMode, c.colourMode);
+    ASSERT_EQ(gVideo.pageCount, c.windowed ? 1 : c.pages);
+    bpp_ = gVideo.displayInfo.BytesPerPixel;
     ASSERT_EQ(InitGraphics(), 1);
     ASSERT_EQ(CreateDib(), 1);
     if (c.windowed) {
@@ -146,7 +146,7 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
   }
 
   void FillBackground(int y0, int y1) {
-    uint8_t* bg = gDisplayInfo.BackgroundBuffer;
+    uint8_t* bg = gVideo.displayInfo.BackgroundBuffer;
     for (int y = y0; y <= y1; ++y)
       for (int x = 0; x < kW; ++x) {
         const uint32_t v = RandomPixel();
@@ -264,7 +264,7 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
     if (Rand(0, 14) == 0) {
       const int y0 = Rand(0, kH - 1);
       FillBackground(y0, std::min(kH - 1, y0 + Rand(0, 120)));
-      gRedrawFrames = 3;
+      gVideo.redrawFrames = 3;
     }
     // The page contents are gone with the lost surface: what it shows is garbage now.
     if (frame == lostFrame_ && !GetParam().windowed) {
@@ -290,7 +290,7 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
       Step(frame);
       ASSERT_EQ(RenderFrame(), 1) << "seed " << seed << ", frame " << frame;
       if (frame == lostFrame_ && !c.windowed) {
-        EXPECT_EQ(gRedrawFrames, 2) << "a lost page asks for three whole-screen frames";
+        EXPECT_EQ(gVideo.redrawFrames, 2) << "a lost page asks for three whole-screen frames";
       }
       if (c.windowed) {
         Compare(gRenderer.window, "window", frame, true);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/program.h"
 #include "core/memory.h"
 #include "graphics/frame_storage.h"
 #include "graphics/palette/game_palette.h"
@@ -26,7 +27,7 @@ int Cell(int r, int g, int b) { return (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3)
 class LoadPassTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetVideoState();
+    ResetProgram();
     ResetPaletteState();
     ResetSpriteState();
     ASSERT_EQ(AllocInverseColourTables(), 1);
@@ -39,15 +40,15 @@ class LoadPassTest : public ::testing::Test {
     FreeSprite(&sprite_);
     ResetSpriteState();
     ResetPaletteState();
-    ResetVideoState();
+    ResetProgram();
   }
 
   static void UseDisplay(int width) {
-    gDisplayInfo = {};
-    gDisplayInfo.Width = width;
-    gDisplayInfo.Height = width * 3 / 4;
-    gDisplayInfo.ColourMode = 4;
-    InitDisplayInfo(&gDisplayInfo);
+    gVideo.displayInfo = {};
+    gVideo.displayInfo.Width = width;
+    gVideo.displayInfo.Height = width * 3 / 4;
+    gVideo.displayInfo.ColourMode = 4;
+    InitDisplayInfo(&gVideo.displayInfo);
   }
   void SetColour(int i, int r, int g, int b) {
     palette_[i * 3] = static_cast<uint8_t>(r);

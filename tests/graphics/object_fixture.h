@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/program.h"
 #include "core/memory.h"
 #include "graphics/frame_storage.h"
 #include "graphics/objects.h"
@@ -90,18 +91,18 @@ class EngineTest : public ::testing::Test {
   static void ResetAll() {
     ResetSpriteState();
     ResetRendererState();
-    ResetVideoState();
+    ResetProgram();
     ResetPaletteState();
   }
   // A display description without a platform, the engine started on it, and the dirty list
   // live (no whole-screen frames pending).
   static void StartEngine(int width, int height, int colourMode) {
-    gDisplayInfo.Width = width;
-    gDisplayInfo.Height = height;
-    gDisplayInfo.ColourMode = colourMode;
-    InitDisplayInfo(&gDisplayInfo);
+    gVideo.displayInfo.Width = width;
+    gVideo.displayInfo.Height = height;
+    gVideo.displayInfo.ColourMode = colourMode;
+    InitDisplayInfo(&gVideo.displayInfo);
     ASSERT_EQ(InitGraphics(), 1);
-    gRedrawFrames = 0;
+    gVideo.redrawFrames = 0;
   }
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "core/rdc.h"
 #include "graphics/frame_storage.h"
 #include "graphics/palette/game_palette.h"
@@ -48,7 +49,7 @@ void CountTick() { ++gTicks; }
 class SpriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetVideoState();
+    ResetProgram();
     ResetPaletteState();
     ResetSpriteState();
     folder_.Enter("tc_sprite");
@@ -66,16 +67,16 @@ class SpriteTest : public ::testing::Test {
     FreeSprite(&sprite_);
     ResetSpriteState();
     ResetPaletteState();
-    ResetVideoState();
+    ResetProgram();
     folder_.Leave();
   }
 
   static void UseDisplay(int width, int colourMode) {
-    gDisplayInfo = {};
-    gDisplayInfo.Width = width;
-    gDisplayInfo.Height = width * 3 / 4;
-    gDisplayInfo.ColourMode = colourMode;
-    InitDisplayInfo(&gDisplayInfo);
+    gVideo.displayInfo = {};
+    gVideo.displayInfo.Width = width;
+    gVideo.displayInfo.Height = width * 3 / 4;
+    gVideo.displayInfo.ColourMode = colourMode;
+    InitDisplayInfo(&gVideo.displayInfo);
     gRemapToGamePalette = colourMode == 0 ? 1 : 0;
     gSpriteColourCubeOnLoad = colourMode == 0 ? 0 : 1;
   }

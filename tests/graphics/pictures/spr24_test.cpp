@@ -61,28 +61,28 @@ class Spr24Test : public ::testing::Test {
   void TearDown() override {
     ResetSpr24State();
     ResetPaletteState();
-    gDisplayInfo = {};
-    gPageCount = 0;
+    gVideo.displayInfo = {};
+    gVideo.pageCount = 0;
     std::filesystem::remove_all(dir_);
   }
 
   // A display of `width` (640, 800, 1024) in `mode`; 8-bit displays get a cube whose cells all
   // map to distinct-enough indices (10 + cell % 236) so that colour changes show.
   void SetMode(int32_t width, int mode) {
-    gDisplayInfo = {};
-    gDisplayInfo.Width = width;
-    gDisplayInfo.Height = width * 3 / 4;
-    gDisplayInfo.ColourMode = mode;
-    InitDisplayInfo(&gDisplayInfo);
+    gVideo.displayInfo = {};
+    gVideo.displayInfo.Width = width;
+    gVideo.displayInfo.Height = width * 3 / 4;
+    gVideo.displayInfo.ColourMode = mode;
+    InitDisplayInfo(&gVideo.displayInfo);
     if (mode == 0) {
       ASSERT_TRUE(AllocInverseColourTables());
       for (int c = 0; c < kInverseTableBytes; ++c)
         gInverseColourTable[c] = static_cast<uint8_t>(10 + c % 236);
     }
     background_.assign(
-        static_cast<size_t>(gDisplayInfo.Width) * gDisplayInfo.Height * gDisplayInfo.BytesPerPixel,
+        static_cast<size_t>(gVideo.displayInfo.Width) * gVideo.displayInfo.Height * gVideo.displayInfo.BytesPerPixel,
         0);
-    gDisplayInfo.BackgroundBuffer = background_.data();
+    gVideo.displayInfo.BackgroundBuffer = background_.data();
   }
 
   std::string Save(const std::vector<uint8_t>& bytes, const std::string& name) {
@@ -102,7 +102,7 @@ class Spr24Test : public ::testing::Test {
   static uint32_t Px(const Spr24Image& im, int frame, int32_t x, int32_t y) {
     const size_t i = static_cast<size_t>(y) * im.Width + x;
     const uint8_t* f = im.Frames[frame];
-    switch (gDisplayInfo.ColourMode) {
+    switch (gVideo.displayInfo.ColourMode) {
       case 0:
         return f[i];
       case 1:
@@ -184,7 +184,7 @@ TEST_F(Spr24Test, RealColoursNeverTurnIntoTheDrawingKey) {
     ASSERT_EQ(LoadSpr24Image(&im, path.c_str(), nullptr, 5, 6, /*dither=*/false), 1);
     EXPECT_EQ(Px(im, 0, 1, 1), c.stored);
     DrawSpr24Image(&im);  // and it is drawn, not skipped
-    const size_t bpp = static_cast<size_t>(gDisplayInfo.BytesPerPixel);
+    const size_t bpp = static_cast<size_t>(gVideo.displayInfo.BytesPerPixel);
     uint32_t drawn = 0;
     std::memcpy(&drawn, &background_[(6 * 1024 + 5) * bpp], std::min<size_t>(bpp, 3));
     EXPECT_EQ(drawn, c.stored & (bpp == 2 ? 0xFFFFu : 0xFFFFFFu));
@@ -362,7 +362,7 @@ TEST_F(Spr24Test, RefusedFilesLeaveTheSlotZeroAndNothingAllocated) {
 
 TEST_F(Spr24Test, RedrawCountersRiseToPageCountAndCopyInSlotOrder) {
   SetMode(1024, 4);
-  gPageCount = 2;
+  gVideo.pageCount = 2;
   const std::string path = Save(FlatFrames(8, 8, 2), "COUNT.J24");
   Spr24Image& shown = gSpr24Slots[3];
   Spr24Image& hidden = gSpr24Slots[5];
@@ -394,8 +394,8 @@ TEST_F(Spr24Test, RedrawCountersRiseToPageCountAndCopyInSlotOrder) {
 
 TEST_F(Spr24Test, DrawingIntoTheFrameRecordsTheBox) {
   SetMode(800, 2);
-  gPageCount = 2;
-  gRedrawFrames = 0;
+  gVideo.pageCount = 2;
+  gVideo.redrawFrames = 0;
   gRenderer.currentPage = 1;
   gRenderer.historyCounts[1] = 0;
   const std::string path = Save(FlatFrames(20, 10, 1), "FRAME.J24");
@@ -413,7 +413,7 @@ TEST_F(Spr24Test, DrawingIntoTheFrameRecordsTheBox) {
   EXPECT_EQ(page[static_cast<size_t>(im.Y) * 800 + im.X], 0) << "the keyed ring is not drawn";
   EXPECT_EQ(gSpr24RedrawCounters[9], 0) << "the frame is not the background";
   gRenderer.historyCounts[1] = 0;
-  gRedrawFrames = 0;
+  gVideo.redrawFrames = 0;
 }
 
 TEST(Spr24Frames, SetNextPrev) {

@@ -53,9 +53,9 @@ TEST_F(FontWriterTest, StripsLoadBackInEveryMode) {
       SCOPED_TRACE(testing::Message() << width << " mode " << mode);
       UseMode(width, mode);
       WriteAllFonts();
-      const int32_t scaled = gDisplayInfo.Scaled, cube = gSpriteColourCubeOnLoad;
+      const int32_t scaled = gVideo.displayInfo.Scaled, cube = gSpriteColourCubeOnLoad;
       ASSERT_EQ(LoadFont(&gMsgFont), 1);
-      EXPECT_EQ(gDisplayInfo.Scaled, scaled);
+      EXPECT_EQ(gVideo.displayInfo.Scaled, scaled);
       EXPECT_EQ(gSpriteColourCubeOnLoad, cube);
       EXPECT_EQ(gMsgFont.stripWidth, 1342);
       EXPECT_EQ(gMsgFont.stripHeight, 22);

@@ -119,10 +119,10 @@ TEST_F(TextTest, LoadFontRefusesAndKeepsTheLoadSwitches) {
     if (c.write) {
       ASSERT_TRUE(WriteSpriteFile("RES/FONT/FONT5X5.IMG", c.contents, &error)) << error;
     }
-    gDisplayInfo.Scaled = 1;
+    gVideo.displayInfo.Scaled = 1;
     gSpriteColourCubeOnLoad = 1;
     EXPECT_EQ(LoadFont(&gFont5x5), 0);
-    EXPECT_EQ(gDisplayInfo.Scaled, 1);
+    EXPECT_EQ(gVideo.displayInfo.Scaled, 1);
     EXPECT_EQ(gSpriteColourCubeOnLoad, 1);
     EXPECT_EQ(gFont5x5.stripPixels, nullptr);
     EXPECT_EQ(gFont5x5.sprite.frames, nullptr);
