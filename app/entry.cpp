@@ -200,9 +200,9 @@ bool StartUp(const std::vector<std::string>& args, plat::Platform& platform, boo
   InitDisplayInfo(&gVideo.displayInfo);
   if (!CreateMainWindow(platform, title)) return false;
 
-  LoadPaletteFile(kPaletteName, gGamePalette);
-  gGamePalettePtr = gGamePalette;
-  gRemapToGamePalette = gVideo.displayInfo.ColourMode == 0 ? 1 : 0;
+  LoadPaletteFile(kPaletteName, gPalette.gamePalette);
+  gPalette.gamePalettePtr = gPalette.gamePalette;
+  gPalette.remapToGamePalette = gVideo.displayInfo.ColourMode == 0 ? 1 : 0;
 
   InitGraphics();
   CreateDib();
@@ -210,8 +210,8 @@ bool StartUp(const std::vector<std::string>& args, plat::Platform& platform, boo
     Fail("out of memory for the colour tables");
     return false;
   }
-  if (gInverseColourTable != nullptr && gSavedInverseColourTable != nullptr) {
-    BuildInverseColourTableFast(gGamePalette, gSavedInverseColourTable);
+  if (gPalette.inverseColourTable != nullptr && gPalette.savedInverseColourTable != nullptr) {
+    BuildInverseColourTableFast(gPalette.gamePalette, gPalette.savedInverseColourTable);
     RestoreInverseColourTable();
   }
 

@@ -12,7 +12,7 @@
 #include "core/score_file.h"
 #include "game/screens/frame_clock.h"
 #include "game/screens/screen_flags.h"
-#include "graphics/palette/inverse_colour_table.h"
+#include "graphics/palette/game_palette.h"
 #include "graphics/video/video.h"
 
 namespace tc {
@@ -24,6 +24,7 @@ const ProgramRecord kRecords[] = {
     // Each module adds its row as its state moves into its record:
     // TC_PROGRAM_RECORD("graphics/sprite", ReleaseSprites, gSprites),
     TC_PROGRAM_RECORD("graphics/video", nullptr, gVideo),
+    TC_PROGRAM_RECORD("graphics/palette", ReleasePalette, gPalette),
     {"", nullptr, nullptr, nullptr},
 };
 
@@ -38,7 +39,6 @@ void ResetUnrecordedModules() {
   ResetClockState();
   ResetInputState();
   ResetScoreFileState();
-  ResetPaletteState();
   CloseAllArchives();
   SetRandomState(0);
 }

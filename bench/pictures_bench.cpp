@@ -65,7 +65,7 @@ BENCHMARK(BM_JpegDecode1024x768)->Unit(benchmark::kMillisecond);
 // Arguments: screen width (640 or 800), colour mode 0..4.
 void BM_ConvertImage(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), mode = static_cast<int>(state.range(1));
-  if (mode == 0 && tc::gInverseColourTable == nullptr) tc::AllocInverseColourTables();
+  if (mode == 0 && tc::gPalette.inverseColourTable == nullptr) tc::AllocInverseColourTables();
   tc::DisplayInfo info{};
   info.Width = width;
   info.Height = width * 3 / 4;

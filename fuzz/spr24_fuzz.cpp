@@ -23,7 +23,7 @@ void Check(bool ok) {
 std::string Setup() {
   Check(tc::AllocInverseColourTables() == 1);
   for (int c = 0; c < tc::kInverseTableBytes; ++c)
-    tc::gInverseColourTable[c] = static_cast<uint8_t>(10 + c % 236);
+    tc::gPalette.inverseColourTable[c] = static_cast<uint8_t>(10 + c % 236);
   return "/tmp/spr24_fuzz_" + std::to_string(getpid()) + ".J24";
 }
 

@@ -30,14 +30,14 @@ std::string Setup() {
   tc::gVideo.displayInfo.ColourMode = 1;
   tc::InitDisplayInfo(&tc::gVideo.displayInfo);
   uint32_t seed = 7;
-  for (uint8_t& v : tc::gGamePalette) {
+  for (uint8_t& v : tc::gPalette.gamePalette) {
     seed = seed * 1664525u + 1013904223u;
     v = static_cast<uint8_t>(seed >> 24);
   }
-  tc::gGamePalettePtr = tc::gGamePalette;
-  tc::gRemapToGamePalette = 0;
+  tc::gPalette.gamePalettePtr = tc::gPalette.gamePalette;
+  tc::gPalette.remapToGamePalette = 0;
   Check(tc::AllocInverseColourTables() == 1);
-  tc::BuildInverseColourTableFast(tc::gGamePalette, tc::gSavedInverseColourTable);
+  tc::BuildInverseColourTableFast(tc::gPalette.gamePalette, tc::gPalette.savedInverseColourTable);
   tc::RestoreInverseColourTable();
   return tc::fuzz::TempFilePath("F.IMG");
 }
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)sum;
     }
   }
-  Check(std::memcmp(tc::gInverseColourTable, tc::gSavedInverseColourTable,
+  Check(std::memcmp(tc::gPalette.inverseColourTable, tc::gPalette.savedInverseColourTable,
                     tc::kInverseTableBytes) == 0);
   tc::FreeSprite(&sprite);
   return 0;

@@ -158,25 +158,27 @@ int RemapStaticColours(Sprite* sprite) {
 }
 
 int RemapToCommonPalette(Sprite* sprite) {
-  if (!gRemapToGamePalette || gGamePalettePtr == nullptr)
+  if (!gPalette.remapToGamePalette || gPalette.gamePalettePtr == nullptr)
     return RunPass(sprite, [](SpriteFrame&) { return true; });
   uint8_t map[256];
   for (int i = 0; i < 256; ++i) {
     const uint8_t* c = gSpritePalette + i * 3;
-    map[i] = static_cast<uint8_t>(FindNearestPaletteIndex(c[0], c[1], c[2], gGamePalettePtr));
+    map[i] =
+        static_cast<uint8_t>(FindNearestPaletteIndex(c[0], c[1], c[2], gPalette.gamePalettePtr));
   }
   int ok = RunPass(sprite, [&](SpriteFrame& frame) { return MapNonKey(frame, map); });
   if (ok && gVideo.displayInfo.BytesPerPixel >= 2 && sprite->paletteLut != nullptr)
-    FillPaletteLut(sprite->paletteLut, gGamePalettePtr);
+    FillPaletteLut(sprite->paletteLut, gPalette.gamePalettePtr);
   return ok;
 }
 
 int RescaleSprite(Sprite* sprite) {
   if (!gVideo.displayInfo.Scaled) return 1;
   if (sprite == nullptr || sprite->frames == nullptr) return 0;
-  const uint8_t* colours =
-      gRemapToGamePalette && gGamePalettePtr != nullptr ? gGamePalettePtr : gSpritePalette;
-  if (gInverseColourTable == nullptr) return 0;
+  const uint8_t* colours = gPalette.remapToGamePalette && gPalette.gamePalettePtr != nullptr
+                               ? gPalette.gamePalettePtr
+                               : gSpritePalette;
+  if (gPalette.inverseColourTable == nullptr) return 0;
   return RunPass(sprite, [&](SpriteFrame& frame) { return RescaleFrame(frame, colours); });
 }
 

@@ -19,8 +19,9 @@ extern int gRescaleOriginX, gRescaleOriginY, gRescaleKeyThreshold, gRescaleKeyRe
 int SetKeyColour(Sprite* sprite, int index);
 // Indices below 10 and from 246 up (not the key) take the cube's index for their colour.
 int RemapStaticColours(Sprite* sprite);
-// With gRemapToGamePalette: every non-key pixel takes the game colour (10..245) nearest to its
-// colour by the sum of absolute differences, the first on ties; the lut follows the game palette.
+// With gPalette.remapToGamePalette: every non-key pixel takes the game colour (10..245) nearest
+// to its colour by the sum of absolute differences, the first on ties; the lut follows the game
+// palette.
 int RemapToCommonPalette(Sprite* sprite);
 // On scaled displays: each frame resampled bilinearly about the origin, bounds and hot spot
 // scaled and truncated; any key sample keeps a pixel transparent. 1 untouched when not scaled.

@@ -689,7 +689,7 @@ int CreateDib() {
       std::memset(r.windowPalette, 0, sizeof r.windowPalette);
       if (plat::Platform* p = plat::Current()) p->GetSystemPalette(r.windowPalette);
       for (int i = kFirstGameColour; i <= kLastGameColour; ++i) {
-        std::memcpy(r.windowPalette + i * 4, gGamePalette + i * 3, 3);
+        std::memcpy(r.windowPalette + i * 4, gPalette.gamePalette + i * 3, 3);
         r.windowPalette[i * 4 + 3] = kNoCollapseFlag;
       }
       r.windowPaletteMade = 1;

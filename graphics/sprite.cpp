@@ -124,7 +124,7 @@ int LoadSprite(Sprite* sprite, const char* path) {
   if (ok && mode != formats::kSpriteStorageRaw) ok = UnpackAllFrames(*sprite);
   if (ok && gKeyToZeroOnLoad) ok = SetKeyColour(sprite, 0);
   if (ok && gRemapStaticOnLoad) ok = RemapStaticColours(sprite);
-  if (ok && gRemapToGamePalette) ok = RemapToCommonPalette(sprite);
+  if (ok && gPalette.remapToGamePalette) ok = RemapToCommonPalette(sprite);
   if (ok) ok = RescaleSprite(sprite);
   if (ok && mode != formats::kSpriteStorageRaw)
     ok = SetSpriteStorage(*sprite, RepackMode(*sprite, mode));

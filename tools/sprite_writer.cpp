@@ -151,14 +151,16 @@ size_t CubeOffset(const SpriteFileContents& c) {
 class QuietReader {
  public:
   QuietReader()
-      : remap_(gRemapToGamePalette), cube_(gSpriteColourCubeOnLoad), sink_(gSpritePaletteSink) {
+      : remap_(gPalette.remapToGamePalette),
+        cube_(gSpriteColourCubeOnLoad),
+        sink_(gSpritePaletteSink) {
     std::memcpy(palette_, gSpritePalette, sizeof palette_);
-    gRemapToGamePalette = 0;
+    gPalette.remapToGamePalette = 0;
     gSpriteColourCubeOnLoad = 0;
     gSpritePaletteSink = nullptr;
   }
   ~QuietReader() {
-    gRemapToGamePalette = remap_;
+    gPalette.remapToGamePalette = remap_;
     gSpriteColourCubeOnLoad = cube_;
     gSpritePaletteSink = sink_;
     std::memcpy(gSpritePalette, palette_, sizeof palette_);

@@ -197,12 +197,12 @@ uint8_t* LoadBmp8(const char* path, int32_t* width, int32_t* height) {
 }
 
 uint8_t Rgb555ToIndex(int r5, int g5, int b5) {
-  if (gInverseColourTable == nullptr) return 0;
-  return gInverseColourTable[(r5 & 31) << 10 | (g5 & 31) << 5 | (b5 & 31)];
+  if (gPalette.inverseColourTable == nullptr) return 0;
+  return gPalette.inverseColourTable[(r5 & 31) << 10 | (g5 & 31) << 5 | (b5 & 31)];
 }
 
 Bitmap8* CreateDibFromBmp(const char* path, int32_t width, int32_t height) {
-  if (gInverseColourTable == nullptr || width < 1 || height < 1) return nullptr;
+  if (gPalette.inverseColourTable == nullptr || width < 1 || height < 1) return nullptr;
   const int64_t pitch = RowLength(width);
   if (pitch * height > INT32_MAX) return nullptr;
   LoadedFile f(path);

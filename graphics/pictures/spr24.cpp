@@ -252,7 +252,7 @@ int LoadSpr24Image(Spr24Image* image, const char* path, const char* maskPath, in
   LoadWork w;
   const bool sideMask = maskPath != nullptr && maskPath[0] != '\0';
   if (sideMask && !LoadMaskImage(&w.sideMask, maskPath)) return 0;
-  if (d.ColourMode == 0 && gInverseColourTable == nullptr) return 0;
+  if (d.ColourMode == 0 && gPalette.inverseColourTable == nullptr) return 0;
 
   int32_t fileSize = 0;
   w.file = static_cast<uint8_t*>(LoadFileToMemory(path, &fileSize));

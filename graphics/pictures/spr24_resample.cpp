@@ -146,7 +146,7 @@ int Spr24ToScreenFormat(const uint8_t* rgb, uint8_t* out, uint32_t key, uint32_t
   uint32_t drawKey = key;
   switch (d.ColourMode) {
     case 0: {
-      const uint8_t* cube = gInverseColourTable;
+      const uint8_t* cube = gPalette.inverseColourTable;
       if (cube == nullptr) return 0;
       drawKey = 0;
       ConvertPixels<uint8_t>(rgb, out, width, height, key, 0,

@@ -345,7 +345,7 @@ void UploadPalette(int clearFirst) {
   }
   // The flags byte of each entry stays as the system gave it.
   for (int i = kFirstGameColour; i <= kLastGameColour; ++i)
-    std::memcpy(gVideo.screenEntries + i * 4, gGamePalette + i * 3, 3);
+    std::memcpy(gVideo.screenEntries + i * 4, gPalette.gamePalette + i * 3, 3);
   SendScreenPalette(kFirstGameColour, kGameColourCount);
 }
 

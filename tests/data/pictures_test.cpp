@@ -84,11 +84,11 @@ class DataPicturesTest : public test::EngineTest {
     ResetAll();
     StartEngine(width, width * 3 / 4, colourMode);
     ASSERT_EQ(AllocInverseColourTables(), 1);
-    ASSERT_EQ(LoadPaletteFile(kPalettePath, gGamePalette), 1);
-    gGamePalettePtr = gGamePalette;
-    BuildInverseColourTableFast(gGamePalette, gSavedInverseColourTable);
+    ASSERT_EQ(LoadPaletteFile(kPalettePath, gPalette.gamePalette), 1);
+    gPalette.gamePalettePtr = gPalette.gamePalette;
+    BuildInverseColourTableFast(gPalette.gamePalette, gPalette.savedInverseColourTable);
     RestoreInverseColourTable();
-    gRemapToGamePalette = colourMode == 0 ? 1 : 0;
+    gPalette.remapToGamePalette = colourMode == 0 ? 1 : 0;
     gSpriteColourCubeOnLoad = colourMode == 0 ? 0 : 1;
   }
 

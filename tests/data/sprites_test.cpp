@@ -303,11 +303,11 @@ class SpritesInEveryMode : public DataSpritesTest, public ::testing::WithParamIn
     const Mode m = GetParam();
     StartEngine(m.width, m.width * 3 / 4, m.colourMode);
     ASSERT_EQ(AllocInverseColourTables(), 1);
-    ASSERT_EQ(LoadPaletteFile(kPalettePath, gGamePalette), 1);
-    gGamePalettePtr = gGamePalette;
-    BuildInverseColourTableFast(gGamePalette, gSavedInverseColourTable);
+    ASSERT_EQ(LoadPaletteFile(kPalettePath, gPalette.gamePalette), 1);
+    gPalette.gamePalettePtr = gPalette.gamePalette;
+    BuildInverseColourTableFast(gPalette.gamePalette, gPalette.savedInverseColourTable);
     RestoreInverseColourTable();
-    gRemapToGamePalette = m.colourMode == 0 ? 1 : 0;
+    gPalette.remapToGamePalette = m.colourMode == 0 ? 1 : 0;
     gSpriteColourCubeOnLoad = m.colourMode == 0 ? 0 : 1;
   }
 };

@@ -92,7 +92,6 @@ class EngineTest : public ::testing::Test {
     ResetSpriteState();
     ResetRendererState();
     ResetProgram();
-    ResetPaletteState();
   }
   // A display description without a platform, the engine started on it, and the dirty list
   // live (no whole-screen frames pending).

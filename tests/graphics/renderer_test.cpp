@@ -242,7 +242,7 @@ TEST_F(RendererTest, CreateDibByDisplay) {
   EXPECT_EQ(gRenderer.windowPaletteMade, 0);
 
   ResetAll();
-  for (int i = 0; i < kPaletteBytes; ++i) gGamePalette[i] = static_cast<uint8_t>(i * 7);
+  for (int i = 0; i < kPaletteBytes; ++i) gPalette.gamePalette[i] = static_cast<uint8_t>(i * 7);
   OpenMode(8, 2);
   EXPECT_EQ(gSpriteColourCubeOnLoad, 0);
   ASSERT_EQ(gRenderer.windowPaletteMade, 1);
@@ -250,7 +250,7 @@ TEST_F(RendererTest, CreateDibByDisplay) {
   platform_->GetSystemPalette(system);
   for (int i : {0, 9, 246, 255}) EXPECT_EQ(gRenderer.windowPalette[i * 4 + 1], system[i * 4 + 1]);
   for (int i : {10, 100, 245}) {
-    EXPECT_EQ(gRenderer.windowPalette[i * 4 + 2], gGamePalette[i * 3 + 2]);
+    EXPECT_EQ(gRenderer.windowPalette[i * 4 + 2], gPalette.gamePalette[i * 3 + 2]);
     EXPECT_EQ(gRenderer.windowPalette[i * 4 + 3], 0x04) << "no-collapse flag";
   }
   FreeDib();

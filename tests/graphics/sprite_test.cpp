@@ -50,14 +50,13 @@ class SpriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgram();
-    ResetPaletteState();
     ResetSpriteState();
     folder_.Enter("tc_sprite");
     ASSERT_EQ(AllocInverseColourTables(), 1);
     std::vector<uint8_t> game = ScatteredPalette(7);
-    std::memcpy(gGamePalette, game.data(), 768);
-    gGamePalettePtr = gGamePalette;
-    BuildInverseColourTableFast(gGamePalette, gSavedInverseColourTable);
+    std::memcpy(gPalette.gamePalette, game.data(), 768);
+    gPalette.gamePalettePtr = gPalette.gamePalette;
+    BuildInverseColourTableFast(gPalette.gamePalette, gPalette.savedInverseColourTable);
     RestoreInverseColourTable();
     gReleased.clear();
     gTicks = 0;
@@ -66,7 +65,7 @@ class SpriteTest : public ::testing::Test {
   void TearDown() override {
     FreeSprite(&sprite_);
     ResetSpriteState();
-    ResetPaletteState();
+    ResetProgram();
     ResetProgram();
     folder_.Leave();
   }
@@ -77,12 +76,13 @@ class SpriteTest : public ::testing::Test {
     gVideo.displayInfo.Height = width * 3 / 4;
     gVideo.displayInfo.ColourMode = colourMode;
     InitDisplayInfo(&gVideo.displayInfo);
-    gRemapToGamePalette = colourMode == 0 ? 1 : 0;
+    gPalette.remapToGamePalette = colourMode == 0 ? 1 : 0;
     gSpriteColourCubeOnLoad = colourMode == 0 ? 0 : 1;
   }
 
   static bool GameCubeIsLive() {
-    return std::memcmp(gInverseColourTable, gSavedInverseColourTable, kInverseTableBytes) == 0;
+    return std::memcmp(gPalette.inverseColourTable, gPalette.savedInverseColourTable,
+                       kInverseTableBytes) == 0;
   }
 
   // Two raw frames, two palettes (the second one is in use), no cube.
@@ -310,7 +310,7 @@ TEST_F(SpriteTest, EightBitSpritesUseTheGamePaletteAndNoLut) {
   std::vector<uint8_t> bytes = f.Build();
   ASSERT_EQ(ParseSprite(&sprite_, bytes.data(), bytes.size()), 1);
   EXPECT_EQ(sprite_.paletteLut, nullptr);
-  EXPECT_EQ(std::memcmp(sprite_.palette, gGamePalette, 768), 0);
+  EXPECT_EQ(std::memcmp(sprite_.palette, gPalette.gamePalette, 768), 0);
   EXPECT_EQ(std::memcmp(gSpritePalette, f.palettes[1].data(), 768), 0);  // still the file's
   EXPECT_TRUE(GameCubeIsLive());
 }
@@ -323,7 +323,7 @@ TEST_F(SpriteTest, FileCubeIsLiveDuringTheParseAndTheGameCubeAfterEveryLoad) {
   ASSERT_EQ(ParseSprite(&sprite_, bytes.data(), bytes.size()), 1);
   std::vector<uint8_t> own(kInverseTableBytes);
   BuildInverseColourTableFast(plain.palettes[1].data(), own.data());
-  EXPECT_EQ(std::memcmp(gInverseColourTable, own.data(), own.size()), 0);
+  EXPECT_EQ(std::memcmp(gPalette.inverseColourTable, own.data(), own.size()), 0);
 
   // A 15-bit cube is taken as it is.
   SpriteBytes cube15 = GoodFile();
@@ -334,7 +334,7 @@ TEST_F(SpriteTest, FileCubeIsLiveDuringTheParseAndTheGameCubeAfterEveryLoad) {
       RdcCompress(cells.data(), static_cast<int32_t>(cells.size()), cube15.cube.data())));
   bytes = cube15.Build();
   ASSERT_EQ(ParseSprite(&sprite_, bytes.data(), bytes.size()), 1);
-  EXPECT_EQ(std::memcmp(gInverseColourTable, cells.data(), cells.size()), 0);
+  EXPECT_EQ(std::memcmp(gPalette.inverseColourTable, cells.data(), cells.size()), 0);
 
   // A 5-6-5 cube: each 15-bit cell takes the 5-6-5 cell whose lowest green bit is 0.
   SpriteBytes cube565 = GoodFile();
@@ -349,7 +349,7 @@ TEST_F(SpriteTest, FileCubeIsLiveDuringTheParseAndTheGameCubeAfterEveryLoad) {
   ASSERT_EQ(ParseSprite(&sprite_, bytes.data(), bytes.size()), 1);
   for (int i = 0; i < kInverseTableBytes; ++i) {
     int r = i >> 10 & 31, g = i >> 5 & 31, b = i & 31;
-    ASSERT_EQ(gInverseColourTable[i], cells565[r << 11 | g << 6 | b]) << i;
+    ASSERT_EQ(gPalette.inverseColourTable[i], cells565[r << 11 | g << 6 | b]) << i;
   }
 
   // Through LoadSprite the game's cube is back afterwards, after a failed load too.

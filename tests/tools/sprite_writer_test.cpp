@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "core/file_layer.h"
 #include "core/memory.h"
 #include "graphics/frame_storage.h"
@@ -71,7 +72,7 @@ class SpriteWriterTest : public ::testing::Test {
   void SetUp() override { folder_.Enter("sprite_writer"); }
   void TearDown() override {
     ResetSpriteState();
-    ResetPaletteState();
+    ResetProgram();
     folder_.Leave();
   }
   test::CurrentTempFolder folder_;
@@ -160,7 +161,7 @@ TEST_F(SpriteWriterTest, FilesReadBackThroughTheReader) {
         for (int i = 0; cube != SpriteCube::kNone && i < kInverseTableBytes; ++i) {
           const int r = i >> 10 & 31, g = i >> 5 & 31, b = i & 31;
           const size_t cell = cube == SpriteCube::k15Bit ? size_t(i) : size_t(r << 11 | g << 6 | b);
-          ASSERT_EQ(gInverseColourTable[i], c.cubeCells[cell]) << "cell " << i;
+          ASSERT_EQ(gPalette.inverseColourTable[i], c.cubeCells[cell]) << "cell " << i;
         }
 
         // Modes 1 and 2 keep the noise frame raw; mode 2 also the frame with a changed 254.

@@ -15,22 +15,22 @@ namespace tc {
 namespace {
 
 void SetColour(int index, uint8_t r, uint8_t g, uint8_t b) {
-  gGamePalette[index * 3 + 0] = r;
-  gGamePalette[index * 3 + 1] = g;
-  gGamePalette[index * 3 + 2] = b;
+  gPalette.gamePalette[index * 3 + 0] = r;
+  gPalette.gamePalette[index * 3 + 1] = g;
+  gPalette.gamePalette[index * 3 + 2] = b;
 }
 
 class ColourCycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(gGamePalette, 0, sizeof gGamePalette);
+    std::memset(gPalette.gamePalette, 0, sizeof gPalette.gamePalette);
     SetColour(20, 10, 10, 10);  // darkest
     SetColour(21, 90, 90, 90);  // brightest
     SetColour(22, 40, 40, 40);
   }
   void TearDown() override {
     FreeLensSlots();
-    std::memset(gGamePalette, 0, sizeof gGamePalette);
+    std::memset(gPalette.gamePalette, 0, sizeof gPalette.gamePalette);
   }
   // Slot 1 holds a picture of the given pixels (one row).
   static void Picture(const std::vector<uint8_t>& pixels) {
@@ -121,7 +121,7 @@ TEST_F(ColourCycleTest, RefusesSlotsItCannotCycle) {
 }
 
 TEST(ColourBrightnessTest, BrighterSortsFirstWithTiesByGreenRedAndIndex) {
-  std::memset(gGamePalette, 0, sizeof gGamePalette);
+  std::memset(gPalette.gamePalette, 0, sizeof gPalette.gamePalette);
   SetColour(30, 50, 50, 50);  // sum 150
   SetColour(31, 60, 50, 50);  // sum 160
   SetColour(32, 40, 60, 50);  // sum 150, more green
@@ -137,11 +137,11 @@ TEST(ColourBrightnessTest, BrighterSortsFirstWithTiesByGreenRedAndIndex) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(CompareColourBrightness(c.a, c.b), c.want) << int{c.a} << " " << int{c.b};
-  std::memset(gGamePalette, 0, sizeof gGamePalette);
+  std::memset(gPalette.gamePalette, 0, sizeof gPalette.gamePalette);
 }
 
 TEST(NearestFreeColourTest, NearestUnusedGameColourFirstOfEquals) {
-  std::memset(gGamePalette, 0, sizeof gGamePalette);
+  std::memset(gPalette.gamePalette, 0, sizeof gPalette.gamePalette);
   SetColour(3, 100, 100, 100);  // a system entry: never an answer
   SetColour(12, 100, 100, 110);
   SetColour(40, 100, 110, 100);  // as near as 12
@@ -154,7 +154,7 @@ TEST(NearestFreeColourTest, NearestUnusedGameColourFirstOfEquals) {
   EXPECT_EQ(NearestFreeColour(set, 3), 40);
   std::memset(set.Used, 1, sizeof set.Used);
   EXPECT_EQ(NearestFreeColour(set, 3), 10);
-  std::memset(gGamePalette, 0, sizeof gGamePalette);
+  std::memset(gPalette.gamePalette, 0, sizeof gPalette.gamePalette);
 }
 
 }  // namespace

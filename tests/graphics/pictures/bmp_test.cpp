@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "core/memory.h"
 #include "graphics/palette/inverse_colour_table.h"
 #include "platform/headless/headless.h"
@@ -73,14 +74,14 @@ class BmpTest : public ::testing::Test {
   void SetUp() override { folder_.Enter("tc_bmp"); }
   void TearDown() override {
     plat::SetCurrent(nullptr);
-    ResetPaletteState();
+    ResetProgram();
     folder_.Leave();
   }
   // A cube whose answer shows the red channel it was asked for: index 10 + r5.
   static void UseRedCube() {
     ASSERT_EQ(AllocInverseColourTables(), 1);
     for (int i = 0; i < kInverseTableBytes; ++i)
-      gInverseColourTable[i] = static_cast<uint8_t>(10 + (i >> 10));
+      gPalette.inverseColourTable[i] = static_cast<uint8_t>(10 + (i >> 10));
   }
   test::CurrentTempFolder folder_;
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/program.h"
 #include "graphics/palette/game_palette.h"
 #include "graphics/palette/inverse_colour_table.h"
 #include "graphics/pictures/image.h"
@@ -60,7 +61,7 @@ class Spr24Test : public ::testing::Test {
   }
   void TearDown() override {
     ResetSpr24State();
-    ResetPaletteState();
+    ResetProgram();
     gVideo.displayInfo = {};
     gVideo.pageCount = 0;
     std::filesystem::remove_all(dir_);
@@ -77,7 +78,7 @@ class Spr24Test : public ::testing::Test {
     if (mode == 0) {
       ASSERT_TRUE(AllocInverseColourTables());
       for (int c = 0; c < kInverseTableBytes; ++c)
-        gInverseColourTable[c] = static_cast<uint8_t>(10 + c % 236);
+        gPalette.inverseColourTable[c] = static_cast<uint8_t>(10 + c % 236);
     }
     background_.assign(
         static_cast<size_t>(gVideo.displayInfo.Width) * gVideo.displayInfo.Height * gVideo.displayInfo.BytesPerPixel,
@@ -355,7 +356,7 @@ TEST_F(Spr24Test, RefusedFilesLeaveTheSlotZeroAndNothingAllocated) {
   EXPECT_EQ(LoadSpr24Image(&im, (dir_ / "NONE.J24").string().c_str(), nullptr, 0, 0), 0);
   EXPECT_TRUE(IsZero(im));
   SetMode(640, 0);
-  ResetPaletteState();  // an 8-bit display without its cube
+  ReleasePalette();  // an 8-bit display without its cube
   EXPECT_EQ(LoadSpr24Image(&im, good.c_str(), nullptr, 0, 0), 0);
   EXPECT_TRUE(IsZero(im));
 }

@@ -62,7 +62,7 @@ TEST_F(FontWriterTest, StripsLoadBackInEveryMode) {
       EXPECT_EQ(gMsgFont.stripPixels, gMsgFont.sprite.frames[0].pixels);
       EXPECT_TRUE(std::equal(written.frames[0].pixels.begin(), written.frames[0].pixels.end(),
                              gMsgFont.stripPixels));
-      EXPECT_EQ(std::memcmp(gMsgFont.palette, gGamePalette, kPaletteBytes), 0);
+      EXPECT_EQ(std::memcmp(gMsgFont.palette, gPalette.gamePalette, kPaletteBytes), 0);
       const CharEntry& w = gMsgFont.charTable['W'];
       ASSERT_EQ(w.width, 26);
       EXPECT_EQ(gMsgFont.stripPixels[w.x], InkOf('W'));

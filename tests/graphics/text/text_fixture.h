@@ -38,11 +38,11 @@ class TextTest : public EngineTest {
     ResetAll();
     StartEngine(width, width * 3 / 4, colourMode);
     ASSERT_EQ(AllocInverseColourTables(), 1);
-    for (int i = 0; i < kPaletteBytes; ++i) gGamePalette[i] = DistinctColour(i);
-    gGamePalettePtr = gGamePalette;
-    BuildInverseColourTableFast(gGamePalette, gSavedInverseColourTable);
+    for (int i = 0; i < kPaletteBytes; ++i) gPalette.gamePalette[i] = DistinctColour(i);
+    gPalette.gamePalettePtr = gPalette.gamePalette;
+    BuildInverseColourTableFast(gPalette.gamePalette, gPalette.savedInverseColourTable);
     RestoreInverseColourTable();
-    gRemapToGamePalette = colourMode == 0 ? 1 : 0;
+    gPalette.remapToGamePalette = colourMode == 0 ? 1 : 0;
     gSpriteColourCubeOnLoad = colourMode == 0 ? 0 : 1;
   }
 
@@ -56,7 +56,7 @@ class TextTest : public EngineTest {
     }
   }
   static std::vector<uint8_t> GamePalette() {
-    return std::vector<uint8_t>(gGamePalette, gGamePalette + kPaletteBytes);
+    return std::vector<uint8_t>(gPalette.gamePalette, gPalette.gamePalette + kPaletteBytes);
   }
 
   // A font of two-row glyphs drawn from pictures, where a letter stands for an index
@@ -77,7 +77,7 @@ class TextTest : public EngineTest {
     tiny_.stripWidth = 6;
     tiny_.stripHeight = 2;
     tiny_.stripPixels = tinyStrip_.data();
-    std::memcpy(tiny_.palette, gGamePalette, sizeof tiny_.palette);
+    std::memcpy(tiny_.palette, gPalette.gamePalette, sizeof tiny_.palette);
   }
 
   static uint8_t FromPicture(char c) { return c == '.' ? 0 : static_cast<uint8_t>(c - 'a' + 11); }

@@ -37,13 +37,9 @@ struct Flag {
 
 class VideoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetProgram();
-    ResetPaletteState();
-  }
+  void SetUp() override { ResetProgram(); }
   void TearDown() override {
     ResetProgram();
-    ResetPaletteState();
     plat::SetCurrent(nullptr);
   }
 
@@ -526,15 +522,16 @@ TEST_F(VideoTest, EightBitModeHasRampsUntilTheGamePaletteArrives) {
   EXPECT_EQ(entry(73), (std::vector<int>{255, 0, 0}));
   for (int i : {0, 9, 202, 245, 246, 255}) EXPECT_EQ(entry(i), systemEntry(i)) << i;
 
-  for (int i = 0; i < 768; ++i) gGamePalette[i] = static_cast<uint8_t>(i * 7 + 1);
+  for (int i = 0; i < 768; ++i) gPalette.gamePalette[i] = static_cast<uint8_t>(i * 7 + 1);
   UploadPalette(0);
   sent = p.RecordsOf(Record::Kind::Palette);
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[1].a, 10);
   EXPECT_EQ(sent[1].b, 236);
   for (int i = 10; i <= 245; ++i)
-    EXPECT_EQ(entry(i), (std::vector<int>{gGamePalette[i * 3], gGamePalette[i * 3 + 1],
-                                          gGamePalette[i * 3 + 2]}))
+    EXPECT_EQ(entry(i),
+              (std::vector<int>{gPalette.gamePalette[i * 3], gPalette.gamePalette[i * 3 + 1],
+                                gPalette.gamePalette[i * 3 + 2]}))
         << i;
   for (int i : {0, 5, 9, 246, 250, 255}) EXPECT_EQ(entry(i), systemEntry(i)) << i;
 }
@@ -556,7 +553,7 @@ TEST_F(VideoTest, UploadWithClearShowsABlackPageFirst) {
 
 TEST_F(VideoTest, ApplyScreenPaletteSendsTheWholePaletteAgain) {
   HeadlessPlatform& p = OpenMode(640, 480, 8);
-  gGamePalette[100 * 3] = 77;
+  gPalette.gamePalette[100 * 3] = 77;
   UploadPalette(0);
   std::vector<uint8_t> expected(p.Palette(), p.Palette() + 768);
   std::vector<uint8_t> black(768, 0);
