@@ -13,6 +13,8 @@
 #include "game/screens/frame_clock.h"
 #include "game/screens/screen_flags.h"
 #include "graphics/palette/game_palette.h"
+#include "graphics/pictures/bmp.h"
+#include "graphics/pictures/spr24.h"
 #include "graphics/video/video.h"
 
 namespace tc {
@@ -25,6 +27,8 @@ const ProgramRecord kRecords[] = {
     // TC_PROGRAM_RECORD("graphics/sprite", ReleaseSprites, gSprites),
     TC_PROGRAM_RECORD("graphics/video", nullptr, gVideo),
     TC_PROGRAM_RECORD("graphics/palette", ReleasePalette, gPalette),
+    TC_PROGRAM_RECORD("graphics/pictures/bmp", nullptr, gBmp),
+    TC_PROGRAM_RECORD("graphics/pictures/spr24", ReleaseSpr24, gSpr24),
     {"", nullptr, nullptr, nullptr},
 };
 

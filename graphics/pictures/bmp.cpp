@@ -12,7 +12,7 @@
 
 namespace tc {
 
-uint8_t gBmp8Palette[768];
+BmpState gBmp;
 
 namespace {
 
@@ -189,9 +189,9 @@ uint8_t* LoadBmp8(const char* path, int32_t* width, int32_t* height) {
     std::memcpy(pixels + static_cast<int64_t>(y) * v.width,
                 v.pixels + (v.height - 1 - y) * v.rowLength, static_cast<size_t>(v.width));
   }
-  std::memset(gBmp8Palette, 0, sizeof gBmp8Palette);
+  std::memset(gBmp.bmp8Palette, 0, sizeof gBmp.bmp8Palette);
   for (int i = 0; i < v.colours; ++i) {
-    for (int c = 0; c < 3; ++c) gBmp8Palette[i * 3 + c] = v.table[i * 4 + 2 - c];
+    for (int c = 0; c < 3; ++c) gBmp.bmp8Palette[i * 3 + c] = v.table[i * 4 + 2 - c];
   }
   return pixels;
 }

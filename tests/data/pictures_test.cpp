@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "core/cdata.h"
 #include "core/memory.h"
 #include "core/tuning.h"
@@ -65,14 +66,14 @@ class DataPicturesTest : public test::EngineTest {
  protected:
   void SetUp() override {
     ResetFonts();
-    ResetSpr24State();
+    ResetProgram();
     EngineTest::SetUp();
     ASSERT_NE(getcwd(saved_, sizeof saved_), nullptr);
     ASSERT_EQ(chdir(TC_DATA_STAGE), 0) << TC_DATA_STAGE;
   }
   void TearDown() override {
     ResetFonts();
-    ResetSpr24State();
+    ResetProgram();
     EngineTest::TearDown();
     ASSERT_EQ(chdir(saved_), 0);
   }
@@ -80,7 +81,7 @@ class DataPicturesTest : public test::EngineTest {
   // The engine on width x (3/4 width) in the colour mode, set up as start-up sets it there.
   void UseMode(int width, int colourMode) {
     ResetFonts();
-    ResetSpr24State();
+    ResetProgram();
     ResetAll();
     StartEngine(width, width * 3 / 4, colourMode);
     ASSERT_EQ(AllocInverseColourTables(), 1);
@@ -175,7 +176,7 @@ TEST_P(EveryMode, FieldPicturesLoadMasked) {
     EXPECT_EQ(h.xOffset, 0);
     EXPECT_EQ(h.yOffset, 0);
 
-    Spr24Image& im = gSpr24Slots[slot];
+    Spr24Image& im = gSpr24.slots[slot];
     ASSERT_EQ(LoadSpr24Image(&im, path.c_str(), nullptr, 0, 0), 1);
     EXPECT_EQ(im.FrameCount, 3);
     EXPECT_EQ(im.Width, ScaleLayoutSize(h.width, gVideo.displayInfo));
@@ -210,7 +211,7 @@ TEST_F(DataPicturesTest, FieldPicturesLieOverTheirCells) {
 
   // Layout point (x, y) inside the picture of `slot` stamped with its corner at (x0, y0).
   auto opaque = [&](int slot, double x0, double y0, double x, double y, int frame) {
-    const Spr24Image& im = gSpr24Slots[slot];
+    const Spr24Image& im = gSpr24.slots[slot];
     const int32_t px = static_cast<int32_t>(x - x0), py = static_cast<int32_t>(y - y0);
     if (px < 0 || py < 0 || px >= im.Width || py >= im.Height) return false;
     return FramePixel(im, frame, px, py) != kKeyOfMode[4];
@@ -219,9 +220,8 @@ TEST_F(DataPicturesTest, FieldPicturesLieOverTheirCells) {
   const int32_t hr = g.PlaneH / 2, hc = g.PlaneW / 2;  // the middle cell, valid on every plane
   ASSERT_EQ(IsValidCell(hr, hc), 1);
   const double X = CellScreenX(hr, hc), Y = CellScreenY(hr, hc), side = 0.7 * g.PieceW0;
-  ASSERT_EQ(LoadSpr24Image(&gSpr24Slots[0], Path("FIELD", "ELEMENT", "J24").c_str(), nullptr, 0,
-                           0),
-            1);
+  ASSERT_EQ(
+      LoadSpr24Image(&gSpr24.slots[0], Path("FIELD", "ELEMENT", "J24").c_str(), nullptr, 0, 0), 1);
   const double ex = static_cast<int32_t>(X + g.FieldElDX + 0.5);
   const double ey = static_cast<int32_t>(Y + g.FieldElDY + 0.5);
   for (int f = 0; f < 3; ++f)
@@ -233,10 +233,10 @@ TEST_F(DataPicturesTest, FieldPicturesLieOverTheirCells) {
   for (int shape = 0; shape < 6; ++shape) {
     const int slot = 1 + shape;
     SCOPED_TRACE(kFieldPictures[slot]);
-    ASSERT_EQ(LoadSpr24Image(&gSpr24Slots[slot], Path("FIELD", kFieldPictures[slot], "J24").c_str(),
-                             nullptr, 0, 0),
+    ASSERT_EQ(LoadSpr24Image(&gSpr24.slots[slot],
+                             Path("FIELD", kFieldPictures[slot], "J24").c_str(), nullptr, 0, 0),
               1);
-    const Spr24Image& im = gSpr24Slots[slot];
+    const Spr24Image& im = gSpr24.slots[slot];
     const double sx = static_cast<int32_t>(X + g.StoneDX + 0.5 - im.Width * 0.5);
     const double sy = static_cast<int32_t>(Y + g.StoneDY + 0.5 - im.Height * 0.5);
     static Grid grid;

@@ -118,7 +118,7 @@ TEST_F(BmpTest, SaverWritesPaddedBottomUpRowsAndAFourTimesPalette) {
   EXPECT_EQ(h, 2);
   EXPECT_EQ(std::memcmp(back, px, 10), 0);
   MemFree(back);
-  for (int i = 0; i < 768; ++i) ASSERT_EQ(gBmp8Palette[i], (i % 64) * 4) << i;
+  for (int i = 0; i < 768; ++i) ASSERT_EQ(gBmp.bmp8Palette[i], (i % 64) * 4) << i;
 
   const ScreenImage none{5, 2, 10, nullptr};
   EXPECT_EQ(SaveBmp8(&none, palette6, "N.BMP"), 0);
@@ -149,9 +149,9 @@ TEST_F(BmpTest, PixelsAreTakenAtTheHeadersOffset) {
     }
     MemFree(px);
     const int entries = c.file.colours == 0 ? 256 : static_cast<int>(c.file.colours);
-    EXPECT_EQ(gBmp8Palette[3 * 7 + 0], 21);  // R of entry 7
-    EXPECT_EQ(gBmp8Palette[3 * 7 + 2], 7);   // B
-    EXPECT_EQ(gBmp8Palette[3 * 255 + 0], entries == 256 ? static_cast<uint8_t>(3 * 255) : 0);
+    EXPECT_EQ(gBmp.bmp8Palette[3 * 7 + 0], 21);  // R of entry 7
+    EXPECT_EQ(gBmp.bmp8Palette[3 * 7 + 2], 7);   // B
+    EXPECT_EQ(gBmp.bmp8Palette[3 * 255 + 0], entries == 256 ? static_cast<uint8_t>(3 * 255) : 0);
   }
 }
 
