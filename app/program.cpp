@@ -15,6 +15,7 @@
 #include "graphics/palette/game_palette.h"
 #include "graphics/pictures/bmp.h"
 #include "graphics/pictures/spr24.h"
+#include "graphics/text/text_layers.h"
 #include "graphics/video/video.h"
 
 namespace tc {
@@ -29,6 +30,7 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("graphics/palette", ReleasePalette, gPalette),
     TC_PROGRAM_RECORD("graphics/pictures/bmp", nullptr, gBmp),
     TC_PROGRAM_RECORD("graphics/pictures/spr24", ReleaseSpr24, gSpr24),
+    TC_PROGRAM_RECORD("graphics/text", ReleaseText, gText),
     {"", nullptr, nullptr, nullptr},
 };
 

@@ -13,11 +13,6 @@ namespace tc {
 
 namespace {
 
-constexpr TextLayer kMainStart = {471, 1001, 0, 0, 150, 1024, 768, &gFont1G, -1, nullptr, 0, 0};
-constexpr TextLayer kBannerStart = {470, 1000, 200, 0, 200, 400, 80, &gFont1W, -1, nullptr, 0, 0};
-constexpr TextLayer kGoalStart = {473, 1003, 370, 6, 201, 350, 40, &gFont1W, -1, nullptr, 0, 0};
-constexpr TextLayer kHintStart = {475, 1005, 0, 738, 203, 1024, 30, &gFont1G, -1, nullptr, 0, 0};
-
 bool SlotsValid(const TextLayer& layer) {
   return layer.spriteSlot < static_cast<uint32_t>(kSpriteSlots) &&
          layer.objectIndex < static_cast<uint32_t>(kObjectCount);
@@ -85,16 +80,14 @@ void DrawGlyph(const TextLayer& layer, const Font& font, const CharEntry& glyph,
 
 }  // namespace
 
-TextLayer gMainTextLayer = kMainStart;
-TextLayer gBannerTextLayer = kBannerStart;
-TextLayer gGoalTextLayer = kGoalStart;
-TextLayer gHintTextLayer = kHintStart;
+TextState gText;
 
 int LoadFonts() {
   int ok = 1;
-  for (Font* f : {&gMsgFont, &gFont1G, &gFont1W, &gFont5x5})
+  for (Font* f : {&gText.msgFont, &gText.font1G, &gText.font1W, &gText.font5x5})
     if (!LoadFont(f)) ok = 0;
-  for (TextLayer* l : {&gBannerTextLayer, &gMainTextLayer, &gGoalTextLayer, &gHintTextLayer})
+  for (TextLayer* l :
+       {&gText.bannerTextLayer, &gText.mainTextLayer, &gText.goalTextLayer, &gText.hintTextLayer})
     if (!CreateTextLayer(l)) ok = 0;
   return ok;
 }
@@ -220,12 +213,9 @@ void DrawTextToLayer(TextLayer* layer, int32_t x, int32_t y, const char* text, i
   }
 }
 
-void ResetTextState() {
-  ResetFonts();
-  gMainTextLayer = kMainStart;
-  gBannerTextLayer = kBannerStart;
-  gGoalTextLayer = kGoalStart;
-  gHintTextLayer = kHintStart;
+void ReleaseText() {
+  for (Font* f : {&gText.font1G, &gText.font1W, &gText.msgFont, &gText.font5x5})
+    FreeSprite(&f->sprite);
 }
 
 }  // namespace tc

@@ -23,7 +23,7 @@
 #include "graphics/pictures/image.h"
 #include "graphics/pictures/spr24.h"
 #include "graphics/pictures/spr24_resample.h"
-#include "graphics/text/fonts.h"
+#include "graphics/text/text_layers.h"
 #include "tests/graphics/object_fixture.h"
 
 namespace tc {
@@ -65,14 +65,12 @@ uint32_t FramePixel(const Spr24Image& im, int frame, int32_t x, int32_t y) {
 class DataPicturesTest : public test::EngineTest {
  protected:
   void SetUp() override {
-    ResetFonts();
     ResetProgram();
     EngineTest::SetUp();
     ASSERT_NE(getcwd(saved_, sizeof saved_), nullptr);
     ASSERT_EQ(chdir(TC_DATA_STAGE), 0) << TC_DATA_STAGE;
   }
   void TearDown() override {
-    ResetFonts();
     ResetProgram();
     EngineTest::TearDown();
     ASSERT_EQ(chdir(saved_), 0);
@@ -80,7 +78,6 @@ class DataPicturesTest : public test::EngineTest {
 
   // The engine on width x (3/4 width) in the colour mode, set up as start-up sets it there.
   void UseMode(int width, int colourMode) {
-    ResetFonts();
     ResetProgram();
     ResetAll();
     StartEngine(width, width * 3 / 4, colourMode);
@@ -120,7 +117,7 @@ std::vector<Mode> AllModes() {
 TEST_P(EveryMode, FontsLoadWithEveryGlyphDrawn) {
   std::vector<uint8_t> palette = StagedBytes(kPalettePath);
   ASSERT_EQ(palette.size(), static_cast<size_t>(kPaletteBytes));
-  for (Font* font : {&gMsgFont, &gFont1G, &gFont1W, &gFont5x5}) {
+  for (Font* font : {&gText.msgFont, &gText.font1G, &gText.font1W, &gText.font5x5}) {
     SCOPED_TRACE(font->fileName);
     ASSERT_EQ(LoadFont(font), 1);
     CharEntry table[256];

@@ -39,7 +39,6 @@ class LoadPassTest : public ::testing::Test {
     FreeSprite(&sprite_);
     ResetSpriteState();
     ResetProgram();
-    ResetProgram();
   }
 
   static void UseDisplay(int width) {

@@ -66,7 +66,6 @@ class SpriteTest : public ::testing::Test {
     FreeSprite(&sprite_);
     ResetSpriteState();
     ResetProgram();
-    ResetProgram();
     folder_.Leave();
   }
 

@@ -61,7 +61,6 @@ class Spr24Test : public ::testing::Test {
   }
   void TearDown() override {
     ResetProgram();
-    ResetProgram();
     gVideo.displayInfo = {};
     gVideo.pageCount = 0;
     std::filesystem::remove_all(dir_);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "graphics/palette/game_palette.h"
 #include "graphics/palette/inverse_colour_table.h"
 #include "graphics/text/text_layers.h"
@@ -20,13 +21,13 @@ namespace tc::test {
 class TextTest : public EngineTest {
  protected:
   void SetUp() override {
-    ResetTextState();
+    ResetProgram();
     EngineTest::SetUp();
     folder_.Enter("tc-text");
     UseMode(1024, 4);
   }
   void TearDown() override {
-    ResetTextState();
+    ResetProgram();
     EngineTest::TearDown();
     folder_.Leave();
   }
@@ -34,7 +35,7 @@ class TextTest : public EngineTest {
   // The engine on width x (3/4 width) in the colour mode, loading as the game sets it up there:
   // 8-bit displays remap to the game palette, direct-colour ones use a file's cube while loading.
   void UseMode(int width, int colourMode) {
-    ResetTextState();
+    ResetProgram();
     ResetAll();
     StartEngine(width, width * 3 / 4, colourMode);
     ASSERT_EQ(AllocInverseColourTables(), 1);
