@@ -12,6 +12,8 @@
 #include "core/score_file.h"
 #include "game/screens/frame_clock.h"
 #include "game/screens/screen_flags.h"
+#include "graphics/effects/effect_pool.h"
+#include "graphics/effects/lens.h"
 #include "graphics/palette/game_palette.h"
 #include "graphics/pictures/bmp.h"
 #include "graphics/pictures/spr24.h"
@@ -31,6 +33,8 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("graphics/pictures/bmp", nullptr, gBmp),
     TC_PROGRAM_RECORD("graphics/pictures/spr24", ReleaseSpr24, gSpr24),
     TC_PROGRAM_RECORD("graphics/text", ReleaseText, gText),
+    TC_PROGRAM_RECORD("graphics/effects/effect_pool", nullptr, gEffects),
+    TC_PROGRAM_RECORD("graphics/effects/lens", FreeLensSlots, gLens),
     {"", nullptr, nullptr, nullptr},
 };
 

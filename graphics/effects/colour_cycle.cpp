@@ -63,7 +63,7 @@ void Step(LensSlot& s) {
 
 int CycleColours(uint32_t slot, float dt) {
   if (slot >= kLensSlotCount) return 0;
-  LensSlot& s = gLensSlots[slot];
+  LensSlot& s = gLens.slots[slot];
   if (s.Picture.Pixels == nullptr) return 0;
   if (!s.TablesBuilt) {
     s.TablesBuilt = 1;

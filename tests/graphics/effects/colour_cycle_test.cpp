@@ -34,12 +34,12 @@ class ColourCycleTest : public ::testing::Test {
   }
   // Slot 1 holds a picture of the given pixels (one row).
   static void Picture(const std::vector<uint8_t>& pixels) {
-    ScreenImage& p = gLensSlots[1].Picture;
+    ScreenImage& p = gLens.slots[1].Picture;
     ASSERT_EQ(AllocScreenImage(&p, static_cast<int32_t>(pixels.size()), 1), 1);
     std::memcpy(p.Pixels, pixels.data(), pixels.size());
   }
   static std::vector<uint8_t> Pixels() {
-    const ScreenImage& p = gLensSlots[1].Picture;
+    const ScreenImage& p = gLens.slots[1].Picture;
     return {p.Pixels, p.Pixels + p.Size};
   }
 };
@@ -48,7 +48,7 @@ TEST_F(ColourCycleTest, ThreeColoursFormABrightestFirstPingPongCycleOfFive) {
   Picture({20, 21, 22, 5});     // 5 is a used index too: four colours
   SetColour(5, 255, 255, 255);  // brightest of all
   ASSERT_EQ(CycleColours(1, 0.0f), 1);
-  const LensSlot& s = gLensSlots[1];
+  const LensSlot& s = gLens.slots[1];
   EXPECT_EQ(s.CycleLength, 7);  // a, b, c, d, d, c, b
   EXPECT_EQ(std::vector<uint8_t>(s.CycleOrder, s.CycleOrder + 7),
             (std::vector<uint8_t>{5, 21, 22, 20, 20, 22, 21}));
@@ -79,8 +79,8 @@ TEST_F(ColourCycleTest, StepsOnlyPastThePeriodAndRestartsTheTime) {
   };
   for (const Step& st : steps) {
     ASSERT_EQ(CycleColours(1, st.dt), 1);
-    EXPECT_FLOAT_EQ(gLensSlots[1].Time, st.timeAfter);
-    EXPECT_EQ(gLensSlots[1].CyclePosition, st.position);
+    EXPECT_FLOAT_EQ(gLens.slots[1].Time, st.timeAfter);
+    EXPECT_EQ(gLens.slots[1].CyclePosition, st.position);
   }
   // Position 3 of the cycle 21 22 20 20 22: each colour three places on.
   EXPECT_EQ(Pixels(), (std::vector<uint8_t>{20, 22, 21}));
@@ -101,7 +101,7 @@ TEST_F(ColourCycleTest, PositionWalksToEachEndAndBack) {
     std::vector<int32_t> seen;
     for (size_t i = 0; i < c.positions.size(); ++i) {
       ASSERT_EQ(CycleColours(1, 0.02f), 1);
-      seen.push_back(gLensSlots[1].CyclePosition);
+      seen.push_back(gLens.slots[1].CyclePosition);
     }
     EXPECT_EQ(seen, c.positions);
   }
@@ -112,12 +112,12 @@ TEST_F(ColourCycleTest, RefusesSlotsItCannotCycle) {
   EXPECT_EQ(CycleColours(0, 1.0f), 0);  // no picture
   Picture({20, 21, 22});
   ASSERT_EQ(CycleColours(1, 0.0f), 1);
-  gLensSlots[1].CyclePosition = 5;  // outside the cycle
+  gLens.slots[1].CyclePosition = 5;  // outside the cycle
   EXPECT_EQ(CycleColours(1, 1.0f), 0);
-  gLensSlots[1].CyclePosition = 0;
-  gLensSlots[1].BasePicture.Width = 2;  // copy no longer matches the picture
+  gLens.slots[1].CyclePosition = 0;
+  gLens.slots[1].BasePicture.Width = 2;  // copy no longer matches the picture
   EXPECT_EQ(CycleColours(1, 1.0f), 0);
-  gLensSlots[1].BasePicture.Width = 3;
+  gLens.slots[1].BasePicture.Width = 3;
 }
 
 TEST(ColourBrightnessTest, BrighterSortsFirstWithTiesByGreenRedAndIndex) {

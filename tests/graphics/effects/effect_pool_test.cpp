@@ -19,7 +19,6 @@ class EffectPoolTest : public test::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     StartEngine(1024, 768, 0);
-    ResetEffectPool();
     auto pixel = [](int, int, int) -> uint8_t { return 9; };
     test::MakeSprite(kSlotExplosion, std::vector<test::FrameShape>(4, {4, 4, 2, 2}), pixel);
     test::MakeSprite(kSlotFlash, std::vector<test::FrameShape>(2, {4, 4, 2, 2}), pixel);
@@ -27,10 +26,6 @@ class EffectPoolTest : public test::EngineTest {
     gSpriteListTable = list_;
     gSpriteListCount = 3;
     ASSERT_EQ(InitEffects(), 1);
-  }
-  void TearDown() override {
-    ResetEffectPool();
-    EngineTest::TearDown();
   }
   static const SpriteObject& Object(int index) { return gObjectTable[kEffectFirstObject + index]; }
   SpriteFileEntry list_[3] = {
@@ -139,7 +134,7 @@ TEST_F(EffectPoolTest, AFreedRecordIsReusedFromFrameZeroAndClearHidesAll) {
     EXPECT_EQ(Object(i).layer, -1);
   }
   EXPECT_EQ(IsEffectKindActive(0), 0);
-  EXPECT_EQ(gEffectPool.Records[1].ObjectIndex, 951u);
+  EXPECT_EQ(gEffects.pool.Records[1].ObjectIndex, 951u);
 }
 
 TEST_F(EffectPoolTest, PositionsAreLayoutPixelsScaledToTheDisplay) {
