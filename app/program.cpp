@@ -14,9 +14,13 @@
 #include "game/screens/screen_flags.h"
 #include "graphics/effects/effect_pool.h"
 #include "graphics/effects/lens.h"
+#include "graphics/load_passes.h"
+#include "graphics/objects.h"
 #include "graphics/palette/game_palette.h"
 #include "graphics/pictures/bmp.h"
 #include "graphics/pictures/spr24.h"
+#include "graphics/renderer.h"
+#include "graphics/sprite.h"
 #include "graphics/text/text_layers.h"
 #include "graphics/video/video.h"
 
@@ -30,6 +34,10 @@ const ProgramRecord kRecords[] = {
     // TC_PROGRAM_RECORD("graphics/sprite", ReleaseSprites, gSprites),
     TC_PROGRAM_RECORD("graphics/video", nullptr, gVideo),
     TC_PROGRAM_RECORD("graphics/palette", ReleasePalette, gPalette),
+    TC_PROGRAM_RECORD("graphics/sprite", ReleaseSprites, gSprites),
+    TC_PROGRAM_RECORD("graphics/load_passes", nullptr, gLoadPasses),
+    TC_PROGRAM_RECORD("graphics/objects", nullptr, gObjects),
+    TC_PROGRAM_RECORD("graphics/renderer", ReleaseRenderer, gRenderer),
     TC_PROGRAM_RECORD("graphics/pictures/bmp", nullptr, gBmp),
     TC_PROGRAM_RECORD("graphics/pictures/spr24", ReleaseSpr24, gSpr24),
     TC_PROGRAM_RECORD("graphics/text", ReleaseText, gText),

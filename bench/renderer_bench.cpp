@@ -185,7 +185,7 @@ void BM_LoadSprite_800x600(benchmark::State& state) {
   tc::gVideo.displayInfo.Height = 600;
   tc::gVideo.displayInfo.ColourMode = 1;
   tc::InitDisplayInfo(&tc::gVideo.displayInfo);
-  tc::gSpriteColourCubeOnLoad = 1;
+  tc::gSprites.colourCubeOnLoad = 1;
   tc::AllocInverseColourTables();
   constexpr int kFrames = 8, kSide = 64;
   std::vector<uint8_t> file(f::kSpriteHeaderSize + kFrames * f::kSpriteFrameRecordSize, 0);
@@ -241,8 +241,6 @@ struct Scene {
   tc::SpriteObject* digit = nullptr;
 
   Scene(int colourMode, bool stampField) {
-    tc::ResetSpriteState();
-    tc::ResetRendererState();
     tc::ResetProgram();
     tc::plat::HeadlessConfig cfg;
     cfg.flipCrc = false;
@@ -269,24 +267,22 @@ struct Scene {
     for (int i = 0; i < 20; ++i) Show(200 + i, 1, 60 + i * 45, 700, 3);
     for (int i = 0; i < 10; ++i) Show(1000 + i, 2, 700 + i * 26, 740, 5);
     walker = Show(300, 0, 100, 100, 4);
-    digit = &tc::gObjectTable[1009];
+    digit = &tc::gObjects.table[1009];
     if (stampField)
       for (int i = 0; i < 169; ++i) {
-        tc::StampObject(&tc::gObjectTable[i]);
-        tc::HideObject(&tc::gObjectTable[i]);
+        tc::StampObject(&tc::gObjects.table[i]);
+        tc::HideObject(&tc::gObjects.table[i]);
       }
     for (int i = 0; i < 4; ++i) tc::RenderFrame();
   }
   ~Scene() {
-    tc::ResetSpriteState();
-    tc::ResetRendererState();
     tc::ResetProgram();
     tc::plat::SetCurrent(nullptr);
   }
 
   template <class Pixel>
   static void Make(int slot, int frames, int w, int h, Pixel pixel) {
-    tc::Sprite& s = tc::gSpriteTable[slot];
+    tc::Sprite& s = tc::gSprites.table[slot];
     tc::AllocFrames(&s, frames);
     s.frameCount = frames;
     s.lastDecoded = -1;
@@ -308,8 +304,8 @@ struct Scene {
     }
   }
   static tc::SpriteObject* Show(int slot, int sprite, int x, int y, int layer) {
-    tc::SpriteObject* o = &tc::gObjectTable[slot];
-    tc::AttachSprite(&tc::gSpriteTable[sprite], o);
+    tc::SpriteObject* o = &tc::gObjects.table[slot];
+    tc::AttachSprite(&tc::gSprites.table[sprite], o);
     tc::PlaceObject(o, x, y, layer);
     return o;
   }

@@ -43,8 +43,6 @@ void BM_ClearAndDrawHintLine(benchmark::State& state) {
   }
   gText.font1G.stripPixels = nullptr;
   ResetProgram();
-  ResetSpriteState();
-  ResetRendererState();
 }
 BENCHMARK(BM_ClearAndDrawHintLine);
 

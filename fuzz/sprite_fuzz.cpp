@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kAt = tc::formats::kSpriteHeaderInverseTableSize;
   const bool hasCube =
       size >= kAt + 4 && (data[kAt] | data[kAt + 1] | data[kAt + 2] | data[kAt + 3]) != 0;
-  tc::gSpriteColourCubeOnLoad = hasCube ? 1 : 0;
-  tc::Sprite& sprite = tc::gSpriteTable[0];
+  tc::gSprites.colourCubeOnLoad = hasCube ? 1 : 0;
+  tc::Sprite& sprite = tc::gSprites.table[0];
   if (tc::LoadSprite(&sprite, path.c_str()) && sprite.frames != nullptr) {
     for (int32_t i = 0; i < sprite.frameCount; ++i) {
       const tc::SpriteFrame& fr = sprite.frames[i];

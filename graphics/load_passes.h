@@ -9,10 +9,14 @@
 
 namespace tc {
 
-// Resampling settings: the layout point frames are scaled about, how many key samples keep a
-// destination pixel transparent, the value key samples take in the mix, nearest-sample mode.
-extern int gRescaleOriginX, gRescaleOriginY, gRescaleKeyThreshold, gRescaleKeyReplacement,
-    gRescaleNearest;
+// Everything the load passes change while they run: the resampling settings (the layout point
+// frames are scaled about, how many key samples keep a destination pixel transparent, the value
+// key samples take in the mix, nearest-sample mode).
+struct LoadPassState {
+  int rescaleOriginX = 0, rescaleOriginY = 0, rescaleKeyThreshold = 1, rescaleKeyReplacement = 0,
+      rescaleNearest = 0;
+};
+extern LoadPassState gLoadPasses;
 
 // Pixels equal to index take the colour cube's index for its colour, then the old key's
 // pixels become index, which is the frame's new key.

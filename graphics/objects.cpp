@@ -11,7 +11,7 @@
 
 namespace tc {
 
-SpriteObject gObjectTable[kObjectCount];
+ObjectState gObjects;
 
 namespace {
 
@@ -38,7 +38,7 @@ void Mark(const SpriteObject* object) {
 
 // The sprite record was emptied: objects that showed it show nothing from now on.
 void DetachReleasedSprite(const Sprite* sprite) {
-  for (SpriteObject& o : gObjectTable)
+  for (SpriteObject& o : gObjects.table)
     if (o.sprite == sprite) o.sprite = nullptr;
 }
 
@@ -56,14 +56,14 @@ void ClampClip(Rect* clip) {
 }  // namespace
 
 void ClearObjectTable() {
-  std::memset(static_cast<void*>(gObjectTable), 0, sizeof gObjectTable);
-  for (SpriteObject& o : gObjectTable) {
+  std::memset(static_cast<void*>(gObjects.table), 0, sizeof gObjects.table);
+  for (SpriteObject& o : gObjects.table) {
     o.layer = -1;
     o.loop = 1;
     o.direction = 1;
     o.clip = WholeScreen();
   }
-  gSpriteReleasedHook = DetachReleasedSprite;
+  gSprites.releasedHook = DetachReleasedSprite;
 }
 
 bool HasFrames(const SpriteObject* object) {
@@ -225,7 +225,7 @@ void SetObjectClip(SpriteObject* object, int32_t x0, int32_t y0, int32_t x1, int
 void SetAllObjectsClip(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   Rect clip{x0, y0, x1, y1};
   ClampClip(&clip);
-  for (SpriteObject& o : gObjectTable) o.clip = clip;
+  for (SpriteObject& o : gObjects.table) o.clip = clip;
 }
 
 void GetObjectClip(const SpriteObject* object, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {

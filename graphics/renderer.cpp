@@ -14,7 +14,6 @@
 namespace tc {
 
 RendererState gRenderer;
-int gFlyerShown = 0;
 
 namespace {
 
@@ -44,20 +43,6 @@ int32_t Pages() { return std::clamp(gVideo.pageCount, 1, kHistoryPages); }
 // pixel of the page is already right. The history itself is kept exactly as before, so the
 // whole-page paths work on unchanged.
 
-// What decides the pixels an object puts on the page.
-struct DrawnObject {
-  int32_t slot, layer;
-  const Sprite* sprite;
-  const SpriteFrame* frames;
-  int32_t frame;
-  const PaletteLut* lut;
-  int64_t x0, y0;
-  int32_t width, height;
-  uint8_t key;
-  Rect clip;
-  Rect area;  // box within the clip and the screen (inclusive); x0 > x1 when nothing shows
-};
-
 bool SameDrawing(const DrawnObject& a, const DrawnObject& b) {
   return a.slot == b.slot && a.layer == b.layer && a.sprite == b.sprite && a.frames == b.frames &&
          a.frame == b.frame && a.lut == b.lut && a.x0 == b.x0 && a.y0 == b.y0 &&
@@ -65,38 +50,8 @@ bool SameDrawing(const DrawnObject& a, const DrawnObject& b) {
          a.clip.y0 == b.clip.y0 && a.clip.x1 == b.clip.x1 && a.clip.y1 == b.clip.y1;
 }
 
-constexpr int kPageMarks = 512;
-constexpr int kChangedRects = 8192;
-
-struct PageRecord {
-  bool valid;  // the page shows the background under `drawn`
-  plat::Surface surface;
-  int32_t pages;
-  int32_t count;
-  DrawnObject drawn[kObjectCount];
-  // History records of this page made by the frames' own object drawing: one run.
-  int32_t ownRuns, ownBegin, ownEnd;
-  // Rectangles marked by object operations since the page was last drawn.
-  int32_t markCount;
-  bool marksLost;
-  Rect marks[kPageMarks];
-};
-
-struct PartialState {
-  PageRecord pages[kHistoryPages];
-  DrawnObject next[kObjectCount];  // this frame's list
-  int32_t nextCount;
-  bool nextPlain;  // every object of the list takes the plain sprite path
-  int32_t oldIndex[kObjectCount];
-  Rect changed[kChangedRects];
-  int32_t changedCount;
-  bool inFramePasses;  // the frame's own object drawing records into the history
-  bool drawFailed;     // a frame of the list could not be decoded
-};
-PartialState gPartial;
-
 void ForgetPages() {
-  for (PageRecord& p : gPartial.pages) {
+  for (PageRecord& p : gRenderer.partial.pages) {
     p.valid = false;
     p.ownRuns = 0;
     p.markCount = 0;
@@ -124,7 +79,7 @@ Rect BoxArea(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
 }
 
 void AddChanged(const Rect& r) {
-  PartialState& g = gPartial;
+  PartialState& g = gRenderer.partial;
   if (Empty(r)) return;
   if (g.changedCount < kChangedRects) {
     g.changed[g.changedCount++] = r;
@@ -141,7 +96,7 @@ void AddChanged(const Rect& r) {
 // pixels that neither covered; they are restored and redrawn like the others. Long lists
 // (pictures' history) stay as they are: merging them would cost more than it saves.
 void MergeChanged() {
-  PartialState& g = gPartial;
+  PartialState& g = gRenderer.partial;
   constexpr int32_t kMergeLimit = 256;
   if (g.changedCount > kMergeLimit) return;
   for (int32_t i = 0; i < g.changedCount; ++i) {
@@ -162,12 +117,12 @@ void MergeChanged() {
 
 // The draw list as DrawObject would draw it, with whether every entry is a plain sprite.
 void BuildDrawnList() {
-  PartialState& g = gPartial;
+  PartialState& g = gRenderer.partial;
   const RendererState& r = gRenderer;
   g.nextCount = 0;
-  g.nextPlain = gFlyerShown == 0;
+  g.nextPlain = gRenderer.flyerShown == 0;
   for (int32_t i = 0; i < r.drawCount; ++i) {
-    const SpriteObject& o = gObjectTable[r.drawOrder[i].slot];
+    const SpriteObject& o = gObjects.table[r.drawOrder[i].slot];
     if (o.drawCallback != nullptr || o.twoPass || o.transformed) g.nextPlain = false;
     if (!FrameValid(&o)) continue;
     const SpriteFrame& fr = o.sprite->frames[o.frame];
@@ -198,7 +153,7 @@ void BuildDrawnList() {
 
 // Whether the page may be brought up to date by redrawing only what changed on it.
 bool PartialFramePossible(const plat::Surface& target) {
-  const PartialState& g = gPartial;
+  const PartialState& g = gRenderer.partial;
   const int32_t pages = Pages();
   const PageRecord& rec = g.pages[gRenderer.currentPage];
   if (!g.nextPlain || !rec.valid || rec.marksLost || rec.pages != pages) return false;
@@ -216,7 +171,7 @@ bool PartialFramePossible(const plat::Surface& target) {
 
 // The rectangles where the page differs from this frame's picture.
 void CollectChanges() {
-  PartialState& g = gPartial;
+  PartialState& g = gRenderer.partial;
   RendererState& r = gRenderer;
   const PageRecord& rec = g.pages[r.currentPage];
   g.changedCount = 0;
@@ -317,8 +272,8 @@ void RecordBox(const Rect& box) {
     return;
   }
   r.history[r.currentPage][count++] = box;
-  if (!gPartial.inFramePasses) return;
-  PageRecord& rec = gPartial.pages[r.currentPage];
+  if (!gRenderer.partial.inFramePasses) return;
+  PageRecord& rec = gRenderer.partial.pages[r.currentPage];
   const int32_t at = count - 1;
   if (rec.ownRuns == 0 || at < rec.ownEnd) {
     rec.ownRuns = 1;
@@ -336,7 +291,8 @@ void SortDrawOrder() {
   RendererState& r = gRenderer;
   r.drawCount = 0;
   for (int32_t slot = kObjectCount - 1; slot >= 0; --slot)
-    if (gObjectTable[slot].layer > 0) r.drawOrder[r.drawCount++] = {slot, gObjectTable[slot].layer};
+    if (gObjects.table[slot].layer > 0)
+      r.drawOrder[r.drawCount++] = {slot, gObjects.table[slot].layer};
   std::sort(
       r.drawOrder, r.drawOrder + r.drawCount,
       [](const DrawOrderPair& a, const DrawOrderPair& b) { return CompareDrawOrder(a, b) < 0; });
@@ -345,7 +301,7 @@ void SortDrawOrder() {
 // The page now shows the background under this frame's list (when every object of it is a
 // plain sprite that could be drawn).
 void RememberPage(const plat::Surface& target, bool drawn) {
-  PartialState& g = gPartial;
+  PartialState& g = gRenderer.partial;
   PageRecord& rec = g.pages[gRenderer.currentPage];
   rec.valid = drawn && g.nextPlain;
   rec.surface = target;
@@ -364,11 +320,12 @@ void PrepareDrawList() {
 // Every object in full, pass 1 and then pass 0.
 void DrawAll() {
   const RendererState& r = gRenderer;
-  PartialState& g = gPartial;
+  PartialState& g = gRenderer.partial;
   g.inFramePasses = true;
   g.drawFailed = false;
   for (int pass = 1; pass >= 0; --pass)
-    for (int32_t i = 0; i < r.drawCount; ++i) DrawObject(&gObjectTable[r.drawOrder[i].slot], pass);
+    for (int32_t i = 0; i < r.drawCount; ++i)
+      DrawObject(&gObjects.table[r.drawOrder[i].slot], pass);
   g.inFramePasses = false;
   gRenderer.clipRect = gRenderer.screenRect;
   RememberPage(r.target, !g.drawFailed);
@@ -383,7 +340,7 @@ void DrawPasses() {
 // those it meets; each object's box still goes to the history as DrawObject records it.
 void DrawChangedParts() {
   RendererState& r = gRenderer;
-  PartialState& g = gPartial;
+  PartialState& g = gRenderer.partial;
   MergeChanged();
   r.historyCounts[r.currentPage] = 0;
   g.pages[r.currentPage].ownRuns = 0;
@@ -398,7 +355,7 @@ void DrawChangedParts() {
   bool failed = false;
   for (int32_t i = 0; i < g.nextCount; ++i) {
     const DrawnObject& d = g.next[i];
-    SpriteObject* o = &gObjectTable[d.slot];
+    SpriteObject* o = &gObjects.table[d.slot];
     // The box GetObjectRect gives a plain object.
     RecordBox({Clamp32(d.x0), Clamp32(d.y0), Clamp32(d.x0 + d.width), Clamp32(d.y0 + d.height)});
     if (Empty(d.area) || Empty(Within(d.area, all))) continue;
@@ -461,13 +418,11 @@ int InitGraphics() {
   return 1;
 }
 
-BackgroundRedrawHook gBackgroundRedrawHook = nullptr;
-
 void RecordHistoryBox(const Rect& box) { RecordBox(box); }
 
 namespace {
 void RedrawBackgroundPictures(const plat::Surface& page) {
-  if (gBackgroundRedrawHook != nullptr) gBackgroundRedrawHook(page);
+  if (gRenderer.backgroundRedrawHook != nullptr) gRenderer.backgroundRedrawHook(page);
 }
 }  // namespace
 
@@ -535,7 +490,7 @@ int RenderFrameWindowed() {
 }
 
 void DrawObject(SpriteObject* o, int pass) {
-  if (gFlyerShown || o == nullptr) return;
+  if (gRenderer.flyerShown || o == nullptr) return;
   if (pass == 1 && (!o->twoPass || o->drawCallback != nullptr)) return;
   if (o->drawCallback != nullptr) {
     o->drawCallback(o);
@@ -559,13 +514,13 @@ void DrawObject(SpriteObject* o, int pass) {
   if (const uint8_t* px = PrepareFrame(o))
     DrawFramePixels(gRenderer.target, o, px);
   else
-    gPartial.drawFailed = true;
+    gRenderer.partial.drawFailed = true;
 }
 
 void StampObject(SpriteObject* o) {
   if (o == nullptr) return;
   RendererState& r = gRenderer;
-  const int slot = static_cast<int>(o - gObjectTable);
+  const int slot = static_cast<int>(o - gObjects.table);
   const bool inTable = slot >= 0 && slot < kObjectCount;
   Rect box;
   const int hasBox = GetObjectRect(o, &box);
@@ -601,7 +556,7 @@ void RestoreDirtyAreas() {
     }
   }
   r.historyCounts[r.currentPage] = 0;
-  gPartial.pages[r.currentPage].ownRuns = 0;
+  gRenderer.partial.pages[r.currentPage].ownRuns = 0;
 }
 
 int RectIntersect(Rect* out, const Rect& a, const Rect& b, int grow) {
@@ -633,7 +588,7 @@ void AddDirtyRect(Rect* rect) {
   // this change may come round again drawing only what changed.
   const Rect marked = BoxArea(rect->x0, rect->y0, rect->x1, rect->y1);
   if (!Empty(marked))
-    for (PageRecord& p : gPartial.pages) {
+    for (PageRecord& p : gRenderer.partial.pages) {
       if (p.markCount < kPageMarks)
         p.marks[p.markCount++] = marked;
       else
@@ -683,7 +638,7 @@ int CreateDib() {
     case 2:
     case 3:
     case 4:
-      gSpriteColourCubeOnLoad = 1;
+      gSprites.colourCubeOnLoad = 1;
       break;
     case 1: {
       std::memset(r.windowPalette, 0, sizeof r.windowPalette);
@@ -733,7 +688,7 @@ void RedrawWindowRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 
 void TouchSpriteFrames() {
   uint32_t sum = 0;
-  for (const Sprite& s : gSpriteTable) {
+  for (const Sprite& s : gSprites.table) {
     if (s.frames == nullptr) continue;
     for (int32_t i = 0; i < s.frameCount; ++i) {
       const SpriteFrame& f = s.frames[i];
@@ -745,12 +700,9 @@ void TouchSpriteFrames() {
   (void)sink;
 }
 
-void ResetRendererState() {
+void ReleaseRenderer() {
   FreeDib();
   FreeBuffers();
-  std::memset(static_cast<void*>(&gRenderer), 0, sizeof gRenderer);
-  ForgetPages();
-  gFlyerShown = 0;
 }
 
 }  // namespace tc

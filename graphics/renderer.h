@@ -10,12 +10,12 @@
 #include <cstdint>
 
 #include "graphics/objects.h"
+#include "graphics/renderer_pages.h"
 #include "graphics/screen_copy.h"
 #include "platform/surface.h"
 
 namespace tc {
 
-constexpr int kHistoryPages = 4;
 constexpr int kHistoryRects = 4096;
 constexpr int kDirtyListSize = 4096;
 
@@ -27,6 +27,12 @@ struct DrawOrderPair {
   int32_t slot, layer;
 };
 
+// Pictures drawn into the background outside the object table (the 24-bit pictures) copy their
+// rectangles back into the page in the restore step, before the objects are drawn; set by the
+// module that owns them at start-up, none by default.
+using BackgroundRedrawHook = void (*)(const plat::Surface& page);
+
+// Everything the renderer changes while it runs.
 struct RendererState {
   Rect screenRect;      // 0, 0, Width - 1, Height - 1
   Rect clipRect;        // the clip of the object being drawn
@@ -49,18 +55,15 @@ struct RendererState {
   plat::Surface window;
   uint8_t windowPalette[256 * 4];
   int32_t windowPaletteMade;
+  int32_t flyerShown;  // while set, no object is drawn
+  BackgroundRedrawHook backgroundRedrawHook;
+  PartialState partial;  // what each page shows (renderer_pages.h)
 };
 extern RendererState gRenderer;
-extern int gFlyerShown;  // while set, no object is drawn
 
-// Pictures drawn into the background outside the object table (the 24-bit pictures) copy their
-// rectangles back into the page in the restore step, before the objects are drawn; set by the
-// module that owns them at start-up, none by default.
-using BackgroundRedrawHook = void (*)(const plat::Surface& page);
 // A box drawn into the current page outside the object table: the next frames restore it from
 // the background (a full history gives whole-screen frames instead).
 void RecordHistoryBox(const Rect& box);
-extern BackgroundRedrawHook gBackgroundRedrawHook;
 
 // Start-up after the display mode: buffers, tables, empty sprite and object tables; 0 when
 // memory is short (nothing is left half made).
@@ -92,6 +95,6 @@ void BlitToWindow(const Rect& rect);  // inclusive rectangle of the buffer to th
 void RedrawWindowRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 void TouchSpriteFrames();  // a pass over the sprite frame memory after activation
 
-void ResetRendererState();  // frees everything InitGraphics and CreateDib made (tests)
+void ReleaseRenderer();  // frees everything InitGraphics and CreateDib made
 
 }  // namespace tc

@@ -103,9 +103,9 @@ bool ReadPalettes(Reader& in, const Sprite& s, uint8_t* inUse) {
       inUse[i] = s.paletteFlag == f::kSpritePalette6Bit ? static_cast<uint8_t>(c * 4) : c;
     }
     in.Skip(f::kSpritePaletteSize);
-    std::memcpy(gSpritePalette, inUse, f::kSpritePaletteSize);
-    if (gSpritePaletteSink != nullptr)
-      std::memcpy(gSpritePaletteSink, inUse, f::kSpritePaletteSize);
+    std::memcpy(gSprites.palette, inUse, f::kSpritePaletteSize);
+    if (gSprites.paletteSink != nullptr)
+      std::memcpy(gSprites.paletteSink, inUse, f::kSpritePaletteSize);
   }
   return true;
 }
@@ -116,7 +116,7 @@ bool ReadCube(Reader& in, const Sprite& s, const uint8_t* inUse) {
   uint64_t bytes = static_cast<uint64_t>(std::llabs(int64_t{s.inverseTableSize}));
   if (bytes > in.left) return false;
   bool ok = true;
-  if (gSpriteColourCubeOnLoad) {
+  if (gSprites.colourCubeOnLoad) {
     if (!EnsureLiveCube()) return false;
     auto length = static_cast<int32_t>(bytes);
     if (s.inverseTableSize > 0) {

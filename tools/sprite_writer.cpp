@@ -152,18 +152,18 @@ class QuietReader {
  public:
   QuietReader()
       : remap_(gPalette.remapToGamePalette),
-        cube_(gSpriteColourCubeOnLoad),
-        sink_(gSpritePaletteSink) {
-    std::memcpy(palette_, gSpritePalette, sizeof palette_);
+        cube_(gSprites.colourCubeOnLoad),
+        sink_(gSprites.paletteSink) {
+    std::memcpy(palette_, gSprites.palette, sizeof palette_);
     gPalette.remapToGamePalette = 0;
-    gSpriteColourCubeOnLoad = 0;
-    gSpritePaletteSink = nullptr;
+    gSprites.colourCubeOnLoad = 0;
+    gSprites.paletteSink = nullptr;
   }
   ~QuietReader() {
     gPalette.remapToGamePalette = remap_;
-    gSpriteColourCubeOnLoad = cube_;
-    gSpritePaletteSink = sink_;
-    std::memcpy(gSpritePalette, palette_, sizeof palette_);
+    gSprites.colourCubeOnLoad = cube_;
+    gSprites.paletteSink = sink_;
+    std::memcpy(gSprites.palette, palette_, sizeof palette_);
   }
   QuietReader(const QuietReader&) = delete;
   QuietReader& operator=(const QuietReader&) = delete;
@@ -171,7 +171,7 @@ class QuietReader {
  private:
   int remap_, cube_;
   uint8_t* sink_;
-  uint8_t palette_[sizeof gSpritePalette];
+  uint8_t palette_[sizeof gSprites.palette];
 };
 
 std::string CompareCube(const std::vector<uint8_t>& image, const SpriteFileContents& c,

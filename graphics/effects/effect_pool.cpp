@@ -30,7 +30,7 @@ constexpr EffectPool BuildPool() {
     pool.Records[i].ObjectIndex = kEffectFirstObject + i;
   return pool;
 }
-SpriteObject* ObjectOf(const SpriteEffect& e) { return &gObjectTable[e.ObjectIndex]; }
+SpriteObject* ObjectOf(const SpriteEffect& e) { return &gObjects.table[e.ObjectIndex]; }
 
 void FreeRecords() {
   for (uint32_t i = 0; i < kEffectRecords; ++i) {
@@ -83,7 +83,7 @@ int SpawnEffect(uint32_t kind, int32_t x, int32_t y, int32_t depth, int32_t /*ig
     e.StartFrame = startFrame < 0 ? 0 : startFrame;
     e.EndFrame = endFrame < 0 ? 0 : endFrame;
     SpriteObject* o = ObjectOf(e);
-    AttachSprite(&gSpriteTable[k.SpriteSlot], o);
+    AttachSprite(&gSprites.table[k.SpriteSlot], o);
     // A record reused for the same sprite keeps the object attached, so it starts over at
     // frame 0 explicitly; a start frame outside the sprite then leaves it there.
     SetObjectFrame(o, 0);

@@ -79,21 +79,21 @@ int LoadFont(Font* font) {
 
   // The strip is never rescaled, and its cube never replaces the inverse colour table.
   const int32_t scaled = gVideo.displayInfo.Scaled;
-  const int cubeOnLoad = gSpriteColourCubeOnLoad;
+  const int cubeOnLoad = gSprites.colourCubeOnLoad;
   gVideo.displayInfo.Scaled = 0;
-  gSpriteColourCubeOnLoad = 0;
+  gSprites.colourCubeOnLoad = 0;
   char path[sizeof font->fileName + 1] = {};
   std::memcpy(path, font->fileName, sizeof font->fileName);
   const int loaded = LoadSprite(&font->sprite, path);
   gVideo.displayInfo.Scaled = scaled;
-  gSpriteColourCubeOnLoad = cubeOnLoad;
+  gSprites.colourCubeOnLoad = cubeOnLoad;
   if (!loaded) return 0;
   if (!StripUsable(*font)) {
     FreeSprite(&font->sprite);
     return 0;
   }
 
-  std::memcpy(font->palette, gSpritePalette, sizeof font->palette);
+  std::memcpy(font->palette, gSprites.palette, sizeof font->palette);
   const SpriteFrame& fr = font->sprite.frames[0];
   font->stripWidth = fr.width;
   font->stripHeight = fr.height;

@@ -22,13 +22,13 @@ bool SlotsValid(const TextLayer& layer) {
 // another sprite, the layer's pointer no longer names a buffer of its size.
 bool LayerUsable(const TextLayer& layer) {
   if (!SlotsValid(layer) || layer.pixels == nullptr || layer.font == nullptr) return false;
-  const Sprite& s = gSpriteTable[layer.spriteSlot];
+  const Sprite& s = gSprites.table[layer.spriteSlot];
   if (s.frameCount < 1 || s.frames == nullptr) return false;
   const SpriteFrame& fr = s.frames[0];
   return fr.pixels == layer.pixels && fr.width == layer.width && fr.height == layer.height;
 }
 
-SpriteObject* ObjectOf(const TextLayer& layer) { return &gObjectTable[layer.objectIndex]; }
+SpriteObject* ObjectOf(const TextLayer& layer) { return &gObjects.table[layer.objectIndex]; }
 
 // Hiding and re-showing marks the layer's box dirty, so a change of pixels reaches the screen.
 void Refresh(const TextLayer& layer) {
@@ -99,7 +99,7 @@ int CreateTextLayer(TextLayer* layer) {
   if (size > std::numeric_limits<int32_t>::max()) return 0;
 
   // A second creation replaces the slot's sprite instead of leaking it.
-  Sprite& s = gSpriteTable[layer->spriteSlot];
+  Sprite& s = gSprites.table[layer->spriteSlot];
   FreeSprite(&s);
   layer->pixels = nullptr;
   if (!AllocFrames(&s, 1)) return 0;
@@ -140,7 +140,7 @@ int CreateTextLayer(TextLayer* layer) {
 
 void ClearTextLayer(TextLayer* layer) {
   if (layer == nullptr || !LayerUsable(*layer)) return;
-  const SpriteFrame& fr = gSpriteTable[layer->spriteSlot].frames[0];
+  const SpriteFrame& fr = gSprites.table[layer->spriteSlot].frames[0];
   std::memset(fr.pixels, 0, static_cast<size_t>(fr.unpackedSize));
   layer->reserved = 0;
   Refresh(*layer);

@@ -15,8 +15,8 @@ constexpr int kTextBufferSize = 1024;  // a drawn text is cut to kTextBufferSize
 enum TextAlign : int32_t { kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2 };
 
 struct TextLayer {
-  uint32_t spriteSlot;   // gSpriteTable slot of the layer's sprite (below 512)
-  uint32_t objectIndex;  // gObjectTable slot that shows it (below 1024)
+  uint32_t spriteSlot;   // gSprites.table slot of the layer's sprite (below 512)
+  uint32_t objectIndex;  // gObjects.table slot that shows it (below 1024)
   int32_t x, y;          // layout position given to PlaceObject
   int32_t depth;         // the object's layer while shown
   int32_t width, height;

@@ -87,7 +87,7 @@ class DataPicturesTest : public test::EngineTest {
     BuildInverseColourTableFast(gPalette.gamePalette, gPalette.savedInverseColourTable);
     RestoreInverseColourTable();
     gPalette.remapToGamePalette = colourMode == 0 ? 1 : 0;
-    gSpriteColourCubeOnLoad = colourMode == 0 ? 0 : 1;
+    gSprites.colourCubeOnLoad = colourMode == 0 ? 0 : 1;
   }
 
   char saved_[PATH_MAX] = {};

@@ -308,7 +308,7 @@ class SpritesInEveryMode : public DataSpritesTest, public ::testing::WithParamIn
     BuildInverseColourTableFast(gPalette.gamePalette, gPalette.savedInverseColourTable);
     RestoreInverseColourTable();
     gPalette.remapToGamePalette = m.colourMode == 0 ? 1 : 0;
-    gSpriteColourCubeOnLoad = m.colourMode == 0 ? 0 : 1;
+    gSprites.colourCubeOnLoad = m.colourMode == 0 ? 0 : 1;
   }
 };
 
@@ -323,12 +323,12 @@ TEST_P(SpritesInEveryMode, TheListAndTheLoadingPictureLoad) {
     list[i].slot = rows[i].slot;
   }
   EXPECT_EQ(LoadSpriteList(list.data(), static_cast<int32_t>(kListRows)), 1);
-  Sprite& loading = gSpriteTable[rows[kListRows].slot];
+  Sprite& loading = gSprites.table[rows[kListRows].slot];
   EXPECT_EQ(LoadSprite(&loading, rows[kListRows].path.c_str()), 1);
   const double scale = gVideo.displayInfo.Scale;
   for (const SpriteTableRow& row : rows) {
     SCOPED_TRACE(row.path);
-    Sprite& s = gSpriteTable[row.slot];
+    Sprite& s = gSprites.table[row.slot];
     ASSERT_NE(s.frames, nullptr);
     EXPECT_EQ(s.frameCount, row.frames);
     for (int32_t f = 0; f < s.frameCount; ++f) {

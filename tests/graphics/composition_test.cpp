@@ -140,7 +140,7 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
             return r.pixels[f][static_cast<size_t>(y) * r.shapes[f].w + x];
           },
           mode, bpp_ > 1 ? &r.lut : nullptr);
-      ASSERT_NE(gSpriteTable[slot].frames, nullptr);
+      ASSERT_NE(gSprites.table[slot].frames, nullptr);
       sprites_.push_back(std::move(r));
     }
   }
@@ -167,8 +167,8 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
     std::shuffle(slots.begin(), slots.end(), rng_);
     slots_.assign(slots.begin(), slots.begin() + count);
     for (int slot : slots_) {
-      SpriteObject* o = &gObjectTable[slot];
-      AttachSprite(&gSpriteTable[Rand(0, 15)], o);
+      SpriteObject* o = &gObjects.table[slot];
+      AttachSprite(&gSprites.table[Rand(0, 15)], o);
       if (Rand(0, 9) == 0)
         SetObjectClip(o, Rand(0, 500), Rand(0, 400), Rand(300, 1023), Rand(200, 767));
       PlaceRandom(o);
@@ -177,7 +177,7 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
 
   // The frame's pixels drawn into the model, the renderer's transparency and clipping rules.
   void DrawRef(std::vector<uint32_t>& dst, const SpriteObject& o) {
-    const int s = static_cast<int>(o.sprite - gSpriteTable);
+    const int s = static_cast<int>(o.sprite - gSprites.table);
     const RefSprite& r = sprites_[s];
     const FrameShape& f = r.shapes[o.frame];
     const std::vector<uint8_t>& px = r.pixels[o.frame];
@@ -198,7 +198,7 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
   std::vector<uint32_t> Expected() {
     std::vector<const SpriteObject*> shown;
     for (int slot = kObjectCount - 1; slot >= 0; --slot) {
-      const SpriteObject& o = gObjectTable[slot];
+      const SpriteObject& o = gObjects.table[slot];
       if (o.layer > 0 && FrameValid(&o)) shown.push_back(&o);
     }
     std::stable_sort(shown.begin(), shown.end(), [](const SpriteObject* a, const SpriteObject* b) {
@@ -239,7 +239,7 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
   void Step(int frame) {
     const int actions = static_cast<int>(slots_.size()) / 8 + 1;
     for (int a = 0; a < actions; ++a) {
-      SpriteObject* o = &gObjectTable[slots_[Rand(0, static_cast<int>(slots_.size()) - 1)]];
+      SpriteObject* o = &gObjects.table[slots_[Rand(0, static_cast<int>(slots_.size()) - 1)]];
       const int what = Rand(0, 99);
       if (what < 40) {
         PlaceRandom(o);
@@ -252,7 +252,7 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
       } else if (what < 87) {
         SetObjectLayer(o, Rand(-1, 6));
       } else if (what < 93) {
-        AttachSprite(&gSpriteTable[Rand(0, 15)], o);
+        AttachSprite(&gSprites.table[Rand(0, 15)], o);
       } else if (what < 97) {
         MoveObject(o, Rand(-40, 40), Rand(-40, 40));
       } else {

@@ -28,7 +28,6 @@ class LoadPassTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgram();
-    ResetSpriteState();
     ASSERT_EQ(AllocInverseColourTables(), 1);
     for (int c = 0; c < kInverseTableBytes; ++c)
       gPalette.inverseColourTable[c] = static_cast<uint8_t>((c * 2654435761u) >> 24);
@@ -37,7 +36,6 @@ class LoadPassTest : public ::testing::Test {
   }
   void TearDown() override {
     FreeSprite(&sprite_);
-    ResetSpriteState();
     ResetProgram();
   }
 

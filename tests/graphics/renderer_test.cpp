@@ -45,7 +45,7 @@ class RendererTest : public EngineTest {
     Sprite* s = MakeSprite(
         slot % kSpriteSlots, {{10, 10, 0, 0}}, [colour](int, int, int) { return colour; },
         formats::kSpriteStorageRaw, gVideo.displayInfo.BytesPerPixel > 1 ? &kIdentity : nullptr);
-    SpriteObject* o = &gObjectTable[slot];
+    SpriteObject* o = &gObjects.table[slot];
     AttachSprite(s, o);
     o->x = x;
     o->y = y;
@@ -144,7 +144,7 @@ TEST_F(RendererTest, InitGraphicsMakesTheBuffersOfTheColourMode) {
   for (int mode = 0; mode < 5; ++mode) {
     SCOPED_TRACE(mode);
     ResetAll();
-    gSpriteTable[3].frameCount = 7;  // left over: the tables start empty
+    gSprites.table[3].frameCount = 7;  // left over: the tables start empty
     StartEngine(800, 600, mode);
     ASSERT_NE(gVideo.displayInfo.BackgroundBuffer, nullptr);
     EXPECT_EQ(gRenderer.shadeTable != nullptr, mode != 0);
@@ -154,8 +154,8 @@ TEST_F(RendererTest, InitGraphicsMakesTheBuffersOfTheColourMode) {
       EXPECT_EQ(t[0] | t[65535], 0);
     }
     EXPECT_EQ(gRenderer.screenRect, (Rect{0, 0, 799, 599}));
-    EXPECT_EQ(gSpriteTable[3].frameCount, 0);
-    EXPECT_EQ(gObjectTable[1000].layer, -1);
+    EXPECT_EQ(gSprites.table[3].frameCount, 0);
+    EXPECT_EQ(gObjects.table[1000].layer, -1);
     // The last row of the background is there (ASan sees a short buffer).
     gVideo.displayInfo.BackgroundBuffer[800 * 600 * gVideo.displayInfo.BytesPerPixel - 1] = 1;
   }
@@ -187,10 +187,10 @@ TEST_F(RendererTest, FullHistoryTurnsIntoWholeScreenFrames) {
   gVideo.redrawFrames = 0;
   gRenderer.historyCounts[0] = kHistoryRects;
   gRenderer.historyCounts[1] = 17;
-  DrawObject(&gObjectTable[1], 0);  // the 4,097th box of page 0
+  DrawObject(&gObjects.table[1], 0);  // the 4,097th box of page 0
   EXPECT_EQ(gVideo.redrawFrames, 2);
   for (int c : gRenderer.historyCounts) EXPECT_EQ(c, 0);
-  DrawObject(&gObjectTable[0], 0);
+  DrawObject(&gObjects.table[0], 0);
   EXPECT_EQ(gRenderer.historyCounts[0], 1) << "recording goes on";
   for (int i = 0; i < 2; ++i) {
     RenderFrame();
@@ -212,7 +212,7 @@ TEST_F(RendererTest, FlyerHidesEveryObject) {
   OpenMode(32, 2);
   std::memset(gVideo.displayInfo.BackgroundBuffer, 0, 640 * 480 * 4);
   Solid(0, 10, 10, 30);
-  gFlyerShown = 1;
+  gRenderer.flyerShown = 1;
   ASSERT_EQ(RenderFrame(), 1);
   EXPECT_EQ(platform_->FrontPage().Row(12)[12 * 4], 0);
   EXPECT_EQ(gRenderer.historyCounts[0], 0);
@@ -237,14 +237,14 @@ TEST_F(RendererTest, StampGoesIntoTheBackgroundAndReachesEveryPage) {
 
 TEST_F(RendererTest, CreateDibByDisplay) {
   OpenMode(16, 2);
-  EXPECT_EQ(gSpriteColourCubeOnLoad, 1);
+  EXPECT_EQ(gSprites.colourCubeOnLoad, 1);
   EXPECT_EQ(gRenderer.dib, nullptr) << "full-screen output needs no buffer";
   EXPECT_EQ(gRenderer.windowPaletteMade, 0);
 
   ResetAll();
   for (int i = 0; i < kPaletteBytes; ++i) gPalette.gamePalette[i] = static_cast<uint8_t>(i * 7);
   OpenMode(8, 2);
-  EXPECT_EQ(gSpriteColourCubeOnLoad, 0);
+  EXPECT_EQ(gSprites.colourCubeOnLoad, 0);
   ASSERT_EQ(gRenderer.windowPaletteMade, 1);
   uint8_t system[256 * 4];
   platform_->GetSystemPalette(system);

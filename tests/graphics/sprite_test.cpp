@@ -50,7 +50,6 @@ class SpriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgram();
-    ResetSpriteState();
     folder_.Enter("tc_sprite");
     ASSERT_EQ(AllocInverseColourTables(), 1);
     std::vector<uint8_t> game = ScatteredPalette(7);
@@ -64,7 +63,6 @@ class SpriteTest : public ::testing::Test {
   }
   void TearDown() override {
     FreeSprite(&sprite_);
-    ResetSpriteState();
     ResetProgram();
     folder_.Leave();
   }
@@ -76,7 +74,7 @@ class SpriteTest : public ::testing::Test {
     gVideo.displayInfo.ColourMode = colourMode;
     InitDisplayInfo(&gVideo.displayInfo);
     gPalette.remapToGamePalette = colourMode == 0 ? 1 : 0;
-    gSpriteColourCubeOnLoad = colourMode == 0 ? 0 : 1;
+    gSprites.colourCubeOnLoad = colourMode == 0 ? 0 : 1;
   }
 
   static bool GameCubeIsLive() {
@@ -102,7 +100,7 @@ class SpriteTest : public ::testing::Test {
 
 TEST_F(SpriteTest, ParsesEveryFieldOfAGoodFile) {
   uint8_t sink[768] = {};
-  gSpritePaletteSink = sink;
+  gSprites.paletteSink = sink;
   SpriteBytes f = GoodFile();
   std::vector<uint8_t> bytes = f.Build();
   ASSERT_EQ(ParseSprite(&sprite_, bytes.data(), bytes.size()), 1);
@@ -133,7 +131,7 @@ TEST_F(SpriteTest, ParsesEveryFieldOfAGoodFile) {
   }
   // The last palette read is the one in use, in the copy, the global and the sink alike.
   EXPECT_EQ(std::memcmp(sprite_.palette, f.palettes[1].data(), 768), 0);
-  EXPECT_EQ(std::memcmp(gSpritePalette, f.palettes[1].data(), 768), 0);
+  EXPECT_EQ(std::memcmp(gSprites.palette, f.palettes[1].data(), 768), 0);
   EXPECT_EQ(std::memcmp(sink, f.palettes[1].data(), 768), 0);
 }
 
@@ -148,7 +146,7 @@ TEST_F(SpriteTest, SixBitPaletteComponentsAreTimesFourKeepingTheLowByte) {
   ASSERT_EQ(ParseSprite(&sprite_, bytes.data(), bytes.size()), 1);
   for (size_t i = 0; i < sizeof read; ++i) {
     EXPECT_EQ(sprite_.palette[i], read[i]) << i;
-    EXPECT_EQ(gSpritePalette[i], read[i]) << i;
+    EXPECT_EQ(gSprites.palette[i], read[i]) << i;
   }
 }
 
@@ -231,7 +229,7 @@ const BadFile kBadFiles[] = {
 
 TEST_F(SpriteTest, MalformedFilesAreRefusedAndLeaveTheSlotEmpty) {
   UseDisplay(800, 1);
-  gSpriteReleasedHook = RecordRelease;
+  gSprites.releasedHook = RecordRelease;
   const std::vector<uint8_t> good = GoodFile().Build();
   for (const BadFile& c : kBadFiles) {
     SCOPED_TRACE(c.name);
@@ -310,7 +308,7 @@ TEST_F(SpriteTest, EightBitSpritesUseTheGamePaletteAndNoLut) {
   ASSERT_EQ(ParseSprite(&sprite_, bytes.data(), bytes.size()), 1);
   EXPECT_EQ(sprite_.paletteLut, nullptr);
   EXPECT_EQ(std::memcmp(sprite_.palette, gPalette.gamePalette, 768), 0);
-  EXPECT_EQ(std::memcmp(gSpritePalette, f.palettes[1].data(), 768), 0);  // still the file's
+  EXPECT_EQ(std::memcmp(gSprites.palette, f.palettes[1].data(), 768), 0);  // still the file's
   EXPECT_TRUE(GameCubeIsLive());
 }
 
@@ -364,7 +362,7 @@ TEST_F(SpriteTest, FileCubeIsLiveDuringTheParseAndTheGameCubeAfterEveryLoad) {
 }
 
 TEST_F(SpriteTest, CubeIsSteppedOverUnreadWhenTheSwitchIsOff) {
-  gSpriteColourCubeOnLoad = 0;
+  gSprites.colourCubeOnLoad = 0;
   SpriteBytes f = GoodFile();
   f.cube.assign(40, 0xFF);  // not an RDC block
   std::vector<uint8_t> bytes = f.Build();
@@ -376,7 +374,7 @@ TEST_F(SpriteTest, CubeIsSteppedOverUnreadWhenTheSwitchIsOff) {
 TEST_F(SpriteTest, UnreadableFileLeavesTheSlotAndItsObjects) {
   std::vector<uint8_t> bytes = GoodFile().Build();
   ASSERT_EQ(ParseSprite(&sprite_, bytes.data(), bytes.size()), 1);
-  gSpriteReleasedHook = RecordRelease;
+  gSprites.releasedHook = RecordRelease;
   EXPECT_EQ(LoadSprite(&sprite_, "NOWHERE.IMG"), 0);
   EXPECT_TRUE(gReleased.empty());
   EXPECT_NE(sprite_.frames, nullptr);
@@ -459,7 +457,7 @@ TEST_F(SpriteTest, DeltaFileWhoseFramesRescaleUnequallyStillLoads) {
 TEST_F(SpriteTest, SpriteListLoadsEveryRowItCanAndReportsTheRest) {
   std::vector<uint8_t> bytes = GoodFile().Build();
   ASSERT_TRUE(test::WriteBytes("A.IMG", bytes));
-  gSpriteListTickHook = CountTick;
+  gSprites.listTickHook = CountTick;
   SpriteFileEntry rows[] = {
       {"A.IMG", 3, 9}, {"", 4, 9}, {"A.IMG", 5, 9}, {"A.IMG", 600, 9},
       {"MISSING.IMG", 6, 9}, {"A.IMG", 7, 9},
@@ -468,10 +466,10 @@ TEST_F(SpriteTest, SpriteListLoadsEveryRowItCanAndReportsTheRest) {
   const int loaded[] = {1, 0, 1, 0, 0, 1};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(rows[i].loaded, loaded[i]) << i;
   EXPECT_EQ(gTicks, 3);
-  EXPECT_NE(gSpriteTable[3].frames, nullptr);
-  EXPECT_NE(gSpriteTable[3].frames, gSpriteTable[5].frames);  // one copy per slot
-  EXPECT_NE(gSpriteTable[7].frames, nullptr);
-  EXPECT_EQ(gSpriteTable[6].frames, nullptr);
+  EXPECT_NE(gSprites.table[3].frames, nullptr);
+  EXPECT_NE(gSprites.table[3].frames, gSprites.table[5].frames);  // one copy per slot
+  EXPECT_NE(gSprites.table[7].frames, nullptr);
+  EXPECT_EQ(gSprites.table[6].frames, nullptr);
 
   const std::pair<int32_t, int> slots[] = {{3, 1}, {4, 0}, {6, 0}, {7, 1}, {8, 0}, {600, 0},
                                            {-1, 0}};

@@ -71,7 +71,6 @@ class SpriteWriterTest : public ::testing::Test {
  protected:
   void SetUp() override { folder_.Enter("sprite_writer"); }
   void TearDown() override {
-    ResetSpriteState();
     ResetProgram();
     folder_.Leave();
   }
@@ -144,10 +143,10 @@ TEST_F(SpriteWriterTest, FilesReadBackThroughTheReader) {
         const Bytes image = ReadAll(path);
         EXPECT_EQ(BuildSpriteFile(c, &error), image) << "not deterministic";
 
-        gSpriteColourCubeOnLoad = 1;
+        gSprites.colourCubeOnLoad = 1;
         Sprite s{};
         ASSERT_EQ(ParseSprite(&s, image.data(), image.size()), 1);
-        gSpriteColourCubeOnLoad = 0;
+        gSprites.colourCubeOnLoad = 0;
         EXPECT_EQ(s.storageMode, mode);
         const int32_t cubeBytes = static_cast<int32_t>(U32At(image, 48));
         // The size's sign is the cube's kind; a cube that does not pack is a block of

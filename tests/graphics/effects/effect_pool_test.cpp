@@ -23,11 +23,13 @@ class EffectPoolTest : public test::EngineTest {
     test::MakeSprite(kSlotExplosion, std::vector<test::FrameShape>(4, {4, 4, 2, 2}), pixel);
     test::MakeSprite(kSlotFlash, std::vector<test::FrameShape>(2, {4, 4, 2, 2}), pixel);
     test::MakeSprite(0, std::vector<test::FrameShape>(3, {2, 2, 0, 0}), pixel);
-    gSpriteListTable = list_;
-    gSpriteListCount = 3;
+    gSprites.listTable = list_;
+    gSprites.listCount = 3;
     ASSERT_EQ(InitEffects(), 1);
   }
-  static const SpriteObject& Object(int index) { return gObjectTable[kEffectFirstObject + index]; }
+  static const SpriteObject& Object(int index) {
+    return gObjects.table[kEffectFirstObject + index];
+  }
   SpriteFileEntry list_[3] = {
       {"EXPLOS", kSlotExplosion, 1}, {"FLASH", kSlotFlash, 1}, {"ANY", 0, 1}};
 };
@@ -142,8 +144,8 @@ TEST_F(EffectPoolTest, PositionsAreLayoutPixelsScaledToTheDisplay) {
   StartEngine(640, 480, 0);
   test::MakeSprite(kSlotExplosion, std::vector<test::FrameShape>(4, {4, 4, 2, 2}),
                    [](int, int, int) -> uint8_t { return 1; });
-  gSpriteListTable = list_;
-  gSpriteListCount = 3;
+  gSprites.listTable = list_;
+  gSprites.listCount = 3;
   ASSERT_EQ(InitEffects(), 1);
   ASSERT_EQ(SpawnEffect(0, 100, 201, 3, 0, 20, -1, -1), 0);
   UpdateEffects(20);

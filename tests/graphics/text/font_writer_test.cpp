@@ -54,10 +54,10 @@ TEST_F(FontWriterTest, StripsLoadBackInEveryMode) {
       SCOPED_TRACE(testing::Message() << width << " mode " << mode);
       UseMode(width, mode);
       WriteAllFonts();
-      const int32_t scaled = gVideo.displayInfo.Scaled, cube = gSpriteColourCubeOnLoad;
+      const int32_t scaled = gVideo.displayInfo.Scaled, cube = gSprites.colourCubeOnLoad;
       ASSERT_EQ(LoadFont(&gText.msgFont), 1);
       EXPECT_EQ(gVideo.displayInfo.Scaled, scaled);
-      EXPECT_EQ(gSpriteColourCubeOnLoad, cube);
+      EXPECT_EQ(gSprites.colourCubeOnLoad, cube);
       EXPECT_EQ(gText.msgFont.stripWidth, 1342);
       EXPECT_EQ(gText.msgFont.stripHeight, 22);
       EXPECT_EQ(gText.msgFont.stripPixels, gText.msgFont.sprite.frames[0].pixels);
@@ -131,10 +131,10 @@ TEST_F(FontWriterTest, LoadFontsNeedsEveryFontAndRunsEveryStep) {
     EXPECT_EQ(l.layer->spriteSlot, l.slot);
     EXPECT_EQ(l.layer->objectIndex, l.object);
     EXPECT_EQ(l.layer->font, l.font);
-    ASSERT_NE(gSpriteTable[l.slot].frames, nullptr);
-    EXPECT_EQ(gSpriteTable[l.slot].frames[0].width, l.width);
-    EXPECT_EQ(gSpriteTable[l.slot].frames[0].height, l.height);
-    EXPECT_EQ(gObjectTable[l.object].layer, -1);
+    ASSERT_NE(gSprites.table[l.slot].frames, nullptr);
+    EXPECT_EQ(gSprites.table[l.slot].frames[0].width, l.width);
+    EXPECT_EQ(gSprites.table[l.slot].frames[0].height, l.height);
+    EXPECT_EQ(gObjects.table[l.object].layer, -1);
     EXPECT_EQ(l.layer->visible, 1u);
   }
 
@@ -142,7 +142,7 @@ TEST_F(FontWriterTest, LoadFontsNeedsEveryFontAndRunsEveryStep) {
   DrawTextToLayer(&gText.goalTextLayer, 0, 0, "ab1", kAlignLeft, 1, 0);
   EXPECT_EQ(gText.goalTextLayer.pixels[0], InkOf('1'));
   EXPECT_EQ(gText.goalTextLayer.pixels[9], 0);
-  EXPECT_EQ(gObjectTable[1003].layer, 201);
+  EXPECT_EQ(gObjects.table[1003].layer, 201);
 
   std::filesystem::remove("RES/FONT/MSG_FONT.IMG");
   ResetProgram();

@@ -125,10 +125,10 @@ TEST_F(TextTest, LoadFontRefusesAndKeepsTheLoadSwitches) {
       ASSERT_TRUE(WriteSpriteFile("RES/FONT/FONT5X5.IMG", c.contents, &error)) << error;
     }
     gVideo.displayInfo.Scaled = 1;
-    gSpriteColourCubeOnLoad = 1;
+    gSprites.colourCubeOnLoad = 1;
     EXPECT_EQ(LoadFont(&gText.font5x5), 0);
     EXPECT_EQ(gVideo.displayInfo.Scaled, 1);
-    EXPECT_EQ(gSpriteColourCubeOnLoad, 1);
+    EXPECT_EQ(gSprites.colourCubeOnLoad, 1);
     EXPECT_EQ(gText.font5x5.stripPixels, nullptr);
     EXPECT_EQ(gText.font5x5.sprite.frames, nullptr);
   }
@@ -136,7 +136,7 @@ TEST_F(TextTest, LoadFontRefusesAndKeepsTheLoadSwitches) {
   std::string error;
   ASSERT_TRUE(WriteSpriteFile("RES/FONT/FONT5X5.IMG", strip(224, 7, 0), &error)) << error;
   EXPECT_EQ(LoadFont(&gText.font5x5), 1);
-  EXPECT_EQ(gSpriteColourCubeOnLoad, 1);
+  EXPECT_EQ(gSprites.colourCubeOnLoad, 1);
 
   Font noList = {};
   EXPECT_EQ(LoadFont(&noList), 0);

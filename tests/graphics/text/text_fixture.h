@@ -44,7 +44,7 @@ class TextTest : public EngineTest {
     BuildInverseColourTableFast(gPalette.gamePalette, gPalette.savedInverseColourTable);
     RestoreInverseColourTable();
     gPalette.remapToGamePalette = colourMode == 0 ? 1 : 0;
-    gSpriteColourCubeOnLoad = colourMode == 0 ? 0 : 1;
+    gSprites.colourCubeOnLoad = colourMode == 0 ? 0 : 1;
   }
 
   // Component c of entry c / 3: no two entries share a colour.
