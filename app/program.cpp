@@ -5,6 +5,7 @@
 #include "app/message_queue.h"
 #include "app/program_record.h"
 #include "app/window_proc.h"
+#include "audio/sound.h"
 #include "core/clock.h"
 #include "core/file_layer.h"
 #include "core/input.h"
@@ -43,6 +44,7 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("graphics/text", ReleaseText, gText),
     TC_PROGRAM_RECORD("graphics/effects/effect_pool", nullptr, gEffects),
     TC_PROGRAM_RECORD("graphics/effects/lens", FreeLensSlots, gLens),
+    TC_PROGRAM_RECORD("audio/sound", ReleaseSound, gSound),
     {"", nullptr, nullptr, nullptr},
 };
 
