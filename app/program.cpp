@@ -44,6 +44,7 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("graphics/text", ReleaseText, gText),
     TC_PROGRAM_RECORD("graphics/effects/effect_pool", nullptr, gEffects),
     TC_PROGRAM_RECORD("graphics/effects/lens", FreeLensSlots, gLens),
+    TC_PROGRAM_RECORD("audio/mpeg/decoder", nullptr, gMpegDecoder),
     TC_PROGRAM_RECORD("audio/sound", ReleaseSound, gSound),
     {"", nullptr, nullptr, nullptr},
 };
