@@ -257,7 +257,8 @@ struct Scene {
     tc::SetVideoMode(1024, 768, kBits[colourMode]);
     tc::InitGraphics();
     const size_t bytes = size_t{1024} * 768 * tc::gVideo.displayInfo.BytesPerPixel;
-    for (size_t i = 0; i < bytes; ++i) tc::gVideo.displayInfo.BackgroundBuffer[i] = uint8_t(i * 31 >> 4);
+    for (size_t i = 0; i < bytes; ++i)
+      tc::gVideo.displayInfo.BackgroundBuffer[i] = uint8_t(i * 31 >> 4);
 
     const std::vector<uint8_t> piece = blits::KeyedSprite<uint8_t>(0);
     Make(0, 1, 64, 64, [&](int, int x, int y) { return piece[y * 64 + x]; });

@@ -237,7 +237,8 @@ void FreeBuffers() {
     MemFree(*p);
     *p = nullptr;
   }
-  if (gVideo.displayInfo.BackgroundBuffer == r.background) gVideo.displayInfo.BackgroundBuffer = nullptr;
+  if (gVideo.displayInfo.BackgroundBuffer == r.background)
+    gVideo.displayInfo.BackgroundBuffer = nullptr;
   MemFree(r.background);
   r.background = nullptr;
 }
@@ -405,7 +406,9 @@ int InitGraphics() {
   const size_t shadeBytes = ShadeTableBytes(gVideo.displayInfo.ColourMode);
   if (ok && shadeBytes > 0)
     ok = (r.shadeTable = static_cast<uint8_t*>(MemAlloc(shadeBytes))) != nullptr;
-  if (ok) ok = AllocScreenBuffer(&r.background, gVideo.displayInfo.Width, gVideo.displayInfo.Height) != nullptr;
+  if (ok)
+    ok = AllocScreenBuffer(&r.background, gVideo.displayInfo.Width, gVideo.displayInfo.Height) !=
+         nullptr;
   if (!ok) {
     FreeBuffers();
     return 0;
@@ -427,7 +430,8 @@ void RedrawBackgroundPictures(const plat::Surface& page) {
 }  // namespace
 
 int RenderFrame() {
-  return gVideo.gdiOutputMode || gVideo.windowedMode ? RenderFrameWindowed() : RenderFrameFullscreen();
+  return gVideo.gdiOutputMode || gVideo.windowedMode ? RenderFrameWindowed()
+                                                     : RenderFrameFullscreen();
 }
 
 int RenderFrameFullscreen() {
@@ -655,10 +659,11 @@ int CreateDib() {
   }
   if (!gVideo.gdiOutputMode && !gVideo.windowedMode) return 1;
   MemFree(r.dib);
-  if (AllocScreenBuffer(&r.dib, gVideo.displayInfo.Width, gVideo.displayInfo.Height) == nullptr) return 0;
-  std::memset(
-      r.dib, 0,
-      static_cast<size_t>(gVideo.displayInfo.Width) * gVideo.displayInfo.Height * gVideo.displayInfo.BytesPerPixel);
+  if (AllocScreenBuffer(&r.dib, gVideo.displayInfo.Width, gVideo.displayInfo.Height) == nullptr)
+    return 0;
+  std::memset(r.dib, 0,
+              static_cast<size_t>(gVideo.displayInfo.Width) * gVideo.displayInfo.Height *
+                  gVideo.displayInfo.BytesPerPixel);
   gVideo.displayInfo.BackBufferBits = gVideo.displayInfo.RenderTarget = r.dib;
   return 1;
 }

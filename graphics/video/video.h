@@ -39,11 +39,11 @@ struct VideoState {
   // The first frame of a run has nothing on screen to keep, so it starts as a full redraw over
   // every page of the largest flip chain, like any other change of screen.
   int redrawFrames = 3;
-  plat::Platform* device = nullptr;  // the display between InitDirectDraw and ShutdownVideo
-  bool pages = false;                // the flip chain exists
-  bool screenPalette = false;        // an 8-bit mode with its palette is set
+  plat::Platform* device = nullptr;     // the display between InitDirectDraw and ShutdownVideo
+  bool pages = false;                   // the flip chain exists
+  bool screenPalette = false;           // an 8-bit mode with its palette is set
   uint8_t screenEntries[256 * 4] = {};  // R, G, B, flags per entry
-  bool snapshot = false;             // the platform holds the image shown behind dialogs
+  bool snapshot = false;                // the platform holds the image shown behind dialogs
   plat::Surface locked;
   uint64_t tracedHashes[kVideoTracedTexts] = {};  // of the texts DebugTrace has printed
   int tracedCount = 0;

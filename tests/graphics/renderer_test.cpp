@@ -28,7 +28,8 @@ class RendererTest : public EngineTest {
     gVideo.gdiOutputMode = windowed ? 1 : 0;
     gVideo.displayInfo.Width = 640;
     gVideo.displayInfo.Height = 480;
-    gVideo.displayInfo.ColourMode = bits == 8 ? 0 : bits == 15 ? 1 : bits == 16 ? 2 : bits == 24 ? 3 : 4;
+    gVideo.displayInfo.ColourMode =
+        bits == 8 ? 0 : bits == 15 ? 1 : bits == 16 ? 2 : bits == 24 ? 3 : 4;
     InitDisplayInfo(&gVideo.displayInfo);
     ASSERT_EQ(SetVideoMode(640, 480, bits), 1);
     ASSERT_EQ(InitGraphics(), 1);

@@ -79,9 +79,9 @@ class Spr24Test : public ::testing::Test {
       for (int c = 0; c < kInverseTableBytes; ++c)
         gPalette.inverseColourTable[c] = static_cast<uint8_t>(10 + c % 236);
     }
-    background_.assign(
-        static_cast<size_t>(gVideo.displayInfo.Width) * gVideo.displayInfo.Height * gVideo.displayInfo.BytesPerPixel,
-        0);
+    background_.assign(static_cast<size_t>(gVideo.displayInfo.Width) * gVideo.displayInfo.Height *
+                           gVideo.displayInfo.BytesPerPixel,
+                       0);
     gVideo.displayInfo.BackgroundBuffer = background_.data();
   }
 

@@ -61,7 +61,8 @@ class VideoTest : public ::testing::Test {
     HeadlessPlatform& p = Open(std::move(config));
     gVideo.displayInfo.Width = width;
     gVideo.displayInfo.Height = height;
-    gVideo.displayInfo.ColourMode = bits == 8 ? 0 : bits == 15 ? 1 : bits == 16 ? 2 : bits == 24 ? 3 : 4;
+    gVideo.displayInfo.ColourMode =
+        bits == 8 ? 0 : bits == 15 ? 1 : bits == 16 ? 2 : bits == 24 ? 3 : 4;
     InitDisplayInfo(&gVideo.displayInfo);
     EXPECT_EQ(SetVideoMode(width, height, bits), 1);
     return p;
@@ -100,7 +101,8 @@ TEST_F(VideoTest, ModeListMarksOnlyExactSizesAndTrueDepths) {
     int expected[3][5] = {};
     for (const Flag& f : c.expected) expected[f.resolution][f.depth] = 1;
     for (int r = 0; r < 3; ++r)
-      for (int d = 0; d < 5; ++d) EXPECT_EQ(gVideo.videoModeFlags[r][d], expected[r][d]) << r << "," << d;
+      for (int d = 0; d < 5; ++d)
+        EXPECT_EQ(gVideo.videoModeFlags[r][d], expected[r][d]) << r << "," << d;
   }
 }
 
@@ -487,7 +489,8 @@ TEST_F(VideoTest, LostPagesAreRestoredAndRedrawnWhole) {
 TEST_F(VideoTest, FlipShowsTheDrawnPage) {
   HeadlessPlatform& p = OpenMode(640, 480, 8);
   ASSERT_EQ(LockBackBuffer(), 1);
-  std::memset(gVideo.displayInfo.BackBufferBits, 0x5A, static_cast<size_t>(gVideo.displayInfo.Size));
+  std::memset(gVideo.displayInfo.BackBufferBits, 0x5A,
+              static_cast<size_t>(gVideo.displayInfo.Size));
   UnlockAndFlip();
   EXPECT_EQ(Count(Record::Kind::Flip), 1u);
   plat::Surface front = p.FrontPage();
@@ -540,7 +543,8 @@ TEST_F(VideoTest, UploadWithClearShowsABlackPageFirst) {
   HeadlessPlatform& p = OpenMode(640, 480, 8);
   for (int page = 0; page < gVideo.pageCount; ++page) {
     ASSERT_EQ(LockBackBuffer(), 1);
-    std::memset(gVideo.displayInfo.BackBufferBits, 0xC3, static_cast<size_t>(gVideo.displayInfo.Size));
+    std::memset(gVideo.displayInfo.BackBufferBits, 0xC3,
+                static_cast<size_t>(gVideo.displayInfo.Size));
     UnlockAndFlip();
   }
   size_t flips = Count(Record::Kind::Flip);
