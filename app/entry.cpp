@@ -110,7 +110,7 @@ const std::vector<ModeAttempt>& ModeAttempts(int colourMode) {
 
 bool CreateMainWindow(plat::Platform& platform, const std::string& title) {
   gMainWindow = RegisterWindow(MainWindowProc);
-  if (!platform.CreateWindow(title, gDisplayInfo.Width, gDisplayInfo.Height)) {
+  if (!platform.CreateWindow(title, gVideo.displayInfo.Width, gVideo.displayInfo.Height)) {
     Fail("cannot open the game window");
     return false;
   }
@@ -122,29 +122,29 @@ bool CreateMainWindow(plat::Platform& platform, const std::string& title) {
     return false;
   }
   std::string tried;
-  for (const ModeAttempt& a : ModeAttempts(gDisplayInfo.ColourMode)) {
-    if (SetVideoMode(gDisplayInfo.Width, gDisplayInfo.Height, a.bits)) return true;
+  for (const ModeAttempt& a : ModeAttempts(gVideo.displayInfo.ColourMode)) {
+    if (SetVideoMode(gVideo.displayInfo.Width, gVideo.displayInfo.Height, a.bits)) return true;
     DebugTrace(a.trace);
     tried += (tried.empty() ? "" : ", ") + std::to_string(a.bits) + " bits";
   }
-  Fail("cannot set the display mode " + std::to_string(gDisplayInfo.Width) + "x" +
-       std::to_string(gDisplayInfo.Height) + " (tried " + tried + ")");
+  Fail("cannot set the display mode " + std::to_string(gVideo.displayInfo.Width) + "x" +
+       std::to_string(gVideo.displayInfo.Height) + " (tried " + tried + ")");
   return false;
 }
 
 void ApplyResolution() {
   switch (gSettings[kSettingResolution]) {
-    case 0: gDisplayInfo.Width = 640; gDisplayInfo.Height = 480; break;
-    case 1: gDisplayInfo.Width = 800; gDisplayInfo.Height = 600; break;
-    default: gDisplayInfo.Width = 1024; gDisplayInfo.Height = 768; break;
+    case 0: gVideo.displayInfo.Width = 640; gVideo.displayInfo.Height = 480; break;
+    case 1: gVideo.displayInfo.Width = 800; gVideo.displayInfo.Height = 600; break;
+    default: gVideo.displayInfo.Width = 1024; gVideo.displayInfo.Height = 768; break;
   }
-  gDisplayInfo.ColourMode = static_cast<int32_t>(gSettings[kSettingColourDepth]);
+  gVideo.displayInfo.ColourMode = static_cast<int32_t>(gSettings[kSettingColourDepth]);
   if (gSafeVideoFlag) {
     gSettings[kSettingResolution] = 0;
     gSettings[kSettingColourDepth] = 0;
-    gDisplayInfo.Width = 640;
-    gDisplayInfo.Height = 480;
-    gDisplayInfo.ColourMode = 0;
+    gVideo.displayInfo.Width = 640;
+    gVideo.displayInfo.Height = 480;
+    gVideo.displayInfo.ColourMode = 0;
   }
 }
 
@@ -161,12 +161,12 @@ bool StartUp(const std::vector<std::string>& args, plat::Platform& platform, boo
   for (const std::string& a : args) commandLine += (commandLine.empty() ? "" : " ") + a;
   ScanCommandLine(commandLine, &gSafeVideoFlag, &gRestartedFlag);
 
-  gDisplayInfo.Width = 1024;
-  gDisplayInfo.Height = 768;
-  gDisplayInfo.ColourMode = 2;
-  gBackBufferCount = 1;
-  gLayoutWidth = 1024;
-  gLayoutHeight = 768;
+  gVideo.displayInfo.Width = 1024;
+  gVideo.displayInfo.Height = 768;
+  gVideo.displayInfo.ColourMode = 2;
+  gVideo.backBufferCount = 1;
+  gVideo.layoutWidth = 1024;
+  gVideo.layoutHeight = 768;
   InitGameDefaults(platform.TickCountMs());
 
   EnumerateVideoModes();
@@ -197,12 +197,12 @@ bool StartUp(const std::vector<std::string>& args, plat::Platform& platform, boo
   std::string title = titleText != nullptr ? std::string(titleText).substr(0, kTitleMax) : "";
   gAccelTable = 1;
 
-  InitDisplayInfo(&gDisplayInfo);
+  InitDisplayInfo(&gVideo.displayInfo);
   if (!CreateMainWindow(platform, title)) return false;
 
-  LoadPaletteFile(kPaletteName, gGamePalette);
-  gGamePalettePtr = gGamePalette;
-  gRemapToGamePalette = gDisplayInfo.ColourMode == 0 ? 1 : 0;
+  LoadPaletteFile(kPaletteName, gPalette.gamePalette);
+  gPalette.gamePalettePtr = gPalette.gamePalette;
+  gPalette.remapToGamePalette = gVideo.displayInfo.ColourMode == 0 ? 1 : 0;
 
   InitGraphics();
   CreateDib();
@@ -210,8 +210,8 @@ bool StartUp(const std::vector<std::string>& args, plat::Platform& platform, boo
     Fail("out of memory for the colour tables");
     return false;
   }
-  if (gInverseColourTable != nullptr && gSavedInverseColourTable != nullptr) {
-    BuildInverseColourTableFast(gGamePalette, gSavedInverseColourTable);
+  if (gPalette.inverseColourTable != nullptr && gPalette.savedInverseColourTable != nullptr) {
+    BuildInverseColourTableFast(gPalette.gamePalette, gPalette.savedInverseColourTable);
     RestoreInverseColourTable();
   }
 

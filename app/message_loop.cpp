@@ -56,7 +56,7 @@ int IdleStep() {
   if (gIdleFirstCall) {
     gIdleFirstCall = false;
     gLoadingRoadShown = 0;
-    if (gDisplayInfo.ColourMode == 0) UploadPalette(0);
+    if (gVideo.displayInfo.ColourMode == 0) UploadPalette(0);
   }
   if (gAppActive && !gInMenuLoop) {
     RunFrame();
@@ -81,7 +81,7 @@ void PollInput() { ReadKeyboardState(); }
 void PresentFrame() {
   if (gPresentFirstCall) {
     gPresentFirstCall = false;
-    if (gDisplayInfo.ColourMode == 0) UploadPalette(1);
+    if (gVideo.displayInfo.ColourMode == 0) UploadPalette(1);
   }
   RenderFrame();
 }

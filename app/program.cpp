@@ -5,6 +5,7 @@
 #include "app/message_queue.h"
 #include "app/program_record.h"
 #include "app/window_proc.h"
+#include "audio/sound.h"
 #include "core/clock.h"
 #include "core/file_layer.h"
 #include "core/input.h"
@@ -12,7 +13,16 @@
 #include "core/score_file.h"
 #include "game/screens/frame_clock.h"
 #include "game/screens/screen_flags.h"
-#include "graphics/palette/inverse_colour_table.h"
+#include "graphics/effects/effect_pool.h"
+#include "graphics/effects/lens.h"
+#include "graphics/load_passes.h"
+#include "graphics/objects.h"
+#include "graphics/palette/game_palette.h"
+#include "graphics/pictures/bmp.h"
+#include "graphics/pictures/spr24.h"
+#include "graphics/renderer.h"
+#include "graphics/sprite.h"
+#include "graphics/text/text_layers.h"
 #include "graphics/video/video.h"
 #include "platform/platform.h"
 #include "platform/posix/close_signals.h"
@@ -23,11 +33,22 @@ namespace {
 // Bottom floor first; released in the opposite order, so that a module's release may still
 // reach the modules below it.
 const ProgramRecord kRecords[] = {
-    // Each module adds its row as its state moves into its record:
-    // TC_PROGRAM_RECORD("graphics/sprite", ReleaseSprites, gSprites),
     TC_PROGRAM_RECORD("platform", nullptr, plat::gPlatform),
     TC_PROGRAM_RECORD("platform/posix/close_signals", plat::posix::ReleaseCloseSignals,
                       plat::posix::gCloseSignals),
+    TC_PROGRAM_RECORD("graphics/video", nullptr, gVideo),
+    TC_PROGRAM_RECORD("graphics/palette", ReleasePalette, gPalette),
+    TC_PROGRAM_RECORD("graphics/sprite", ReleaseSprites, gSprites),
+    TC_PROGRAM_RECORD("graphics/load_passes", nullptr, gLoadPasses),
+    TC_PROGRAM_RECORD("graphics/objects", nullptr, gObjects),
+    TC_PROGRAM_RECORD("graphics/renderer", ReleaseRenderer, gRenderer),
+    TC_PROGRAM_RECORD("graphics/pictures/bmp", nullptr, gBmp),
+    TC_PROGRAM_RECORD("graphics/pictures/spr24", ReleaseSpr24, gSpr24),
+    TC_PROGRAM_RECORD("graphics/text", ReleaseText, gText),
+    TC_PROGRAM_RECORD("graphics/effects/effect_pool", nullptr, gEffects),
+    TC_PROGRAM_RECORD("graphics/effects/lens", FreeLensSlots, gLens),
+    TC_PROGRAM_RECORD("audio/mpeg/decoder", nullptr, gMpegDecoder),
+    TC_PROGRAM_RECORD("audio/sound", ReleaseSound, gSound),
     {"", nullptr, nullptr, nullptr},
 };
 
@@ -42,8 +63,6 @@ void ResetUnrecordedModules() {
   ResetClockState();
   ResetInputState();
   ResetScoreFileState();
-  ResetVideoState();
-  ResetPaletteState();
   CloseAllArchives();
   SetRandomState(0);
 }

@@ -49,7 +49,7 @@ intptr_t OnTimer() {
 }  // namespace
 
 int ToLayout(uint16_t windowPixel) {
-  return static_cast<int>(static_cast<double>(windowPixel) * gDisplayInfo.InvScale + 0.5);
+  return static_cast<int>(static_cast<double>(windowPixel) * gVideo.displayInfo.InvScale + 0.5);
 }
 
 void SettleAfterActivation() {
@@ -60,10 +60,10 @@ void SettleAfterActivation() {
 }
 
 void OnActivateApp(int active) {
-  gRedrawFrames = 3;
+  gVideo.redrawFrames = 3;
   if (active) {
     if (!gFirstActivation) SettleAfterActivation();
-    if (gDisplayInfo.ColourMode == 0 && gGdiNestingDepth == 0) UploadPalette(0);
+    if (gVideo.displayInfo.ColourMode == 0 && gVideo.gdiNestingDepth == 0) UploadPalette(0);
     gAppActive = 1;
     gFirstActivation = false;
     SetKeyboardAcquired(1);
@@ -91,7 +91,7 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
       DetectJoysticks();
       gLoadingRoadShown = 0;
       gMenuShown = 0;
-      gRedrawFrames = 3;
+      gVideo.redrawFrames = 3;
       RestartGame();
       break;
     case kCmdNewGame:
@@ -135,7 +135,7 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
       DetectJoysticks();
       gLoadingRoadShown = 0;
       gMenuShown = 0;
-      gRedrawFrames = 3;
+      gVideo.redrawFrames = 3;
       DrawFieldBackground();
       LoadTuningFile();
       NewGame();
@@ -169,13 +169,13 @@ intptr_t MainWindowProc(Window window, uint32_t message, uintptr_t wParam, intpt
     case WM_SIZE:
     case WM_DISPLAYCHANGE:
       // The window always covers the screen; only the next frames must redraw everything.
-      gRedrawFrames = 3;
+      gVideo.redrawFrames = 3;
       return 0;
     case WM_PAINT:
-      if (gGdiNestingDepth > 0) {
+      if (gVideo.gdiNestingDepth > 0) {
         if (plat::Platform* p = plat::Current()) p->PresentHandOver();
       } else {
-        gRedrawFrames = 3;
+        gVideo.redrawFrames = 3;
       }
       return 0;
     case WM_CLOSE:
@@ -221,7 +221,7 @@ intptr_t MainWindowProc(Window window, uint32_t message, uintptr_t wParam, intpt
       if (static_cast<Window>(wParam) == window) return 0;
       [[fallthrough]];
     case WM_QUERYNEWPALETTE:
-      if (gGdiNestingDepth > 0) return 0;
+      if (gVideo.gdiNestingDepth > 0) return 0;
       ApplyScreenPalette();
       return 1;
     default:

@@ -36,9 +36,7 @@ const SoundTableEntry kSoundTable[kSoundSlots] = {
     {-1, 0, "", 0, 0, 0, 0},
 };
 
-SoundSlot gSoundSlots[kSoundSlots];
-int gSoundDeviceOk = 0;
-int gSoundMuted = 0;
+SoundState gSound;
 
 namespace {
 
@@ -50,28 +48,23 @@ constexpr int64_t kHundredthsPerLevel = 600;
 constexpr uint32_t kSilentLevel = 9;
 constexpr int kEmptySoundRate = 22050;
 constexpr int32_t kEmptySoundBytes = 220500;  // 5 s of 16-bit mono
-constexpr int kSlotNameSize = 256;
-
-Mixer gMixer;
-plat::Platform* gDevice = nullptr;  // the platform whose device is open
-char gSoundSlotNames[kSoundSlots][kSlotNameSize];
 
 // The open device while its platform is still the current one. A platform that went away with
 // the device still open (a start-up that stopped half way) is never called again.
 plat::Platform* Device() {
-  if (gDevice != nullptr && gDevice != plat::Current()) {
-    gDevice = nullptr;
-    gSoundDeviceOk = 0;
+  if (gSound.device != nullptr && gSound.device != plat::Current()) {
+    gSound.device = nullptr;
+    gSound.deviceOk = 0;
   }
-  return gDevice;
+  return gSound.device;
 }
 
-bool DeviceOk() { return Device() != nullptr && gSoundDeviceOk; }
+bool DeviceOk() { return Device() != nullptr && gSound.deviceOk; }
 
 void CloseDevice() {
   if (plat::Platform* device = Device()) device->CloseAudio();
-  gDevice = nullptr;
-  gSoundDeviceOk = 0;
+  gSound.device = nullptr;
+  gSound.deviceOk = 0;
 }
 
 // Voice changes and queries: short, and never around a copy of PCM.
@@ -100,10 +93,10 @@ bool HasStorage(const SoundSlot& s) { return s.buffer != nullptr || s.memoryCopy
 
 // Takes the slot's voice away before its PCM goes.
 void ReleaseBuffer(int slot) {
-  SoundSlot& s = gSoundSlots[slot];
+  SoundSlot& s = gSound.slots[slot];
   {
     DeviceLock lock;
-    gMixer.Empty(slot);
+    gSound.mixer.Empty(slot);
   }
   MemFree(s.buffer);
   MemFree(s.memoryCopy);
@@ -113,20 +106,20 @@ void ReleaseBuffer(int slot) {
 
 // Hands the slot's filled buffer to its voice.
 void Publish(int slot) {
-  const SoundSlot& s = gSoundSlots[slot];
+  const SoundSlot& s = gSound.slots[slot];
   if (s.buffer == nullptr) return;
   const uint32_t frames = static_cast<uint32_t>(s.bufferBytes / BlockOf(s));
   DeviceLock lock;
-  gMixer.SetSound(slot, s.buffer, frames, s.stereo ? 2 : 1, s.sampleRate);
+  gSound.mixer.SetSound(slot, s.buffer, frames, s.stereo ? 2 : 1, s.sampleRate);
 }
 
 // Copies PCM into the slot's storage: what fits, the rest of the storage silent.
 int FillFromMemory(int slot, const void* pcm, int64_t bytes) {
-  SoundSlot& s = gSoundSlots[slot];
+  SoundSlot& s = gSound.slots[slot];
   if (pcm == nullptr || bytes < 0 || !HasStorage(s)) return 0;
   if (s.buffer != nullptr) {
     DeviceLock lock;
-    gMixer.Empty(slot);  // the mix must not read what is being written
+    gSound.mixer.Empty(slot);  // the mix must not read what is being written
   }
   uint8_t* dst = s.buffer != nullptr ? reinterpret_cast<uint8_t*>(s.buffer) : s.memoryCopy;
   const size_t n = static_cast<size_t>(std::min<int64_t>(bytes, s.bufferBytes));
@@ -141,26 +134,26 @@ int32_t TruncToInt(double v) {
   return static_cast<int32_t>(std::clamp(v, -1.0e9, 1.0e9));
 }
 
-void ReleaseEverything() {
+}  // namespace
+
+void ReleaseSound() {
   CloseDevice();
-  gMixer.EmptyAll();
-  for (SoundSlot& s : gSoundSlots) {
+  gSound.mixer.EmptyAll();
+  for (SoundSlot& s : gSound.slots) {
     MemFree(s.buffer);
     MemFree(s.memoryCopy);
     MemFree(s.decoded.pcm);
     s = SoundSlot{};
   }
-  std::memset(gSoundSlotNames, 0, sizeof gSoundSlotNames);
+  std::memset(gSound.slotNames, 0, sizeof gSound.slotNames);
 }
 
-}  // namespace
-
 int SoundInit() {
-  ReleaseEverything();
+  ReleaseSound();
   plat::Platform* platform = plat::Current();
-  if (platform == nullptr || !platform->OpenAudio(&MixInto, &gMixer)) return 0;
-  gDevice = platform;
-  gSoundDeviceOk = 1;
+  if (platform == nullptr || !platform->OpenAudio(&MixInto, &gSound.mixer)) return 0;
+  gSound.device = platform;
+  gSound.deviceOk = 1;
   return 1;
 }
 
@@ -174,7 +167,7 @@ int LoadAllSounds(void (*tick)()) {
       continue;
     }
     if (row.decode) {
-      DecodedSoundInfo& info = gSoundSlots[row.slot].decoded;
+      DecodedSoundInfo& info = gSound.slots[row.slot].decoded;
       MemFree(info.pcm);  // a slot's file is decoded again only when the table is loaded again
       info = DecodedSoundInfo{};
       if (!DecodeWacToPcm(row.name, &info, 0)) ok = 0;
@@ -199,7 +192,7 @@ void PlaySoundAt(int slot, float x, float y, int, int restart, int loop) {
 }
 
 int PlaySoundRaw(int slot, int pan, int volume, int restart, int loop) {
-  if (gSoundMuted || !DeviceOk()) return 1;
+  if (gSound.muted || !DeviceOk()) return 1;
   if (!InRange(slot)) return 0;
   const bool music = slot >= kFirstMusicSlot;
   const uint32_t on = gSettings[music ? kSettingMusicOn : kSettingSoundOn];
@@ -208,55 +201,55 @@ int PlaySoundRaw(int slot, int pan, int volume, int restart, int loop) {
   const int32_t panned = std::clamp(pan, -10000, 10000);
   const int32_t attenuated = static_cast<int32_t>(
       std::clamp<int64_t>(volume - static_cast<int64_t>(level) * kHundredthsPerLevel, -10000, 0));
-  if (gSoundSlots[slot].buffer == nullptr) return 1;
+  if (gSound.slots[slot].buffer == nullptr) return 1;
   DeviceLock lock;
-  if (!gMixer.IsPlaying(slot)) {
-    gMixer.SetPan(slot, panned);
-    gMixer.SetVolume(slot, attenuated);
-    gMixer.Play(slot, loop != 0);
+  if (!gSound.mixer.IsPlaying(slot)) {
+    gSound.mixer.SetPan(slot, panned);
+    gSound.mixer.SetVolume(slot, attenuated);
+    gSound.mixer.Play(slot, loop != 0);
   } else if (restart) {
     // A restarted loop plays once more, without its loop.
-    gMixer.Stop(slot);
-    gMixer.Rewind(slot);
-    gMixer.SetPan(slot, panned);
-    gMixer.SetVolume(slot, attenuated);
-    gMixer.Play(slot, false);
+    gSound.mixer.Stop(slot);
+    gSound.mixer.Rewind(slot);
+    gSound.mixer.SetPan(slot, panned);
+    gSound.mixer.SetVolume(slot, attenuated);
+    gSound.mixer.Play(slot, false);
   }
   return 1;
 }
 
 int StopSound(int slot) {
-  if (gSoundMuted || !DeviceOk()) return 1;
+  if (gSound.muted || !DeviceOk()) return 1;
   if (!InRange(slot)) return 0;
-  if (gSoundSlots[slot].buffer == nullptr) return 1;
+  if (gSound.slots[slot].buffer == nullptr) return 1;
   DeviceLock lock;
-  if (gMixer.IsPlaying(slot)) {
-    gMixer.Stop(slot);
-    gMixer.Rewind(slot);
+  if (gSound.mixer.IsPlaying(slot)) {
+    gSound.mixer.Stop(slot);
+    gSound.mixer.Rewind(slot);
   }
   return 1;
 }
 
 int IsSoundPlaying(int slot) {
-  if (gSoundMuted || !DeviceOk() || !InRange(slot) || gSoundSlots[slot].buffer == nullptr)
+  if (gSound.muted || !DeviceOk() || !InRange(slot) || gSound.slots[slot].buffer == nullptr)
     return 0;
   DeviceLock lock;
-  return gMixer.IsPlaying(slot) ? 1 : 0;
+  return gSound.mixer.IsPlaying(slot) ? 1 : 0;
 }
 
 int StopAllSounds() {
   DeviceLock lock;
   for (int slot = 0; slot < kSoundSlots; ++slot)
-    if (gSoundSlots[slot].buffer != nullptr) gMixer.Stop(slot);
+    if (gSound.slots[slot].buffer != nullptr) gSound.mixer.Stop(slot);
   return 1;
 }
 
 void SoundShutdown() {
   StopAllSounds();
   CloseDevice();
-  gMixer.EmptyAll();
+  gSound.mixer.EmptyAll();
   // Memory copies and decoded PCM stay for the rest of the process.
-  for (SoundSlot& s : gSoundSlots) {
+  for (SoundSlot& s : gSound.slots) {
     MemFree(s.buffer);
     s.buffer = nullptr;
   }
@@ -270,7 +263,7 @@ int CreateSoundBuffer(int slot, int32_t bytes, int rate, int bits, int blockAlig
       rate > kMixerMaxRate)
     return 0;
   ReleaseBuffer(slot);
-  SoundSlot& s = gSoundSlots[slot];
+  SoundSlot& s = gSound.slots[slot];
   s.stereo = stereo ? 1 : 0;
   s.sampleRate = rate;
   s.bufferBytes = bytes;
@@ -288,7 +281,7 @@ int CreateBufferFromPcm(const DecodedSoundInfo* info, int slot, int restore, int
   if (!InRange(slot) || info == nullptr || info->pcm == nullptr || info->pcmBytes <= 0) return 0;
   const int stereo = info->channels > 1 ? 1 : 0;
   if (restore) {
-    if (!HasStorage(gSoundSlots[slot])) return 0;
+    if (!HasStorage(gSound.slots[slot])) return 0;
   } else if (!CreateSoundBuffer(slot, info->pcmBytes, info->sampleRate, 16, stereo ? 4 : 2, stereo,
                                 memoryOnly)) {
     return 0;
@@ -298,7 +291,7 @@ int CreateBufferFromPcm(const DecodedSoundInfo* info, int slot, int restore, int
 
 int CreateEmptySoundBuffer(int slot, int32_t bytes, int restore, int memoryOnly) {
   if (!InRange(slot)) return 0;
-  if (restore) return HasStorage(gSoundSlots[slot]) ? 1 : 0;
+  if (restore) return HasStorage(gSound.slots[slot]) ? 1 : 0;
   if (!CreateSoundBuffer(slot, bytes, kEmptySoundRate, 16, 2, 0, memoryOnly)) return 0;
   Publish(slot);  // silence from the start: nothing is written into it later
   return 1;
@@ -306,14 +299,14 @@ int CreateEmptySoundBuffer(int slot, int32_t bytes, int restore, int memoryOnly)
 
 int LoadSoundSlot(const char* name, int slot, int restore, int memoryOnly) {
   if (!InRange(slot)) return 0;
-  char* stored = gSoundSlotNames[slot];
+  char* stored = gSound.slotNames[slot];
   if (!restore) {
     if (name == nullptr) return 0;
-    const size_t n = std::min(std::strlen(name), static_cast<size_t>(kSlotNameSize - 1));
+    const size_t n = std::min(std::strlen(name), static_cast<size_t>(kSoundSlotNameSize - 1));
     std::memcpy(stored, name, n);
     stored[n] = '\0';
   }
-  const SoundSlot& s = gSoundSlots[slot];
+  const SoundSlot& s = gSound.slots[slot];
   if (s.decoded.pcm != nullptr) CreateBufferFromPcm(&s.decoded, slot, restore, memoryOnly);
   return LoadWaveFile(stored, slot, restore, memoryOnly);
 }
@@ -329,10 +322,9 @@ int LoadWaveFile(const char* name, int slot, int restore, int memoryOnly) {
     const WaveFormat& f = wave.format;
     const int stereo = f.channels > 1 ? 1 : 0;
     const int32_t bytes = static_cast<int32_t>(wave.dataBytes);  // within the file's int32 size
-    const bool buffered =
-        restore ? HasStorage(gSoundSlots[slot])
-                : CreateSoundBuffer(slot, bytes, static_cast<int>(f.rate), f.bits, f.blockAlign,
-                                    stereo, memoryOnly) != 0;
+    const bool buffered = restore ? HasStorage(gSound.slots[slot])
+                                  : CreateSoundBuffer(slot, bytes, static_cast<int>(f.rate), f.bits,
+                                                      f.blockAlign, stereo, memoryOnly) != 0;
     if (buffered) ok = FillFromMemory(slot, file + wave.dataOffset, bytes);
   }
   MemFree(file);

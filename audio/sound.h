@@ -5,7 +5,12 @@
 
 #include <cstdint>
 
+#include "audio/mixer.h"
 #include "audio/mpeg/decoder.h"
+
+namespace tc::plat {
+class Platform;
+}
 
 namespace tc {
 
@@ -13,6 +18,7 @@ constexpr int kSoundSlots = 256;
 constexpr int kFirstMusicSlot = 200;
 constexpr int kMenuMusicSlot = 200;
 constexpr int kSoundNameSize = 68;
+constexpr int kSoundSlotNameSize = 256;   // the file name a slot was last loaded from
 constexpr float kDefaultSoundX = 500.0f;  // the position of sounds that are not panned
 constexpr float kDefaultSoundY = 500.0f;
 
@@ -35,10 +41,18 @@ struct SoundTableEntry {
   int32_t spare;
 };
 
-extern SoundSlot gSoundSlots[kSoundSlots];
 extern const SoundTableEntry kSoundTable[kSoundSlots];
-extern int gSoundDeviceOk;  // 1 while the device is open
-extern int gSoundMuted;
+
+// Everything the sound layer changes while it runs.
+struct SoundState {
+  SoundSlot slots[kSoundSlots];
+  int deviceOk = 0;  // 1 while the device is open
+  int muted = 0;
+  Mixer mixer;
+  plat::Platform* device = nullptr;  // the platform whose device is open
+  char slotNames[kSoundSlots][kSoundSlotNameSize];
+};
+extern SoundState gSound;
 
 int SoundInit();  // empties every slot and opens the device: 1, or 0 without a device
 // Loads every row of the table; 1 when every row loaded. `tick` runs before each row.
@@ -50,6 +64,7 @@ int StopSound(int slot);      // stops and rewinds
 int IsSoundPlaying(int slot);
 int StopAllSounds();          // stops without rewinding
 void SoundShutdown();         // closes the device and frees the slot buffers
+void ReleaseSound();          // closes the device and frees everything every slot holds
 
 int CreateSoundBuffer(int slot, int32_t bytes, int rate, int bits, int blockAlign, int stereo,
                       int memoryOnly);

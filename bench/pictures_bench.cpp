@@ -65,7 +65,7 @@ BENCHMARK(BM_JpegDecode1024x768)->Unit(benchmark::kMillisecond);
 // Arguments: screen width (640 or 800), colour mode 0..4.
 void BM_ConvertImage(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), mode = static_cast<int>(state.range(1));
-  if (mode == 0 && tc::gInverseColourTable == nullptr) tc::AllocInverseColourTables();
+  if (mode == 0 && tc::gPalette.inverseColourTable == nullptr) tc::AllocInverseColourTables();
   tc::DisplayInfo info{};
   info.Width = width;
   info.Height = width * 3 / 4;
@@ -134,11 +134,11 @@ void BM_LoadSpr24Image(benchmark::State& state) {
   const bool strip = state.range(0) != 0;
   const int width = static_cast<int>(state.range(1));
   const std::string& path = Spr24File(strip);
-  tc::gDisplayInfo = {};
-  tc::gDisplayInfo.Width = width;
-  tc::gDisplayInfo.Height = width * 3 / 4;
-  tc::gDisplayInfo.ColourMode = 2;
-  tc::InitDisplayInfo(&tc::gDisplayInfo);
+  tc::gVideo.displayInfo = {};
+  tc::gVideo.displayInfo.Width = width;
+  tc::gVideo.displayInfo.Height = width * 3 / 4;
+  tc::gVideo.displayInfo.ColourMode = 2;
+  tc::InitDisplayInfo(&tc::gVideo.displayInfo);
   tc::Spr24Image image{};
   for (auto _ : state) {
     if (tc::LoadSpr24Image(&image, path.c_str(), nullptr, 0, 0) != 1)

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "app/program.h"
 #include "core/memory.h"
 #include "graphics/blit.h"
 #include "graphics/frame_storage.h"
@@ -179,12 +180,12 @@ namespace loading {
 // built from its palette, the passes remap and every frame is resampled.
 void BM_LoadSprite_800x600(benchmark::State& state) {
   namespace f = tc::formats;
-  tc::gDisplayInfo = {};
-  tc::gDisplayInfo.Width = 800;
-  tc::gDisplayInfo.Height = 600;
-  tc::gDisplayInfo.ColourMode = 1;
-  tc::InitDisplayInfo(&tc::gDisplayInfo);
-  tc::gSpriteColourCubeOnLoad = 1;
+  tc::gVideo.displayInfo = {};
+  tc::gVideo.displayInfo.Width = 800;
+  tc::gVideo.displayInfo.Height = 600;
+  tc::gVideo.displayInfo.ColourMode = 1;
+  tc::InitDisplayInfo(&tc::gVideo.displayInfo);
+  tc::gSprites.colourCubeOnLoad = 1;
   tc::AllocInverseColourTables();
   constexpr int kFrames = 8, kSide = 64;
   std::vector<uint8_t> file(f::kSpriteHeaderSize + kFrames * f::kSpriteFrameRecordSize, 0);
@@ -240,25 +241,24 @@ struct Scene {
   tc::SpriteObject* digit = nullptr;
 
   Scene(int colourMode, bool stampField) {
-    tc::ResetSpriteState();
-    tc::ResetRendererState();
-    tc::ResetVideoState();
+    tc::ResetProgram();
     tc::plat::HeadlessConfig cfg;
     cfg.flipCrc = false;
     platform = std::make_unique<tc::plat::HeadlessPlatform>(cfg);
     tc::plat::SetCurrent(platform.get());
     platform->CreateWindow("bench", 1024, 768);
     tc::InitDirectDraw();
-    tc::gBackBufferCount = 1;
-    tc::gDisplayInfo.Width = 1024;
-    tc::gDisplayInfo.Height = 768;
-    tc::gDisplayInfo.ColourMode = colourMode;
-    tc::InitDisplayInfo(&tc::gDisplayInfo);
+    tc::gVideo.backBufferCount = 1;
+    tc::gVideo.displayInfo.Width = 1024;
+    tc::gVideo.displayInfo.Height = 768;
+    tc::gVideo.displayInfo.ColourMode = colourMode;
+    tc::InitDisplayInfo(&tc::gVideo.displayInfo);
     static const int kBits[] = {8, 15, 16, 24, 32};
     tc::SetVideoMode(1024, 768, kBits[colourMode]);
     tc::InitGraphics();
-    const size_t bytes = size_t{1024} * 768 * tc::gDisplayInfo.BytesPerPixel;
-    for (size_t i = 0; i < bytes; ++i) tc::gDisplayInfo.BackgroundBuffer[i] = uint8_t(i * 31 >> 4);
+    const size_t bytes = size_t{1024} * 768 * tc::gVideo.displayInfo.BytesPerPixel;
+    for (size_t i = 0; i < bytes; ++i)
+      tc::gVideo.displayInfo.BackgroundBuffer[i] = uint8_t(i * 31 >> 4);
 
     const std::vector<uint8_t> piece = blits::KeyedSprite<uint8_t>(0);
     Make(0, 1, 64, 64, [&](int, int x, int y) { return piece[y * 64 + x]; });
@@ -268,24 +268,22 @@ struct Scene {
     for (int i = 0; i < 20; ++i) Show(200 + i, 1, 60 + i * 45, 700, 3);
     for (int i = 0; i < 10; ++i) Show(1000 + i, 2, 700 + i * 26, 740, 5);
     walker = Show(300, 0, 100, 100, 4);
-    digit = &tc::gObjectTable[1009];
+    digit = &tc::gObjects.table[1009];
     if (stampField)
       for (int i = 0; i < 169; ++i) {
-        tc::StampObject(&tc::gObjectTable[i]);
-        tc::HideObject(&tc::gObjectTable[i]);
+        tc::StampObject(&tc::gObjects.table[i]);
+        tc::HideObject(&tc::gObjects.table[i]);
       }
     for (int i = 0; i < 4; ++i) tc::RenderFrame();
   }
   ~Scene() {
-    tc::ResetSpriteState();
-    tc::ResetRendererState();
-    tc::ResetVideoState();
+    tc::ResetProgram();
     tc::plat::SetCurrent(nullptr);
   }
 
   template <class Pixel>
   static void Make(int slot, int frames, int w, int h, Pixel pixel) {
-    tc::Sprite& s = tc::gSpriteTable[slot];
+    tc::Sprite& s = tc::gSprites.table[slot];
     tc::AllocFrames(&s, frames);
     s.frameCount = frames;
     s.lastDecoded = -1;
@@ -300,15 +298,15 @@ struct Scene {
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) fr.pixels[y * w + x] = pixel(f, x, y);
     }
-    if (tc::gDisplayInfo.BytesPerPixel > 1) {
+    if (tc::gVideo.displayInfo.BytesPerPixel > 1) {
       s.paletteLut = static_cast<tc::PaletteLut*>(tc::MemAlloc(sizeof(tc::PaletteLut)));
       for (int i = 0; i < 256; ++i)
         s.paletteLut->u16[i] = uint16_t(i * 257), s.paletteLut->u32[i] = i * 65793u;
     }
   }
   static tc::SpriteObject* Show(int slot, int sprite, int x, int y, int layer) {
-    tc::SpriteObject* o = &tc::gObjectTable[slot];
-    tc::AttachSprite(&tc::gSpriteTable[sprite], o);
+    tc::SpriteObject* o = &tc::gObjects.table[slot];
+    tc::AttachSprite(&tc::gSprites.table[sprite], o);
     tc::PlaceObject(o, x, y, layer);
     return o;
   }
@@ -321,7 +319,7 @@ void BM_Frame_1024x768(benchmark::State& state) {
   int step = 0;
   blits::BesideMemcpy(state, size_t{1024} * 768 * tc::BytesPerPixelOfMode(mode), [&] {
     if (kind == kWholeRedraw) {
-      tc::gRedrawFrames = 1;
+      tc::gVideo.redrawFrames = 1;
     } else {
       tc::PlaceObject(scene.walker, 100 + (step * 3) % 800, 100 + (step % 200), 4);
       tc::NextFrame(scene.digit);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/program.h"
 #include "graphics/renderer.h"
 #include "graphics/text/text_layers.h"
 #include "graphics/video/video.h"
@@ -12,38 +13,36 @@ namespace {
 
 void BM_ClearAndDrawHintLine(benchmark::State& state) {
   using namespace tc;
-  gDisplayInfo = {};
-  gDisplayInfo.Width = 1024;
-  gDisplayInfo.Height = 768;
-  gDisplayInfo.ColourMode = 4;
-  InitDisplayInfo(&gDisplayInfo);
+  gVideo.displayInfo = {};
+  gVideo.displayInfo.Width = 1024;
+  gVideo.displayInfo.Height = 768;
+  gVideo.displayInfo.ColourMode = 4;
+  InitDisplayInfo(&gVideo.displayInfo);
   if (!InitGraphics()) {
     state.SkipWithError("no engine");
     return;
   }
-  gRedrawFrames = 0;
+  gVideo.redrawFrames = 0;
 
   // A strip of solid glyphs with a hollow middle, as the real strips are mostly ink and holes.
-  const int32_t width = BuildCharTable(gFont1G.glyphList, gFont1G.charTable);
-  std::vector<uint8_t> strip(static_cast<size_t>(width) * gFont1G.lineHeight);
+  const int32_t width = BuildCharTable(gText.font1G.glyphList, gText.font1G.charTable);
+  std::vector<uint8_t> strip(static_cast<size_t>(width) * gText.font1G.lineHeight);
   for (size_t i = 0; i < strip.size(); ++i) strip[i] = (i % 3) ? 40 : 0;
-  gFont1G.stripWidth = width;
-  gFont1G.stripHeight = gFont1G.lineHeight;
-  gFont1G.stripPixels = strip.data();
-  if (!CreateTextLayer(&gHintTextLayer)) {
+  gText.font1G.stripWidth = width;
+  gText.font1G.stripHeight = gText.font1G.lineHeight;
+  gText.font1G.stripPixels = strip.data();
+  if (!CreateTextLayer(&gText.hintTextLayer)) {
     state.SkipWithError("no layer");
     return;
   }
   const char* hint = "Swap two neighbouring stones to make a line of three or more!";
   for (auto _ : state) {
-    ClearTextLayer(&gHintTextLayer);
-    DrawTextToLayer(&gHintTextLayer, 512, 1, hint, kAlignCentre, 1, 1);
-    benchmark::DoNotOptimize(gHintTextLayer.pixels[1024 * 10 + 512]);
+    ClearTextLayer(&gText.hintTextLayer);
+    DrawTextToLayer(&gText.hintTextLayer, 512, 1, hint, kAlignCentre, 1, 1);
+    benchmark::DoNotOptimize(gText.hintTextLayer.pixels[1024 * 10 + 512]);
   }
-  gFont1G.stripPixels = nullptr;
-  ResetTextState();
-  ResetSpriteState();
-  ResetRendererState();
+  gText.font1G.stripPixels = nullptr;
+  ResetProgram();
 }
 BENCHMARK(BM_ClearAndDrawHintLine);
 

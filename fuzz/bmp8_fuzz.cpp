@@ -23,7 +23,7 @@ using tc::fuzz::WriteInputFile;
 std::string Setup() {
   Check(tc::AllocInverseColourTables() == 1);
   for (int i = 0; i < tc::kInverseTableBytes; ++i)
-    tc::gInverseColourTable[i] = static_cast<uint8_t>(10 + i % 236);
+    tc::gPalette.inverseColourTable[i] = static_cast<uint8_t>(10 + i % 236);
   return tc::fuzz::TempFilePath("B.BMP");
 }
 

@@ -31,9 +31,9 @@ void Check(const tc::DepthBuffer& d, int ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int width : {1024, 640}) {
-    tc::gDisplayInfo.Width = width;
-    tc::gDisplayInfo.Height = width * 3 / 4;
-    tc::InitDisplayInfo(&tc::gDisplayInfo);
+    tc::gVideo.displayInfo.Width = width;
+    tc::gVideo.displayInfo.Height = width * 3 / 4;
+    tc::InitDisplayInfo(&tc::gVideo.displayInfo);
     tc::DepthBuffer d{};
     Check(d, tc::ParseZBuffer(data, size, &d));
     tc::FreeDepthBuffer(&d);

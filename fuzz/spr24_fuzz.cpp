@@ -23,16 +23,16 @@ void Check(bool ok) {
 std::string Setup() {
   Check(tc::AllocInverseColourTables() == 1);
   for (int c = 0; c < tc::kInverseTableBytes; ++c)
-    tc::gInverseColourTable[c] = static_cast<uint8_t>(10 + c % 236);
+    tc::gPalette.inverseColourTable[c] = static_cast<uint8_t>(10 + c % 236);
   return "/tmp/spr24_fuzz_" + std::to_string(getpid()) + ".J24";
 }
 
 void SetMode(int width, int mode) {
-  tc::gDisplayInfo = {};
-  tc::gDisplayInfo.Width = width;
-  tc::gDisplayInfo.Height = width * 3 / 4;
-  tc::gDisplayInfo.ColourMode = mode;
-  tc::InitDisplayInfo(&tc::gDisplayInfo);
+  tc::gVideo.displayInfo = {};
+  tc::gVideo.displayInfo.Width = width;
+  tc::gVideo.displayInfo.Height = width * 3 / 4;
+  tc::gVideo.displayInfo.ColourMode = mode;
+  tc::InitDisplayInfo(&tc::gVideo.displayInfo);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The mode and resolution come from the last byte, so the corpus covers them all.
   const uint8_t pick = size > 0 ? data[size - 1] : 0;
   SetMode(pick & 1 ? 640 : (pick & 2 ? 800 : 1024), (pick >> 2) % 5);
-  tc::Spr24Image& image = tc::gSpr24Slots[0];
+  tc::Spr24Image& image = tc::gSpr24.slots[0];
   if (tc::LoadSpr24Image(&image, path.c_str(), nullptr, 3, -2, (pick & 0x80) != 0)) {
     Check(image.FrameCount >= 1 && image.FrameCount <= tc::kSpr24MaxFrames);
     Check(image.Width >= 1 && image.Height >= 1);

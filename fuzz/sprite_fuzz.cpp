@@ -24,20 +24,20 @@ using tc::fuzz::Check;
 using tc::fuzz::WriteInputFile;
 
 std::string Setup() {
-  tc::gDisplayInfo = {};
-  tc::gDisplayInfo.Width = 800;
-  tc::gDisplayInfo.Height = 600;
-  tc::gDisplayInfo.ColourMode = 1;
-  tc::InitDisplayInfo(&tc::gDisplayInfo);
+  tc::gVideo.displayInfo = {};
+  tc::gVideo.displayInfo.Width = 800;
+  tc::gVideo.displayInfo.Height = 600;
+  tc::gVideo.displayInfo.ColourMode = 1;
+  tc::InitDisplayInfo(&tc::gVideo.displayInfo);
   uint32_t seed = 7;
-  for (uint8_t& v : tc::gGamePalette) {
+  for (uint8_t& v : tc::gPalette.gamePalette) {
     seed = seed * 1664525u + 1013904223u;
     v = static_cast<uint8_t>(seed >> 24);
   }
-  tc::gGamePalettePtr = tc::gGamePalette;
-  tc::gRemapToGamePalette = 0;
+  tc::gPalette.gamePalettePtr = tc::gPalette.gamePalette;
+  tc::gPalette.remapToGamePalette = 0;
   Check(tc::AllocInverseColourTables() == 1);
-  tc::BuildInverseColourTableFast(tc::gGamePalette, tc::gSavedInverseColourTable);
+  tc::BuildInverseColourTableFast(tc::gPalette.gamePalette, tc::gPalette.savedInverseColourTable);
   tc::RestoreInverseColourTable();
   return tc::fuzz::TempFilePath("F.IMG");
 }
@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kAt = tc::formats::kSpriteHeaderInverseTableSize;
   const bool hasCube =
       size >= kAt + 4 && (data[kAt] | data[kAt + 1] | data[kAt + 2] | data[kAt + 3]) != 0;
-  tc::gSpriteColourCubeOnLoad = hasCube ? 1 : 0;
-  tc::Sprite& sprite = tc::gSpriteTable[0];
+  tc::gSprites.colourCubeOnLoad = hasCube ? 1 : 0;
+  tc::Sprite& sprite = tc::gSprites.table[0];
   if (tc::LoadSprite(&sprite, path.c_str()) && sprite.frames != nullptr) {
     for (int32_t i = 0; i < sprite.frameCount; ++i) {
       const tc::SpriteFrame& fr = sprite.frames[i];
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)sum;
     }
   }
-  Check(std::memcmp(tc::gInverseColourTable, tc::gSavedInverseColourTable,
+  Check(std::memcmp(tc::gPalette.inverseColourTable, tc::gPalette.savedInverseColourTable,
                     tc::kInverseTableBytes) == 0);
   tc::FreeSprite(&sprite);
   return 0;

@@ -12,8 +12,7 @@
 
 namespace tc {
 
-int gRescaleOriginX = 0, gRescaleOriginY = 0, gRescaleKeyThreshold = 1,
-    gRescaleKeyReplacement = 0, gRescaleNearest = 0;
+LoadPassState gLoadPasses;
 
 namespace {
 
@@ -62,14 +61,14 @@ class Resampler {
     const uint8_t k = src_.key;
     const uint8_t* row = src_.pixels + r * src_.width;
     uint8_t s[4] = {row[c], row[c + 1], row[c + src_.width], row[c + 1 + src_.width]};
-    if (gRescaleNearest) return s[0];
+    if (gLoadPasses.rescaleNearest) return s[0];
     int keys = 0;
     for (uint8_t& v : s)
       if (v == k) {
         ++keys;
-        v = static_cast<uint8_t>(gRescaleKeyReplacement);
+        v = static_cast<uint8_t>(gLoadPasses.rescaleKeyReplacement);
       }
-    if (keys >= gRescaleKeyThreshold) return k;
+    if (keys >= gLoadPasses.rescaleKeyThreshold) return k;
     int mixed[3];
     for (int ch = 0; ch < 3; ++ch) {
       const double tl = colours_[s[0] * 3 + ch], tr = colours_[s[1] * 3 + ch],
@@ -88,10 +87,10 @@ class Resampler {
 int64_t Trunc(double v) { return static_cast<int64_t>(std::trunc(v)); }
 
 bool RescaleFrame(SpriteFrame& frame, const uint8_t* colours) {
-  const double scale = gDisplayInfo.Scale, inv = gDisplayInfo.InvScale;
+  const double scale = gVideo.displayInfo.Scale, inv = gVideo.displayInfo.InvScale;
   const int64_t w = frame.width, h = frame.height;
-  const int64_t ox = int64_t{gRescaleOriginX} - frame.hotX;
-  const int64_t oy = int64_t{gRescaleOriginY} - frame.hotY;
+  const int64_t ox = int64_t{gLoadPasses.rescaleOriginX} - frame.hotX;
+  const int64_t oy = int64_t{gLoadPasses.rescaleOriginY} - frame.hotY;
   const int64_t x0 = Trunc(static_cast<double>(ox) * scale);
   const int64_t y0 = Trunc(static_cast<double>(oy) * scale);
   const int64_t x1 = Trunc(static_cast<double>(ox + w) * scale);
@@ -133,7 +132,7 @@ bool RescaleFrame(SpriteFrame& frame, const uint8_t* colours) {
 
 int SetKeyColour(Sprite* sprite, int index) {
   const auto key = static_cast<uint8_t>(index);
-  const uint8_t colour = LookupColour(gSpritePalette, key);
+  const uint8_t colour = LookupColour(gSprites.palette, key);
   return RunPass(sprite, [&](SpriteFrame& frame) {
     if (frame.key == key) return true;
     // A pixel that used the new key as a real colour keeps its colour; the old key's pixels
@@ -153,30 +152,32 @@ int SetKeyColour(Sprite* sprite, int index) {
 int RemapStaticColours(Sprite* sprite) {
   uint8_t map[256];
   for (int i = 0; i < 256; ++i)
-    map[i] = IsStatic(i) ? LookupColour(gSpritePalette, i) : static_cast<uint8_t>(i);
+    map[i] = IsStatic(i) ? LookupColour(gSprites.palette, i) : static_cast<uint8_t>(i);
   return RunPass(sprite, [&](SpriteFrame& frame) { return MapNonKey(frame, map); });
 }
 
 int RemapToCommonPalette(Sprite* sprite) {
-  if (!gRemapToGamePalette || gGamePalettePtr == nullptr)
+  if (!gPalette.remapToGamePalette || gPalette.gamePalettePtr == nullptr)
     return RunPass(sprite, [](SpriteFrame&) { return true; });
   uint8_t map[256];
   for (int i = 0; i < 256; ++i) {
-    const uint8_t* c = gSpritePalette + i * 3;
-    map[i] = static_cast<uint8_t>(FindNearestPaletteIndex(c[0], c[1], c[2], gGamePalettePtr));
+    const uint8_t* c = gSprites.palette + i * 3;
+    map[i] =
+        static_cast<uint8_t>(FindNearestPaletteIndex(c[0], c[1], c[2], gPalette.gamePalettePtr));
   }
   int ok = RunPass(sprite, [&](SpriteFrame& frame) { return MapNonKey(frame, map); });
-  if (ok && gDisplayInfo.BytesPerPixel >= 2 && sprite->paletteLut != nullptr)
-    FillPaletteLut(sprite->paletteLut, gGamePalettePtr);
+  if (ok && gVideo.displayInfo.BytesPerPixel >= 2 && sprite->paletteLut != nullptr)
+    FillPaletteLut(sprite->paletteLut, gPalette.gamePalettePtr);
   return ok;
 }
 
 int RescaleSprite(Sprite* sprite) {
-  if (!gDisplayInfo.Scaled) return 1;
+  if (!gVideo.displayInfo.Scaled) return 1;
   if (sprite == nullptr || sprite->frames == nullptr) return 0;
-  const uint8_t* colours =
-      gRemapToGamePalette && gGamePalettePtr != nullptr ? gGamePalettePtr : gSpritePalette;
-  if (gInverseColourTable == nullptr) return 0;
+  const uint8_t* colours = gPalette.remapToGamePalette && gPalette.gamePalettePtr != nullptr
+                               ? gPalette.gamePalettePtr
+                               : gSprites.palette;
+  if (gPalette.inverseColourTable == nullptr) return 0;
   return RunPass(sprite, [&](SpriteFrame& frame) { return RescaleFrame(frame, colours); });
 }
 

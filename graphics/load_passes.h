@@ -9,18 +9,23 @@
 
 namespace tc {
 
-// Resampling settings: the layout point frames are scaled about, how many key samples keep a
-// destination pixel transparent, the value key samples take in the mix, nearest-sample mode.
-extern int gRescaleOriginX, gRescaleOriginY, gRescaleKeyThreshold, gRescaleKeyReplacement,
-    gRescaleNearest;
+// Everything the load passes change while they run: the resampling settings (the layout point
+// frames are scaled about, how many key samples keep a destination pixel transparent, the value
+// key samples take in the mix, nearest-sample mode).
+struct LoadPassState {
+  int rescaleOriginX = 0, rescaleOriginY = 0, rescaleKeyThreshold = 1, rescaleKeyReplacement = 0,
+      rescaleNearest = 0;
+};
+extern LoadPassState gLoadPasses;
 
 // Pixels equal to index take the colour cube's index for its colour, then the old key's
 // pixels become index, which is the frame's new key.
 int SetKeyColour(Sprite* sprite, int index);
 // Indices below 10 and from 246 up (not the key) take the cube's index for their colour.
 int RemapStaticColours(Sprite* sprite);
-// With gRemapToGamePalette: every non-key pixel takes the game colour (10..245) nearest to its
-// colour by the sum of absolute differences, the first on ties; the lut follows the game palette.
+// With gPalette.remapToGamePalette: every non-key pixel takes the game colour (10..245) nearest
+// to its colour by the sum of absolute differences, the first on ties; the lut follows the game
+// palette.
 int RemapToCommonPalette(Sprite* sprite);
 // On scaled displays: each frame resampled bilinearly about the origin, bounds and hot spot
 // scaled and truncated; any key sample keeps a pixel transparent. 1 untouched when not scaled.

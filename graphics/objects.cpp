@@ -11,17 +11,17 @@
 
 namespace tc {
 
-SpriteObject gObjectTable[kObjectCount];
+ObjectState gObjects;
 
 namespace {
 
-Rect WholeScreen() { return {0, 0, gDisplayInfo.Width - 1, gDisplayInfo.Height - 1}; }
+Rect WholeScreen() { return {0, 0, gVideo.displayInfo.Width - 1, gVideo.displayInfo.Height - 1}; }
 
 // Layout pixels to screen pixels on a scaled display, truncated toward zero; values beyond the
 // 32-bit range are clamped.
 int32_t ToScreen(int32_t v) {
-  if (!gDisplayInfo.Scaled) return v;
-  const double s = std::trunc(static_cast<double>(v) * gDisplayInfo.Scale);
+  if (!gVideo.displayInfo.Scaled) return v;
+  const double s = std::trunc(static_cast<double>(v) * gVideo.displayInfo.Scale);
   if (!(s == s)) return 0;
   return static_cast<int32_t>(std::clamp(s, -2147483648.0, 2147483647.0));
 }
@@ -38,7 +38,7 @@ void Mark(const SpriteObject* object) {
 
 // The sprite record was emptied: objects that showed it show nothing from now on.
 void DetachReleasedSprite(const Sprite* sprite) {
-  for (SpriteObject& o : gObjectTable)
+  for (SpriteObject& o : gObjects.table)
     if (o.sprite == sprite) o.sprite = nullptr;
 }
 
@@ -47,8 +47,8 @@ bool Animated(const SpriteObject* object) {
 }
 
 void ClampClip(Rect* clip) {
-  clip->x1 = std::min(clip->x1, gDisplayInfo.Width - 1);
-  clip->y1 = std::min(clip->y1, gDisplayInfo.Height - 1);
+  clip->x1 = std::min(clip->x1, gVideo.displayInfo.Width - 1);
+  clip->y1 = std::min(clip->y1, gVideo.displayInfo.Height - 1);
   clip->x0 = std::max(clip->x0, 0);
   clip->y0 = std::max(clip->y0, 0);
 }
@@ -56,14 +56,14 @@ void ClampClip(Rect* clip) {
 }  // namespace
 
 void ClearObjectTable() {
-  std::memset(static_cast<void*>(gObjectTable), 0, sizeof gObjectTable);
-  for (SpriteObject& o : gObjectTable) {
+  std::memset(static_cast<void*>(gObjects.table), 0, sizeof gObjects.table);
+  for (SpriteObject& o : gObjects.table) {
     o.layer = -1;
     o.loop = 1;
     o.direction = 1;
     o.clip = WholeScreen();
   }
-  gSpriteReleasedHook = DetachReleasedSprite;
+  gSprites.releasedHook = DetachReleasedSprite;
 }
 
 bool HasFrames(const SpriteObject* object) {
@@ -225,7 +225,7 @@ void SetObjectClip(SpriteObject* object, int32_t x0, int32_t y0, int32_t x1, int
 void SetAllObjectsClip(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   Rect clip{x0, y0, x1, y1};
   ClampClip(&clip);
-  for (SpriteObject& o : gObjectTable) o.clip = clip;
+  for (SpriteObject& o : gObjects.table) o.clip = clip;
 }
 
 void GetObjectClip(const SpriteObject* object, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {

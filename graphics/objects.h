@@ -1,7 +1,7 @@
 // The 1,024 retained sprite objects: a frame of a sprite at a screen position in a layer. The
 // game drives them only through these operations; each change of what an object shows marks
 // the old and the new box in the dirty list (AddDirtyRect) so that windowed output repaints them.
-// Every operation takes a slot of gObjectTable; a null object, an object without a sprite or
+// Every operation takes a slot of gObjects.table; a null object, an object without a sprite or
 // with a sprite without frames is left alone unless the operation only stores values.
 #pragma once
 
@@ -35,7 +35,11 @@ struct SpriteObject {
   const PaletteLut* lutOverride;
 };
 
-extern SpriteObject gObjectTable[kObjectCount];
+// Everything the object module changes while it runs.
+struct ObjectState {
+  SpriteObject table[kObjectCount];
+};
+extern ObjectState gObjects;
 
 // Every record to its start values (hidden, looping, clipped to the screen); also makes freed
 // or reloaded sprites drop out of the objects that show them.

@@ -14,7 +14,6 @@
 namespace tc {
 
 RendererState gRenderer;
-int gFlyerShown = 0;
 
 namespace {
 
@@ -23,16 +22,16 @@ constexpr size_t kTableBytes = 65536;
 constexpr uint8_t kNoCollapseFlag = 0x04;
 
 plat::PixelFormat DisplayFormat() {
-  return static_cast<plat::PixelFormat>(std::clamp(gDisplayInfo.ColourMode, 0, 4));
+  return static_cast<plat::PixelFormat>(std::clamp(gVideo.displayInfo.ColourMode, 0, 4));
 }
 
 plat::Surface PackedSurface(uint8_t* bits) {
-  const DisplayInfo& d = gDisplayInfo;
+  const DisplayInfo& d = gVideo.displayInfo;
   return {bits, d.Width, d.Height, d.Width * d.BytesPerPixel, DisplayFormat()};
 }
 
 // Pages whose history the frames keep (the history holds at most kHistoryPages).
-int32_t Pages() { return std::clamp(gPageCount, 1, kHistoryPages); }
+int32_t Pages() { return std::clamp(gVideo.pageCount, 1, kHistoryPages); }
 
 // --- Drawing only what a page needs --------------------------------------------------------
 // Each page remembers the objects it shows, as they were drawn there. When that page comes
@@ -44,20 +43,6 @@ int32_t Pages() { return std::clamp(gPageCount, 1, kHistoryPages); }
 // pixel of the page is already right. The history itself is kept exactly as before, so the
 // whole-page paths work on unchanged.
 
-// What decides the pixels an object puts on the page.
-struct DrawnObject {
-  int32_t slot, layer;
-  const Sprite* sprite;
-  const SpriteFrame* frames;
-  int32_t frame;
-  const PaletteLut* lut;
-  int64_t x0, y0;
-  int32_t width, height;
-  uint8_t key;
-  Rect clip;
-  Rect area;  // box within the clip and the screen (inclusive); x0 > x1 when nothing shows
-};
-
 bool SameDrawing(const DrawnObject& a, const DrawnObject& b) {
   return a.slot == b.slot && a.layer == b.layer && a.sprite == b.sprite && a.frames == b.frames &&
          a.frame == b.frame && a.lut == b.lut && a.x0 == b.x0 && a.y0 == b.y0 &&
@@ -65,38 +50,8 @@ bool SameDrawing(const DrawnObject& a, const DrawnObject& b) {
          a.clip.y0 == b.clip.y0 && a.clip.x1 == b.clip.x1 && a.clip.y1 == b.clip.y1;
 }
 
-constexpr int kPageMarks = 512;
-constexpr int kChangedRects = 8192;
-
-struct PageRecord {
-  bool valid;  // the page shows the background under `drawn`
-  plat::Surface surface;
-  int32_t pages;
-  int32_t count;
-  DrawnObject drawn[kObjectCount];
-  // History records of this page made by the frames' own object drawing: one run.
-  int32_t ownRuns, ownBegin, ownEnd;
-  // Rectangles marked by object operations since the page was last drawn.
-  int32_t markCount;
-  bool marksLost;
-  Rect marks[kPageMarks];
-};
-
-struct PartialState {
-  PageRecord pages[kHistoryPages];
-  DrawnObject next[kObjectCount];  // this frame's list
-  int32_t nextCount;
-  bool nextPlain;  // every object of the list takes the plain sprite path
-  int32_t oldIndex[kObjectCount];
-  Rect changed[kChangedRects];
-  int32_t changedCount;
-  bool inFramePasses;  // the frame's own object drawing records into the history
-  bool drawFailed;     // a frame of the list could not be decoded
-};
-PartialState gPartial;
-
 void ForgetPages() {
-  for (PageRecord& p : gPartial.pages) {
+  for (PageRecord& p : gRenderer.partial.pages) {
     p.valid = false;
     p.ownRuns = 0;
     p.markCount = 0;
@@ -124,7 +79,7 @@ Rect BoxArea(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
 }
 
 void AddChanged(const Rect& r) {
-  PartialState& g = gPartial;
+  PartialState& g = gRenderer.partial;
   if (Empty(r)) return;
   if (g.changedCount < kChangedRects) {
     g.changed[g.changedCount++] = r;
@@ -141,7 +96,7 @@ void AddChanged(const Rect& r) {
 // pixels that neither covered; they are restored and redrawn like the others. Long lists
 // (pictures' history) stay as they are: merging them would cost more than it saves.
 void MergeChanged() {
-  PartialState& g = gPartial;
+  PartialState& g = gRenderer.partial;
   constexpr int32_t kMergeLimit = 256;
   if (g.changedCount > kMergeLimit) return;
   for (int32_t i = 0; i < g.changedCount; ++i) {
@@ -162,12 +117,12 @@ void MergeChanged() {
 
 // The draw list as DrawObject would draw it, with whether every entry is a plain sprite.
 void BuildDrawnList() {
-  PartialState& g = gPartial;
+  PartialState& g = gRenderer.partial;
   const RendererState& r = gRenderer;
   g.nextCount = 0;
-  g.nextPlain = gFlyerShown == 0;
+  g.nextPlain = gRenderer.flyerShown == 0;
   for (int32_t i = 0; i < r.drawCount; ++i) {
-    const SpriteObject& o = gObjectTable[r.drawOrder[i].slot];
+    const SpriteObject& o = gObjects.table[r.drawOrder[i].slot];
     if (o.drawCallback != nullptr || o.twoPass || o.transformed) g.nextPlain = false;
     if (!FrameValid(&o)) continue;
     const SpriteFrame& fr = o.sprite->frames[o.frame];
@@ -177,7 +132,7 @@ void BuildDrawnList() {
     d.sprite = o.sprite;
     d.frames = o.sprite->frames;
     d.frame = o.frame;
-    d.lut = gDisplayInfo.BytesPerPixel > 1
+    d.lut = gVideo.displayInfo.BytesPerPixel > 1
                 ? (o.lutOverride != nullptr ? o.lutOverride : o.sprite->paletteLut)
                 : nullptr;
     d.x0 = int64_t{o.x} - fr.hotX;
@@ -191,14 +146,14 @@ void BuildDrawnList() {
     // The blitter draws nothing of a frame whose part inside the clip is wider than the screen.
     const int64_t left = std::max<int64_t>(d.x0, o.clip.x0);
     const int64_t right = std::min<int64_t>(d.x0 + fr.width - 1, o.clip.x1);
-    if (right - left + 1 > gDisplayInfo.Width) continue;
+    if (right - left + 1 > gVideo.displayInfo.Width) continue;
     d.area = Within(BoxArea(d.x0, d.y0, d.x0 + fr.width - 1, d.y0 + fr.height - 1), o.clip);
   }
 }
 
 // Whether the page may be brought up to date by redrawing only what changed on it.
 bool PartialFramePossible(const plat::Surface& target) {
-  const PartialState& g = gPartial;
+  const PartialState& g = gRenderer.partial;
   const int32_t pages = Pages();
   const PageRecord& rec = g.pages[gRenderer.currentPage];
   if (!g.nextPlain || !rec.valid || rec.marksLost || rec.pages != pages) return false;
@@ -216,7 +171,7 @@ bool PartialFramePossible(const plat::Surface& target) {
 
 // The rectangles where the page differs from this frame's picture.
 void CollectChanges() {
-  PartialState& g = gPartial;
+  PartialState& g = gRenderer.partial;
   RendererState& r = gRenderer;
   const PageRecord& rec = g.pages[r.currentPage];
   g.changedCount = 0;
@@ -282,7 +237,8 @@ void FreeBuffers() {
     MemFree(*p);
     *p = nullptr;
   }
-  if (gDisplayInfo.BackgroundBuffer == r.background) gDisplayInfo.BackgroundBuffer = nullptr;
+  if (gVideo.displayInfo.BackgroundBuffer == r.background)
+    gVideo.displayInfo.BackgroundBuffer = nullptr;
   MemFree(r.background);
   r.background = nullptr;
 }
@@ -291,7 +247,7 @@ void FreeBuffers() {
 // frame is not valid or cannot be decoded.
 const uint8_t* PrepareFrame(SpriteObject* o) {
   if (!FrameValid(o)) return nullptr;
-  if (gDisplayInfo.BytesPerPixel > 1)
+  if (gVideo.displayInfo.BytesPerPixel > 1)
     gRenderer.activeLut = o->lutOverride != nullptr ? o->lutOverride : o->sprite->paletteLut;
   gRenderer.clipRect = o->clip;
   if (o->transformed) return nullptr;  // rotated and mapped drawing is not part of this engine
@@ -307,18 +263,18 @@ void DrawFramePixels(const plat::Surface& target, const SpriteObject* o, const u
 
 void RecordBox(const Rect& box) {
   RendererState& r = gRenderer;
-  if (gRedrawFrames > Pages()) return;
+  if (gVideo.redrawFrames > Pages()) return;
   int32_t& count = r.historyCounts[r.currentPage];
   if (count >= kHistoryRects) {
     // The page cannot say what it holds any more: whole-screen copies over every page instead.
     std::fill(std::begin(r.historyCounts), std::end(r.historyCounts), 0);
-    gRedrawFrames = Pages();
+    gVideo.redrawFrames = Pages();
     ForgetPages();
     return;
   }
   r.history[r.currentPage][count++] = box;
-  if (!gPartial.inFramePasses) return;
-  PageRecord& rec = gPartial.pages[r.currentPage];
+  if (!gRenderer.partial.inFramePasses) return;
+  PageRecord& rec = gRenderer.partial.pages[r.currentPage];
   const int32_t at = count - 1;
   if (rec.ownRuns == 0 || at < rec.ownEnd) {
     rec.ownRuns = 1;
@@ -336,7 +292,8 @@ void SortDrawOrder() {
   RendererState& r = gRenderer;
   r.drawCount = 0;
   for (int32_t slot = kObjectCount - 1; slot >= 0; --slot)
-    if (gObjectTable[slot].layer > 0) r.drawOrder[r.drawCount++] = {slot, gObjectTable[slot].layer};
+    if (gObjects.table[slot].layer > 0)
+      r.drawOrder[r.drawCount++] = {slot, gObjects.table[slot].layer};
   std::sort(
       r.drawOrder, r.drawOrder + r.drawCount,
       [](const DrawOrderPair& a, const DrawOrderPair& b) { return CompareDrawOrder(a, b) < 0; });
@@ -345,7 +302,7 @@ void SortDrawOrder() {
 // The page now shows the background under this frame's list (when every object of it is a
 // plain sprite that could be drawn).
 void RememberPage(const plat::Surface& target, bool drawn) {
-  PartialState& g = gPartial;
+  PartialState& g = gRenderer.partial;
   PageRecord& rec = g.pages[gRenderer.currentPage];
   rec.valid = drawn && g.nextPlain;
   rec.surface = target;
@@ -364,11 +321,12 @@ void PrepareDrawList() {
 // Every object in full, pass 1 and then pass 0.
 void DrawAll() {
   const RendererState& r = gRenderer;
-  PartialState& g = gPartial;
+  PartialState& g = gRenderer.partial;
   g.inFramePasses = true;
   g.drawFailed = false;
   for (int pass = 1; pass >= 0; --pass)
-    for (int32_t i = 0; i < r.drawCount; ++i) DrawObject(&gObjectTable[r.drawOrder[i].slot], pass);
+    for (int32_t i = 0; i < r.drawCount; ++i)
+      DrawObject(&gObjects.table[r.drawOrder[i].slot], pass);
   g.inFramePasses = false;
   gRenderer.clipRect = gRenderer.screenRect;
   RememberPage(r.target, !g.drawFailed);
@@ -383,7 +341,7 @@ void DrawPasses() {
 // those it meets; each object's box still goes to the history as DrawObject records it.
 void DrawChangedParts() {
   RendererState& r = gRenderer;
-  PartialState& g = gPartial;
+  PartialState& g = gRenderer.partial;
   MergeChanged();
   r.historyCounts[r.currentPage] = 0;
   g.pages[r.currentPage].ownRuns = 0;
@@ -398,7 +356,7 @@ void DrawChangedParts() {
   bool failed = false;
   for (int32_t i = 0; i < g.nextCount; ++i) {
     const DrawnObject& d = g.next[i];
-    SpriteObject* o = &gObjectTable[d.slot];
+    SpriteObject* o = &gObjects.table[d.slot];
     // The box GetObjectRect gives a plain object.
     RecordBox({Clamp32(d.x0), Clamp32(d.y0), Clamp32(d.x0 + d.width), Clamp32(d.y0 + d.height)});
     if (Empty(d.area) || Empty(Within(d.area, all))) continue;
@@ -422,20 +380,20 @@ plat::Surface DibSurface() { return PackedSurface(gRenderer.dib); }
 }  // namespace
 
 void ResetClipRect() {
-  gRenderer.screenRect = {0, 0, gDisplayInfo.Width - 1, gDisplayInfo.Height - 1};
+  gRenderer.screenRect = {0, 0, gVideo.displayInfo.Width - 1, gVideo.displayInfo.Height - 1};
 }
 
 uint8_t* AllocScreenBuffer(uint8_t** buffer, int32_t width, int32_t height) {
   if (buffer == nullptr) return nullptr;
   *buffer = nullptr;
-  if (width <= 0 || height <= 0 || gDisplayInfo.BytesPerPixel <= 0) return nullptr;
+  if (width <= 0 || height <= 0 || gVideo.displayInfo.BytesPerPixel <= 0) return nullptr;
   *buffer =
       static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(width) * static_cast<size_t>(height) *
-                                     static_cast<size_t>(gDisplayInfo.BytesPerPixel)));
+                                     static_cast<size_t>(gVideo.displayInfo.BytesPerPixel)));
   return *buffer;
 }
 
-plat::Surface BackgroundSurface() { return PackedSurface(gDisplayInfo.BackgroundBuffer); }
+plat::Surface BackgroundSurface() { return PackedSurface(gVideo.displayInfo.BackgroundBuffer); }
 
 int InitGraphics() {
   RendererState& r = gRenderer;
@@ -445,15 +403,17 @@ int InitGraphics() {
             (r.refractBlendTable = AllocZeroed(kTableBytes)) != nullptr &&
             (r.maskBlendTable = AllocZeroed(kTableBytes)) != nullptr &&
             (r.lensBlendTable = AllocZeroed(kTableBytes)) != nullptr;
-  const size_t shadeBytes = ShadeTableBytes(gDisplayInfo.ColourMode);
+  const size_t shadeBytes = ShadeTableBytes(gVideo.displayInfo.ColourMode);
   if (ok && shadeBytes > 0)
     ok = (r.shadeTable = static_cast<uint8_t*>(MemAlloc(shadeBytes))) != nullptr;
-  if (ok) ok = AllocScreenBuffer(&r.background, gDisplayInfo.Width, gDisplayInfo.Height) != nullptr;
+  if (ok)
+    ok = AllocScreenBuffer(&r.background, gVideo.displayInfo.Width, gVideo.displayInfo.Height) !=
+         nullptr;
   if (!ok) {
     FreeBuffers();
     return 0;
   }
-  gDisplayInfo.BackgroundBuffer = r.background;
+  gVideo.displayInfo.BackgroundBuffer = r.background;
   r.clipRect = r.screenRect;
   ForgetPages();
   ClearSpriteTable();
@@ -461,18 +421,17 @@ int InitGraphics() {
   return 1;
 }
 
-BackgroundRedrawHook gBackgroundRedrawHook = nullptr;
-
 void RecordHistoryBox(const Rect& box) { RecordBox(box); }
 
 namespace {
 void RedrawBackgroundPictures(const plat::Surface& page) {
-  if (gBackgroundRedrawHook != nullptr) gBackgroundRedrawHook(page);
+  if (gRenderer.backgroundRedrawHook != nullptr) gRenderer.backgroundRedrawHook(page);
 }
 }  // namespace
 
 int RenderFrame() {
-  return gGdiOutputMode || gWindowedMode ? RenderFrameWindowed() : RenderFrameFullscreen();
+  return gVideo.gdiOutputMode || gVideo.windowedMode ? RenderFrameWindowed()
+                                                     : RenderFrameFullscreen();
 }
 
 int RenderFrameFullscreen() {
@@ -481,9 +440,9 @@ int RenderFrameFullscreen() {
   r.target = LockedSurface();
   r.currentPage = std::min(r.currentPage, Pages() - 1);
   PrepareDrawList();
-  if (gRedrawFrames > 0) {
+  if (gVideo.redrawFrames > 0) {
     CopyFullScreen(r.target, BackgroundSurface());
-    --gRedrawFrames;
+    --gVideo.redrawFrames;
     DrawAll();
   } else if (PartialFramePossible(r.target)) {
     CollectChanges();
@@ -503,13 +462,13 @@ int RenderFrameWindowed() {
   RendererState& r = gRenderer;
   if (r.dib == nullptr) return 0;
   r.target = DibSurface();
-  gDisplayInfo.BackBufferBits = gDisplayInfo.RenderTarget = r.dib;
+  gVideo.displayInfo.BackBufferBits = gVideo.displayInfo.RenderTarget = r.dib;
   r.currentPage = 0;
-  if (gRedrawFrames != 0) {
+  if (gVideo.redrawFrames != 0) {
     CopyFullScreen(r.target, BackgroundSurface());
     DrawPasses();
     BlitToWindow(r.screenRect);
-    if (gRedrawFrames > 0) --gRedrawFrames;
+    if (gVideo.redrawFrames > 0) --gVideo.redrawFrames;
   } else {
     int32_t used = 0;
     while (used < kDirtyListSize && r.dirtyList[used].used) ++used;
@@ -535,7 +494,7 @@ int RenderFrameWindowed() {
 }
 
 void DrawObject(SpriteObject* o, int pass) {
-  if (gFlyerShown || o == nullptr) return;
+  if (gRenderer.flyerShown || o == nullptr) return;
   if (pass == 1 && (!o->twoPass || o->drawCallback != nullptr)) return;
   if (o->drawCallback != nullptr) {
     o->drawCallback(o);
@@ -559,13 +518,13 @@ void DrawObject(SpriteObject* o, int pass) {
   if (const uint8_t* px = PrepareFrame(o))
     DrawFramePixels(gRenderer.target, o, px);
   else
-    gPartial.drawFailed = true;
+    gRenderer.partial.drawFailed = true;
 }
 
 void StampObject(SpriteObject* o) {
   if (o == nullptr) return;
   RendererState& r = gRenderer;
-  const int slot = static_cast<int>(o - gObjectTable);
+  const int slot = static_cast<int>(o - gObjects.table);
   const bool inTable = slot >= 0 && slot < kObjectCount;
   Rect box;
   const int hasBox = GetObjectRect(o, &box);
@@ -574,7 +533,7 @@ void StampObject(SpriteObject* o) {
     r.stampBoxes[slot] = r.restoreCounters[slot] > 0 ? RectUnion(r.stampBoxes[slot], box) : box;
     r.restoreCounters[slot] = Pages();
   }
-  if (gGdiOutputMode || gWindowedMode) {
+  if (gVideo.gdiOutputMode || gVideo.windowedMode) {
     Rect marked = box;
     AddDirtyRect(&marked);
   }
@@ -601,7 +560,7 @@ void RestoreDirtyAreas() {
     }
   }
   r.historyCounts[r.currentPage] = 0;
-  gPartial.pages[r.currentPage].ownRuns = 0;
+  gRenderer.partial.pages[r.currentPage].ownRuns = 0;
 }
 
 int RectIntersect(Rect* out, const Rect& a, const Rect& b, int grow) {
@@ -633,13 +592,13 @@ void AddDirtyRect(Rect* rect) {
   // this change may come round again drawing only what changed.
   const Rect marked = BoxArea(rect->x0, rect->y0, rect->x1, rect->y1);
   if (!Empty(marked))
-    for (PageRecord& p : gPartial.pages) {
+    for (PageRecord& p : gRenderer.partial.pages) {
       if (p.markCount < kPageMarks)
         p.marks[p.markCount++] = marked;
       else
         p.marksLost = true;
     }
-  if (gRedrawFrames >= 1) return;
+  if (gVideo.redrawFrames >= 1) return;
   Rect clipped;
   if (!RectIntersect(&clipped, *rect, r.screenRect, 0)) return;
   *rect = clipped;
@@ -678,18 +637,18 @@ int ObjectHitTest(int32_t x, int32_t y, const SpriteObject* o) {
 
 int CreateDib() {
   RendererState& r = gRenderer;
-  gDisplayInfo.BackBufferBits = gDisplayInfo.RenderTarget = nullptr;
-  switch (gDisplayInfo.BytesPerPixel) {
+  gVideo.displayInfo.BackBufferBits = gVideo.displayInfo.RenderTarget = nullptr;
+  switch (gVideo.displayInfo.BytesPerPixel) {
     case 2:
     case 3:
     case 4:
-      gSpriteColourCubeOnLoad = 1;
+      gSprites.colourCubeOnLoad = 1;
       break;
     case 1: {
       std::memset(r.windowPalette, 0, sizeof r.windowPalette);
       if (plat::Platform* p = plat::Current()) p->GetSystemPalette(r.windowPalette);
       for (int i = kFirstGameColour; i <= kLastGameColour; ++i) {
-        std::memcpy(r.windowPalette + i * 4, gGamePalette + i * 3, 3);
+        std::memcpy(r.windowPalette + i * 4, gPalette.gamePalette + i * 3, 3);
         r.windowPalette[i * 4 + 3] = kNoCollapseFlag;
       }
       r.windowPaletteMade = 1;
@@ -698,20 +657,21 @@ int CreateDib() {
     default:
       return 1;
   }
-  if (!gGdiOutputMode && !gWindowedMode) return 1;
+  if (!gVideo.gdiOutputMode && !gVideo.windowedMode) return 1;
   MemFree(r.dib);
-  if (AllocScreenBuffer(&r.dib, gDisplayInfo.Width, gDisplayInfo.Height) == nullptr) return 0;
-  std::memset(
-      r.dib, 0,
-      static_cast<size_t>(gDisplayInfo.Width) * gDisplayInfo.Height * gDisplayInfo.BytesPerPixel);
-  gDisplayInfo.BackBufferBits = gDisplayInfo.RenderTarget = r.dib;
+  if (AllocScreenBuffer(&r.dib, gVideo.displayInfo.Width, gVideo.displayInfo.Height) == nullptr)
+    return 0;
+  std::memset(r.dib, 0,
+              static_cast<size_t>(gVideo.displayInfo.Width) * gVideo.displayInfo.Height *
+                  gVideo.displayInfo.BytesPerPixel);
+  gVideo.displayInfo.BackBufferBits = gVideo.displayInfo.RenderTarget = r.dib;
   return 1;
 }
 
 void FreeDib() {
   RendererState& r = gRenderer;
-  if (r.dib != nullptr && gDisplayInfo.BackBufferBits == r.dib)
-    gDisplayInfo.BackBufferBits = gDisplayInfo.RenderTarget = nullptr;
+  if (r.dib != nullptr && gVideo.displayInfo.BackBufferBits == r.dib)
+    gVideo.displayInfo.BackBufferBits = gVideo.displayInfo.RenderTarget = nullptr;
   MemFree(r.dib);
   r.dib = nullptr;
   r.windowPaletteMade = 0;
@@ -733,7 +693,7 @@ void RedrawWindowRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 
 void TouchSpriteFrames() {
   uint32_t sum = 0;
-  for (const Sprite& s : gSpriteTable) {
+  for (const Sprite& s : gSprites.table) {
     if (s.frames == nullptr) continue;
     for (int32_t i = 0; i < s.frameCount; ++i) {
       const SpriteFrame& f = s.frames[i];
@@ -745,12 +705,9 @@ void TouchSpriteFrames() {
   (void)sink;
 }
 
-void ResetRendererState() {
+void ReleaseRenderer() {
   FreeDib();
   FreeBuffers();
-  std::memset(static_cast<void*>(&gRenderer), 0, sizeof gRenderer);
-  ForgetPages();
-  gFlyerShown = 0;
 }
 
 }  // namespace tc

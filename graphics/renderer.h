@@ -1,7 +1,7 @@
 // The renderer and the engine's start-up. The screen is the background buffer with every object
 // of layer > 0 drawn over it, lowest layer first and, within a layer, the highest slot first.
 // Each page of the flip chain remembers the boxes drawn into it, so a frame copies back only
-// those boxes of the last PageCount frames instead of the whole background; for gRedrawFrames
+// those boxes of the last PageCount frames instead of the whole background; for gVideo.redrawFrames
 // frames after a change of screen (and after a lost page, a hand-over, a full history) the
 // whole background is copied. The windowed output draws into a top-down buffer of the display
 // format and presents only the merged rectangles of the dirty list.
@@ -10,12 +10,12 @@
 #include <cstdint>
 
 #include "graphics/objects.h"
+#include "graphics/renderer_pages.h"
 #include "graphics/screen_copy.h"
 #include "platform/surface.h"
 
 namespace tc {
 
-constexpr int kHistoryPages = 4;
 constexpr int kHistoryRects = 4096;
 constexpr int kDirtyListSize = 4096;
 
@@ -27,6 +27,12 @@ struct DrawOrderPair {
   int32_t slot, layer;
 };
 
+// Pictures drawn into the background outside the object table (the 24-bit pictures) copy their
+// rectangles back into the page in the restore step, before the objects are drawn; set by the
+// module that owns them at start-up, none by default.
+using BackgroundRedrawHook = void (*)(const plat::Surface& page);
+
+// Everything the renderer changes while it runs.
 struct RendererState {
   Rect screenRect;      // 0, 0, Width - 1, Height - 1
   Rect clipRect;        // the clip of the object being drawn
@@ -42,25 +48,22 @@ struct RendererState {
   plat::Surface target;  // where DrawObject draws this frame
   // Start-up tables (zeroed ones and the shade table of the colour mode).
   uint8_t *shadeTable8, *refractBlendTable, *maskBlendTable, *lensBlendTable, *shadeTable;
-  uint8_t* background;  // owns gDisplayInfo.BackgroundBuffer
+  uint8_t* background;  // owns gVideo.displayInfo.BackgroundBuffer
   // Windowed output: the drawing buffer, the window BlitToWindow presents into (tests and
   // hosts provide it) and, on 8-bit displays, the window palette (R, G, B, flags).
   uint8_t* dib;
   plat::Surface window;
   uint8_t windowPalette[256 * 4];
   int32_t windowPaletteMade;
+  int32_t flyerShown;  // while set, no object is drawn
+  BackgroundRedrawHook backgroundRedrawHook;
+  PartialState partial;  // what each page shows (renderer_pages.h)
 };
 extern RendererState gRenderer;
-extern int gFlyerShown;  // while set, no object is drawn
 
-// Pictures drawn into the background outside the object table (the 24-bit pictures) copy their
-// rectangles back into the page in the restore step, before the objects are drawn; set by the
-// module that owns them at start-up, none by default.
-using BackgroundRedrawHook = void (*)(const plat::Surface& page);
 // A box drawn into the current page outside the object table: the next frames restore it from
 // the background (a full history gives whole-screen frames instead).
 void RecordHistoryBox(const Rect& box);
-extern BackgroundRedrawHook gBackgroundRedrawHook;
 
 // Start-up after the display mode: buffers, tables, empty sprite and object tables; 0 when
 // memory is short (nothing is left half made).
@@ -92,6 +95,6 @@ void BlitToWindow(const Rect& rect);  // inclusive rectangle of the buffer to th
 void RedrawWindowRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 void TouchSpriteFrames();  // a pass over the sprite frame memory after activation
 
-void ResetRendererState();  // frees everything InitGraphics and CreateDib made (tests)
+void ReleaseRenderer();  // frees everything InitGraphics and CreateDib made
 
 }  // namespace tc

@@ -14,16 +14,7 @@
 
 namespace tc {
 
-Sprite gSpriteTable[kSpriteSlots] = {};
-uint8_t gSpritePalette[768] = {};
-uint8_t* gSpritePaletteSink = nullptr;
-int gKeyToZeroOnLoad = 1;
-int gRemapStaticOnLoad = 1;
-int gSpriteColourCubeOnLoad = 0;
-SpriteFileEntry* gSpriteListTable = nullptr;
-int32_t gSpriteListCount = 0;
-void (*gSpriteReleasedHook)(const Sprite* sprite) = nullptr;
-void (*gSpriteListTickHook)() = nullptr;
+SpriteState gSprites;
 
 namespace {
 
@@ -49,7 +40,7 @@ int32_t RepackMode(const Sprite& sprite, int32_t mode) {
 
 }  // namespace
 
-void ClearSpriteTable() { std::memset(gSpriteTable, 0, sizeof gSpriteTable); }
+void ClearSpriteTable() { std::memset(gSprites.table, 0, sizeof gSprites.table); }
 
 int AllocFrames(Sprite* sprite, int32_t count) {
   if (sprite == nullptr || count < 1) return 0;
@@ -63,7 +54,7 @@ int AllocFrames(Sprite* sprite, int32_t count) {
 
 void FillPaletteLut(PaletteLut* lut, const uint8_t* palette) {
   if (lut == nullptr || palette == nullptr) return;
-  const DisplayInfo& d = gDisplayInfo;
+  const DisplayInfo& d = gVideo.displayInfo;
   for (int i = 0; i < 256; ++i) {
     const uint8_t* p = palette + i * 3;
     if (d.BytesPerPixel == 2) {
@@ -80,7 +71,7 @@ void FillPaletteLut(PaletteLut* lut, const uint8_t* palette) {
 }
 
 int BuildPaletteLut(PaletteLut** lut, const uint8_t* palette) {
-  int bpp = gDisplayInfo.BytesPerPixel;
+  int bpp = gVideo.displayInfo.BytesPerPixel;
   if (bpp < 2 || bpp > 4) return 1;
   if (lut == nullptr || palette == nullptr) return 0;
   if (*lut == nullptr) {
@@ -110,7 +101,7 @@ void FreeSprite(Sprite* sprite) {
   }
   MemFree(sprite->paletteLut);
   std::memset(sprite, 0, sizeof *sprite);
-  if (gSpriteReleasedHook != nullptr) gSpriteReleasedHook(sprite);
+  if (gSprites.releasedHook != nullptr) gSprites.releasedHook(sprite);
 }
 
 int LoadSprite(Sprite* sprite, const char* path) {
@@ -122,22 +113,22 @@ int LoadSprite(Sprite* sprite, const char* path) {
   int ok = ParseSprite(sprite, data, static_cast<size_t>(size));
   int32_t mode = ok ? sprite->storageMode : formats::kSpriteStorageRaw;
   if (ok && mode != formats::kSpriteStorageRaw) ok = UnpackAllFrames(*sprite);
-  if (ok && gKeyToZeroOnLoad) ok = SetKeyColour(sprite, 0);
-  if (ok && gRemapStaticOnLoad) ok = RemapStaticColours(sprite);
-  if (ok && gRemapToGamePalette) ok = RemapToCommonPalette(sprite);
+  if (ok && gSprites.keyToZeroOnLoad) ok = SetKeyColour(sprite, 0);
+  if (ok && gSprites.remapStaticOnLoad) ok = RemapStaticColours(sprite);
+  if (ok && gPalette.remapToGamePalette) ok = RemapToCommonPalette(sprite);
   if (ok) ok = RescaleSprite(sprite);
   if (ok && mode != formats::kSpriteStorageRaw)
     ok = SetSpriteStorage(*sprite, RepackMode(*sprite, mode));
   // The file's cube served this load only, whatever became of it.
-  if (gSpriteColourCubeOnLoad) RestoreInverseColourTable();
+  if (gSprites.colourCubeOnLoad) RestoreInverseColourTable();
   MemFree(data);
   return ok;
 }
 
 int LoadSpriteList(SpriteFileEntry* entries, int32_t count) {
   if (entries == nullptr || count < 1) return 0;
-  gSpriteListTable = entries;
-  gSpriteListCount = count;
+  gSprites.listTable = entries;
+  gSprites.listCount = count;
   int result = 1;
   for (int32_t i = 0; i < count; ++i) {
     SpriteFileEntry& row = entries[i];
@@ -146,9 +137,9 @@ int LoadSpriteList(SpriteFileEntry* entries, int32_t count) {
     char path[sizeof row.path + 1] = {};
     std::memcpy(path, row.path, sizeof row.path);
     if (path[0] == '\0' || static_cast<uint32_t>(row.slot) >= kSpriteSlots) continue;
-    if (LoadSprite(&gSpriteTable[row.slot], path)) {
+    if (LoadSprite(&gSprites.table[row.slot], path)) {
       row.loaded = 1;
-      if (gSpriteListTickHook != nullptr) gSpriteListTickHook();
+      if (gSprites.listTickHook != nullptr) gSprites.listTickHook();
     } else {
       result = 0;
     }
@@ -158,23 +149,15 @@ int LoadSpriteList(SpriteFileEntry* entries, int32_t count) {
 
 int IsSpriteSlotLoaded(int32_t slot) {
   if (static_cast<uint32_t>(slot) >= kSpriteSlots) return 0;
-  if (gSpriteListTable == nullptr || gSpriteListCount < 1) return 0;
-  for (int32_t i = 0; i < gSpriteListCount; ++i)
-    if (gSpriteListTable[i].slot == slot) return gSpriteListTable[i].loaded;
+  if (gSprites.listTable == nullptr || gSprites.listCount < 1) return 0;
+  for (int32_t i = 0; i < gSprites.listCount; ++i)
+    if (gSprites.listTable[i].slot == slot) return gSprites.listTable[i].loaded;
   return 0;
 }
 
-void ResetSpriteState() {
-  gSpriteReleasedHook = nullptr;
-  for (Sprite& s : gSpriteTable) FreeSprite(&s);
-  std::memset(gSpritePalette, 0, sizeof gSpritePalette);
-  gSpritePaletteSink = nullptr;
-  gKeyToZeroOnLoad = 1;
-  gRemapStaticOnLoad = 1;
-  gSpriteColourCubeOnLoad = 0;
-  gSpriteListTable = nullptr;
-  gSpriteListCount = 0;
-  gSpriteListTickHook = nullptr;
+void ReleaseSprites() {
+  gSprites.releasedHook = nullptr;
+  for (Sprite& s : gSprites.table) FreeSprite(&s);
 }
 
 }  // namespace tc

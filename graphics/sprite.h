@@ -58,24 +58,25 @@ struct SpriteFileEntry {
   int32_t loaded;  // set by LoadSpriteList
 };
 
-extern Sprite gSpriteTable[kSpriteSlots];
-extern uint8_t gSpritePalette[768];  // the last palette read from a file (8-bit components)
-extern uint8_t* gSpritePaletteSink;  // when set, receives a copy of every palette read
-
-// Load-time switches.
-extern int gKeyToZeroOnLoad;         // 1: every frame's key becomes index 0
-extern int gRemapStaticOnLoad;       // 1: indices below 10 and from 246 up are remapped
-extern int gSpriteColourCubeOnLoad;  // 1 on direct-colour displays: the file's cube is used
-                                     // while it loads (set by CreateDib)
-
-// The table last given to LoadSpriteList.
-extern SpriteFileEntry* gSpriteListTable;
-extern int32_t gSpriteListCount;
-
-// Called by FreeSprite with the record it empties, so that objects showing it drop it; the
-// object table installs it. Called after each row LoadSpriteList loads (the loading screen).
-extern void (*gSpriteReleasedHook)(const Sprite* sprite);
-extern void (*gSpriteListTickHook)();
+// Everything the sprite module changes while it runs.
+struct SpriteState {
+  Sprite table[kSpriteSlots];
+  uint8_t palette[768] = {};       // the last palette read from a file (8-bit components)
+  uint8_t* paletteSink = nullptr;  // when set, receives a copy of every palette read
+  // Load-time switches.
+  int keyToZeroOnLoad = 1;    // 1: every frame's key becomes index 0
+  int remapStaticOnLoad = 1;  // 1: indices below 10 and from 246 up are remapped
+  int colourCubeOnLoad = 0;   // 1 on direct-colour displays: the file's cube is used while it
+                              // loads (set by CreateDib)
+  // The table last given to LoadSpriteList.
+  SpriteFileEntry* listTable = nullptr;
+  int32_t listCount = 0;
+  // Called by FreeSprite with the record it empties, so that objects showing it drop it; the
+  // object table installs it. Called after each row LoadSpriteList loads (the loading screen).
+  void (*releasedHook)(const Sprite* sprite) = nullptr;
+  void (*listTickHook)() = nullptr;
+};
+extern SpriteState gSprites;
 
 void ClearSpriteTable();  // zero-fills the 512 slots
 // count zero-filled frame records into sprite->frames; 0 when count < 1 or memory is short.
@@ -93,7 +94,7 @@ int LoadSpriteList(SpriteFileEntry* entries, int32_t count);
 int IsSpriteSlotLoaded(int32_t slot);  // the loaded flag of the remembered list's row
 void FreeSprite(Sprite* sprite);       // releases everything and detaches its objects
 
-// Every slot freed, switches, list and hooks back to their start values (tests).
-void ResetSpriteState();
+// Every slot freed (objects are not told: the released-sprite hook is dropped first).
+void ReleaseSprites();
 
 }  // namespace tc

@@ -35,10 +35,10 @@ struct Reader {
 };
 
 bool EnsureLiveCube() {
-  if (gInverseColourTable != nullptr) return true;
-  gInverseColourTable = static_cast<uint8_t*>(MemAlloc(kInverseTableBytes));
-  if (gInverseColourTable == nullptr) return false;
-  std::memset(gInverseColourTable, 0, kInverseTableBytes);
+  if (gPalette.inverseColourTable != nullptr) return true;
+  gPalette.inverseColourTable = static_cast<uint8_t*>(MemAlloc(kInverseTableBytes));
+  if (gPalette.inverseColourTable == nullptr) return false;
+  std::memset(gPalette.inverseColourTable, 0, kInverseTableBytes);
   return true;
 }
 
@@ -103,9 +103,9 @@ bool ReadPalettes(Reader& in, const Sprite& s, uint8_t* inUse) {
       inUse[i] = s.paletteFlag == f::kSpritePalette6Bit ? static_cast<uint8_t>(c * 4) : c;
     }
     in.Skip(f::kSpritePaletteSize);
-    std::memcpy(gSpritePalette, inUse, f::kSpritePaletteSize);
-    if (gSpritePaletteSink != nullptr)
-      std::memcpy(gSpritePaletteSink, inUse, f::kSpritePaletteSize);
+    std::memcpy(gSprites.palette, inUse, f::kSpritePaletteSize);
+    if (gSprites.paletteSink != nullptr)
+      std::memcpy(gSprites.paletteSink, inUse, f::kSpritePaletteSize);
   }
   return true;
 }
@@ -116,11 +116,11 @@ bool ReadCube(Reader& in, const Sprite& s, const uint8_t* inUse) {
   uint64_t bytes = static_cast<uint64_t>(std::llabs(int64_t{s.inverseTableSize}));
   if (bytes > in.left) return false;
   bool ok = true;
-  if (gSpriteColourCubeOnLoad) {
+  if (gSprites.colourCubeOnLoad) {
     if (!EnsureLiveCube()) return false;
     auto length = static_cast<int32_t>(bytes);
     if (s.inverseTableSize > 0) {
-      ok = RdcDecompress(in.at, length, gInverseColourTable, f::kSpriteCube15Bytes) ==
+      ok = RdcDecompress(in.at, length, gPalette.inverseColourTable, f::kSpriteCube15Bytes) ==
            f::kSpriteCube15Bytes;
     } else if (s.inverseTableSize < 0) {
       auto* cube = static_cast<uint8_t*>(MemAlloc(f::kSpriteCube565Bytes));
@@ -129,11 +129,11 @@ bool ReadCube(Reader& in, const Sprite& s, const uint8_t* inUse) {
       // Each 15-bit cell takes the 5-6-5 cell whose lowest green bit is 0.
       for (int i = 0; ok && i < kInverseTableBytes; ++i) {
         int r = i >> 10 & 31, g = i >> 5 & 31, b = i & 31;
-        gInverseColourTable[i] = cube[r << 11 | (g << 1) << 5 | b];
+        gPalette.inverseColourTable[i] = cube[r << 11 | (g << 1) << 5 | b];
       }
       MemFree(cube);
     } else {
-      BuildInverseColourTableFast(inUse, gInverseColourTable);
+      BuildInverseColourTableFast(inUse, gPalette.inverseColourTable);
     }
   }
   in.Skip(bytes);
@@ -159,8 +159,8 @@ bool Parse(Reader& in, Sprite& s) {
   // Zeros stand in when the file has no palette and the game palette does not replace it.
   uint8_t inUse[f::kSpritePaletteSize] = {};
   if (!ReadPalettes(in, s, inUse)) return false;
-  if (gRemapToGamePalette && gGamePalettePtr != nullptr)
-    std::memcpy(inUse, gGamePalettePtr, f::kSpritePaletteSize);
+  if (gPalette.remapToGamePalette && gPalette.gamePalettePtr != nullptr)
+    std::memcpy(inUse, gPalette.gamePalettePtr, f::kSpritePaletteSize);
   if (!BuildPaletteLut(&s.paletteLut, inUse)) return false;
   s.palette = static_cast<uint8_t*>(MemAlloc(f::kSpritePaletteSize));
   if (s.palette == nullptr) return false;

@@ -13,7 +13,7 @@
 #include <map>
 
 #include "graphics/palette/game_palette.h"
-#include "graphics/text/fonts.h"
+#include "graphics/text/text_layers.h"
 #include "tools/data_pictures.h"
 #include "tools/font_writer.h"
 
@@ -29,10 +29,10 @@ struct FontRecipe {
 };
 
 const FontRecipe kFonts[] = {
-    {"FONT1_G", &gFont1G, "DejaVuSans-Bold.ttf", 23, 0xFFF4A0, 0xF09818, 0x3A1C04},
-    {"FONT1_W", &gFont1W, "DejaVuSans-Bold.ttf", 23, 0xFFFFFF, 0xC4D0E0, 0x1C2434},
-    {"MSG_FONT", &gMsgFont, "DejaVuSans-Bold.ttf", 19, 0xFFFCEC, 0xF4DC96, 0x2C1C0C},
-    {"FONT5X5", &gFont5x5, nullptr, 0, 0xFFFFFF, 0xD8DCE4, 0x282830},
+    {"FONT1_G", &gText.font1G, "DejaVuSans-Bold.ttf", 23, 0xFFF4A0, 0xF09818, 0x3A1C04},
+    {"FONT1_W", &gText.font1W, "DejaVuSans-Bold.ttf", 23, 0xFFFFFF, 0xC4D0E0, 0x1C2434},
+    {"MSG_FONT", &gText.msgFont, "DejaVuSans-Bold.ttf", 19, 0xFFFCEC, 0xF4DC96, 0x2C1C0C},
+    {"FONT5X5", &gText.font5x5, nullptr, 0, 0xFFFFFF, 0xD8DCE4, 0x282830},
 };
 
 constexpr int kRim = 1;           // rim pixels around a rendered glyph

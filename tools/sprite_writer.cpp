@@ -151,17 +151,19 @@ size_t CubeOffset(const SpriteFileContents& c) {
 class QuietReader {
  public:
   QuietReader()
-      : remap_(gRemapToGamePalette), cube_(gSpriteColourCubeOnLoad), sink_(gSpritePaletteSink) {
-    std::memcpy(palette_, gSpritePalette, sizeof palette_);
-    gRemapToGamePalette = 0;
-    gSpriteColourCubeOnLoad = 0;
-    gSpritePaletteSink = nullptr;
+      : remap_(gPalette.remapToGamePalette),
+        cube_(gSprites.colourCubeOnLoad),
+        sink_(gSprites.paletteSink) {
+    std::memcpy(palette_, gSprites.palette, sizeof palette_);
+    gPalette.remapToGamePalette = 0;
+    gSprites.colourCubeOnLoad = 0;
+    gSprites.paletteSink = nullptr;
   }
   ~QuietReader() {
-    gRemapToGamePalette = remap_;
-    gSpriteColourCubeOnLoad = cube_;
-    gSpritePaletteSink = sink_;
-    std::memcpy(gSpritePalette, palette_, sizeof palette_);
+    gPalette.remapToGamePalette = remap_;
+    gSprites.colourCubeOnLoad = cube_;
+    gSprites.paletteSink = sink_;
+    std::memcpy(gSprites.palette, palette_, sizeof palette_);
   }
   QuietReader(const QuietReader&) = delete;
   QuietReader& operator=(const QuietReader&) = delete;
@@ -169,7 +171,7 @@ class QuietReader {
  private:
   int remap_, cube_;
   uint8_t* sink_;
-  uint8_t palette_[sizeof gSpritePalette];
+  uint8_t palette_[sizeof gSprites.palette];
 };
 
 std::string CompareCube(const std::vector<uint8_t>& image, const SpriteFileContents& c,

@@ -12,19 +12,15 @@
 
 namespace tc {
 
-namespace {
-
-uint32_t gRandomState = 1;
-
-}  // namespace
+MpegDecoderState gMpegDecoder;
 
 double RandomUnit() {
-  gRandomState = gRandomState * 214013u + 2531011u;
-  const int32_t r = static_cast<int32_t>((gRandomState >> 16) & 0x7FFFu);
+  gMpegDecoder.randomState = gMpegDecoder.randomState * 214013u + 2531011u;
+  const int32_t r = static_cast<int32_t>((gMpegDecoder.randomState >> 16) & 0x7FFFu);
   return static_cast<double>(r) * static_cast<double>(static_cast<float>(1.0 / 32767.0));
 }
 
-void SeedRandomUnit(uint32_t seed) { gRandomState = seed; }
+void SeedRandomUnit(uint32_t seed) { gMpegDecoder.randomState = seed; }
 
 namespace {
 

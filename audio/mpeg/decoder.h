@@ -92,4 +92,10 @@ void DitherToPcm16(int16_t* dst, const float* src, int count, int stereo, double
 double RandomUnit();
 void SeedRandomUnit(uint32_t seed);  // as srand(seed); the state starts as seed 1
 
+// Everything the decoder module changes while it runs (a session's objects are its caller's).
+struct MpegDecoderState {
+  uint32_t randomState = 1;  // the dither generator's
+};
+extern MpegDecoderState gMpegDecoder;
+
 }  // namespace tc

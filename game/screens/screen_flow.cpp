@@ -15,7 +15,7 @@ namespace tc {
 int StartupHook() { return 1; }
 int ConfirmExitHook() { return 1; }
 int LoadResources() {
-  gBackgroundRedrawHook = [](const plat::Surface& page) { RedrawMarkedSpr24Slots(page); };
+  gRenderer.backgroundRedrawHook = [](const plat::Surface& page) { RedrawMarkedSpr24Slots(page); };
   // The tuning keys and the level lines of the tuning file; the file itself is read by the
   // program entry after the resources.
   gTuningUnknownKeyHook = TuningLevelLineHook;

@@ -63,7 +63,7 @@ void Step(LensSlot& s) {
 
 int CycleColours(uint32_t slot, float dt) {
   if (slot >= kLensSlotCount) return 0;
-  LensSlot& s = gLensSlots[slot];
+  LensSlot& s = gLens.slots[slot];
   if (s.Picture.Pixels == nullptr) return 0;
   if (!s.TablesBuilt) {
     s.TablesBuilt = 1;
@@ -83,8 +83,8 @@ int CycleColours(uint32_t slot, float dt) {
 }
 
 int CompareColourBrightness(uint8_t a, uint8_t b) {
-  const uint8_t* ca = gGamePalette + a * 3;
-  const uint8_t* cb = gGamePalette + b * 3;
+  const uint8_t* ca = gPalette.gamePalette + a * 3;
+  const uint8_t* cb = gPalette.gamePalette + b * 3;
   // Each key sorts the greater value first.
   const int keys[][2] = {
       {ca[0] + ca[1] + ca[2], cb[0] + cb[1] + cb[2]}, {ca[1], cb[1]}, {ca[0], cb[0]}, {a, b}};
@@ -95,11 +95,11 @@ int CompareColourBrightness(uint8_t a, uint8_t b) {
 }
 
 int NearestFreeColour(const ColourSet& set, int index) {
-  const uint8_t* want = gGamePalette + (index & 255) * 3;
+  const uint8_t* want = gPalette.gamePalette + (index & 255) * 3;
   int best = kFirstGameColour, bestDistance = -1;
   for (int c = kFirstGameColour; c <= kLastGameColour; ++c) {
     if (set.Used[c]) continue;
-    const uint8_t* have = gGamePalette + c * 3;
+    const uint8_t* have = gPalette.gamePalette + c * 3;
     const int d =
         std::abs(have[0] - want[0]) + std::abs(have[1] - want[1]) + std::abs(have[2] - want[2]);
     if (bestDistance < 0 || d < bestDistance) {

@@ -151,7 +151,7 @@ void FreeDepthBufferSet(DepthBufferSet* set) {
 }
 
 int ScaleDepthBuffer(DepthBuffer* d) {
-  const DisplayInfo& di = gDisplayInfo;
+  const DisplayInfo& di = gVideo.displayInfo;
   if (!di.Scaled) return 1;
   if (d == nullptr || d->Depths == nullptr || d->Width < 1 || d->Height < 1) return 0;
   const int32_t w = Saturate(d->Width * di.Scale), h = Saturate(d->Height * di.Scale);

@@ -30,13 +30,11 @@ constexpr EffectPool BuildPool() {
     pool.Records[i].ObjectIndex = kEffectFirstObject + i;
   return pool;
 }
-constexpr EffectPool kStartPool = BuildPool();
-
-SpriteObject* ObjectOf(const SpriteEffect& e) { return &gObjectTable[e.ObjectIndex]; }
+SpriteObject* ObjectOf(const SpriteEffect& e) { return &gObjects.table[e.ObjectIndex]; }
 
 void FreeRecords() {
   for (uint32_t i = 0; i < kEffectRecords; ++i) {
-    SpriteEffect& e = gEffectPool.Records[i];
+    SpriteEffect& e = gEffects.pool.Records[i];
     e.Active = 0;
     e.Kind = 0;
     e.ObjectIndex = kEffectFirstObject + i;
@@ -45,14 +43,13 @@ void FreeRecords() {
 
 }  // namespace
 
-EffectPool gEffectPool = kStartPool;
-
-void ResetEffectPool() { gEffectPool = kStartPool; }
+const EffectPool kStartEffectPool = BuildPool();
+EffectPoolState gEffects;
 
 int InitEffects() {
   for (int i = 0; i < kEffectKinds; ++i) {
-    EffectKind& k = gEffectPool.Kinds[i];
-    k = kStartPool.Kinds[i];
+    EffectKind& k = gEffects.pool.Kinds[i];
+    k = kStartEffectPool.Kinds[i];
     k.Usable = IsSpriteSlotLoaded(static_cast<int32_t>(k.SpriteSlot)) ? 1 : 0;
   }
   FreeRecords();
@@ -60,7 +57,7 @@ int InitEffects() {
 }
 
 void ClearEffects() {
-  for (SpriteEffect& e : gEffectPool.Records) {
+  for (SpriteEffect& e : gEffects.pool.Records) {
     e.Active = 0;
     e.Kind = 0;
     e.TimeLeft = 0;
@@ -71,10 +68,10 @@ void ClearEffects() {
 int SpawnEffect(uint32_t kind, int32_t x, int32_t y, int32_t depth, int32_t /*ignored*/,
                 uint32_t delayMs, int32_t startFrame, int32_t endFrame) {
   if (kind >= kEffectKinds) return -1;
-  const EffectKind& k = gEffectPool.Kinds[kind];
+  const EffectKind& k = gEffects.pool.Kinds[kind];
   if (!k.Usable || k.SpriteSlot >= kSpriteSlots) return -1;
   for (int index = 0; index < kEffectRecords; ++index) {
-    SpriteEffect& e = gEffectPool.Records[index];
+    SpriteEffect& e = gEffects.pool.Records[index];
     if (e.Active) continue;
     e.Active = 1;
     e.Kind = kind;
@@ -86,7 +83,7 @@ int SpawnEffect(uint32_t kind, int32_t x, int32_t y, int32_t depth, int32_t /*ig
     e.StartFrame = startFrame < 0 ? 0 : startFrame;
     e.EndFrame = endFrame < 0 ? 0 : endFrame;
     SpriteObject* o = ObjectOf(e);
-    AttachSprite(&gSpriteTable[k.SpriteSlot], o);
+    AttachSprite(&gSprites.table[k.SpriteSlot], o);
     // A record reused for the same sprite keeps the object attached, so it starts over at
     // frame 0 explicitly; a start frame outside the sprite then leaves it there.
     SetObjectFrame(o, 0);
@@ -100,7 +97,7 @@ int SpawnEffect(uint32_t kind, int32_t x, int32_t y, int32_t depth, int32_t /*ig
 }
 
 void UpdateEffects(uint32_t elapsedMs) {
-  for (SpriteEffect& e : gEffectPool.Records) {
+  for (SpriteEffect& e : gEffects.pool.Records) {
     if (!e.Active) continue;
     SpriteObject* o = ObjectOf(e);
     if (e.StartDelay != 0) {
@@ -127,17 +124,17 @@ void UpdateEffects(uint32_t elapsedMs) {
 }
 
 int IsEffectKindActive(uint32_t kind) {
-  for (const SpriteEffect& e : gEffectPool.Records)
+  for (const SpriteEffect& e : gEffects.pool.Records)
     if (e.Active && e.Kind == kind) return 1;
   return 0;
 }
 
 uint32_t IsEffectActive(uint32_t index) {
-  return index < kEffectRecords ? gEffectPool.Records[index].Active : 0;
+  return index < kEffectRecords ? gEffects.pool.Records[index].Active : 0;
 }
 
 int32_t GetEffectFrame(uint32_t index) {
-  return index < kEffectRecords ? gEffectPool.Records[index].CurrentFrame : -1;
+  return index < kEffectRecords ? gEffects.pool.Records[index].CurrentFrame : -1;
 }
 
 }  // namespace tc

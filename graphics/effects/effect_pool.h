@@ -37,7 +37,14 @@ struct EffectPool {
   EffectKind Kinds[kEffectKinds];
   SpriteEffect Records[kEffectRecords];
 };
-extern EffectPool gEffectPool;
+// The built-in kind table with nothing usable, and every record free on its own object.
+extern const EffectPool kStartEffectPool;
+
+// Everything the effect pool changes while it runs.
+struct EffectPoolState {
+  EffectPool pool = kStartEffectPool;
+};
+extern EffectPoolState gEffects;
 
 // Marks each kind usable when its sprite slot was loaded by the last sprite list, and frees
 // every record; 1.
@@ -51,8 +58,5 @@ void UpdateEffects(uint32_t elapsedMs);
 int IsEffectKindActive(uint32_t kind);
 uint32_t IsEffectActive(uint32_t index);  // 0 for an index of 50 or more
 int32_t GetEffectFrame(uint32_t index);   // -1 for an index of 50 or more
-
-// The built-in kind table with nothing usable and every record free (tests, program reset).
-void ResetEffectPool();
 
 }  // namespace tc

@@ -10,11 +10,9 @@
 
 namespace tc {
 
-LensSlot gLensSlots[kLensSlotCount];
+LensState gLens;
 float gLensDistance[kLensTableSize][kLensTableSize];
 float gLensProfile[kLensTableSize][2 * kLensTableSize];
-// The target and the source of the last ApplyLens.
-Canvas gLensCanvas, gLensMaskCanvas;
 
 namespace {
 
@@ -54,7 +52,7 @@ int32_t WrapCoordinate(float v, int32_t size) {
 
 int InitLensSlot(uint32_t slot, const char* path) {
   if (slot >= kLensSlotCount) return 0;
-  LensSlot& s = gLensSlots[slot];
+  LensSlot& s = gLens.slots[slot];
   EmptySlot(s);
   if (LoadScreenImage(path, nullptr, &s.Picture) == 0) return 0;
   BuildLensTables();
@@ -62,7 +60,7 @@ int InitLensSlot(uint32_t slot, const char* path) {
 }
 
 void FreeLensSlots() {
-  for (LensSlot& s : gLensSlots) EmptySlot(s);
+  for (LensSlot& s : gLens.slots) EmptySlot(s);
 }
 
 uint8_t GetPicture8Pixel(const ScreenImage& picture, int32_t x, int32_t y) {
@@ -79,23 +77,23 @@ void ApplyLens(const uint8_t* source, uint8_t* target, int32_t width, int32_t he
       gRenderer.lensBlendTable == nullptr || width < 1 || height < 1 ||
       int64_t{width} * height > INT32_MAX)
     return;
-  gLensCanvas.Width = width;
-  gLensCanvas.Height = height;
-  gLensCanvas.Size = width * height;
-  gLensCanvas.Pixels = target;
-  gLensMaskCanvas = gLensCanvas;
+  gLens.canvas.Width = width;
+  gLens.canvas.Height = height;
+  gLens.canvas.Size = width * height;
+  gLens.canvas.Pixels = target;
+  gLens.maskCanvas = gLens.canvas;
   // The mask canvas is only read.
-  gLensMaskCanvas.Pixels = const_cast<uint8_t*>(source);
+  gLens.maskCanvas.Pixels = const_cast<uint8_t*>(source);
   WarpLensDisc(lens, skipColour);
 }
 
 void WarpLensDisc(const LensParams& lens, int skipColour) {
   if (lens.Slot >= kLensSlotCount) return;
-  const ScreenImage& picture = gLensSlots[lens.Slot].Picture;
+  const ScreenImage& picture = gLens.slots[lens.Slot].Picture;
   const uint8_t* blend = gRenderer.lensBlendTable;
   if (picture.Pixels == nullptr || picture.Width < 1 || picture.Height < 1 || blend == nullptr)
     return;
-  if (gLensMaskCanvas.Pixels == nullptr) CanvasClear(&gLensCanvas);
+  if (gLens.maskCanvas.Pixels == nullptr) CanvasClear(&gLens.canvas);
   const int32_t w = picture.Width, h = picture.Height;
   const int32_t r = lens.Radius < kMaxRadius ? lens.Radius : kMaxRadius;
   if (r < 0) return;
@@ -109,7 +107,7 @@ void WarpLensDisc(const LensParams& lens, int skipColour) {
   for (int32_t dy = -r; dy <= r; ++dy) {
     for (int32_t dx = -r; dx <= r; ++dx) {
       const int32_t tx = lens.CentreX + dx, ty = lens.CentreY + dy;
-      if (CanvasGetPixel(&gLensMaskCanvas, tx, ty) == skipColour) continue;
+      if (CanvasGetPixel(&gLens.maskCanvas, tx, ty) == skipColour) continue;
       const float d = gLensDistance[dy < 0 ? -dy : dy][dx < 0 ? -dx : dx];
       if (!(d < static_cast<float>(core))) continue;
       const float m = gLensProfile[static_cast<int32_t>(d + 0.5f)][column] * f;
@@ -117,8 +115,8 @@ void WarpLensDisc(const LensParams& lens, int skipColour) {
       const int32_t sx = WrapCoordinate(fx * cosA + fy * sinA + ox, w);
       const int32_t sy = WrapCoordinate(-fx * sinA + fy * cosA + oy, h);
       const uint8_t src = GetPicture8Pixel(picture, sx, sy);
-      const uint8_t dst = CanvasGetPixel(&gLensCanvas, tx, ty);
-      CanvasPutPixel(&gLensCanvas, tx, ty, blend[dst * 256 + src]);
+      const uint8_t dst = CanvasGetPixel(&gLens.canvas, tx, ty);
+      CanvasPutPixel(&gLens.canvas, tx, ty, blend[dst * 256 + src]);
     }
   }
 }
@@ -143,7 +141,7 @@ float MoveDistance(const ScreenImage& picture, float distance) {
 
 void MoveLensForward(LensParams* lens, float distance) {
   if (lens == nullptr || lens->Slot >= kLensSlotCount) return;
-  const ScreenImage& picture = gLensSlots[lens->Slot].Picture;
+  const ScreenImage& picture = gLens.slots[lens->Slot].Picture;
   const float d = MoveDistance(picture, distance);
   lens->X += SinF(lens->Angle) * d;
   lens->Y += CosF(lens->Angle) * d;
@@ -152,7 +150,7 @@ void MoveLensForward(LensParams* lens, float distance) {
 
 void MoveLensSideways(LensParams* lens, float distance) {
   if (lens == nullptr || lens->Slot >= kLensSlotCount) return;
-  const ScreenImage& picture = gLensSlots[lens->Slot].Picture;
+  const ScreenImage& picture = gLens.slots[lens->Slot].Picture;
   const float d = MoveDistance(picture, distance);
   lens->X -= CosF(lens->Angle) * d;
   lens->Y += SinF(lens->Angle) * d;
@@ -162,7 +160,7 @@ void MoveLensSideways(LensParams* lens, float distance) {
 void TurnLens(LensParams* lens, float step) {
   if (lens == nullptr || lens->Slot >= kLensSlotCount) return;
   lens->Angle += step * kMoveFactor;
-  WrapLensPosition(lens, gLensSlots[lens->Slot].Picture);
+  WrapLensPosition(lens, gLens.slots[lens->Slot].Picture);
 }
 
 }  // namespace tc

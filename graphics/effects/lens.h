@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "graphics/effects/canvas.h"
 #include "graphics/pictures/screen_picture.h"
 
 namespace tc {
@@ -25,7 +26,6 @@ struct LensSlot {
   uint8_t* CycleTables;     // CycleLength tables of 256 bytes (MemAlloc)
   ScreenImage BasePicture;  // the pixels as loaded
 };
-extern LensSlot gLensSlots[kLensSlotCount];
 
 struct LensParams {
   uint32_t Slot;
@@ -35,14 +35,22 @@ struct LensParams {
   float Angle;               // radians
 };
 
+// Everything the lens module changes while it runs.
+struct LensState {
+  LensSlot slots[kLensSlotCount];
+  Canvas canvas, maskCanvas;  // the target and the source of the last ApplyLens
+};
+extern LensState gLens;
+
 // D[a][b] = sqrt(a^2 + b^2); P[a][b] = (a / b)^2 + 0.25 in columns 0..127, 0 in 128..255.
+// Lookup tables built from constants alone (by the first InitLensSlot), not state.
 extern float gLensDistance[kLensTableSize][kLensTableSize];
 extern float gLensProfile[kLensTableSize][2 * kLensTableSize];
 
 // Loads a SCREEN picture (no palette) into the slot, freeing what the slot held, and builds the
 // two tables. 0 for a slot above 3 or a picture that does not load (the slot is then empty).
 int InitLensSlot(uint32_t slot, const char* path);
-void FreeLensSlots();  // every slot emptied and zero-filled
+void FreeLensSlots();  // every slot emptied and zero-filled (the record's release)
 
 // Target and source are width x height bytes; a disc point whose source pixel is skipColour is
 // left as it is.

@@ -267,7 +267,7 @@ void BuildShade16(uint16_t* table, bool clear, float step) {
 }  // namespace
 
 int BuildShadeTables(const uint8_t* palette, int clear) {
-  const int mode = gDisplayInfo.ColourMode;
+  const int mode = gVideo.displayInfo.ColourMode;
   if (mode == 0) return 1;
   uint8_t* table = gRenderer.shadeTable;
   if (table == nullptr || (palette == nullptr && !clear) || mode < 0 || mode > 4) return 0;

@@ -8,9 +8,14 @@
 
 namespace tc {
 
-uint8_t gGamePalette[kPaletteBytes] = {};
-uint8_t* gGamePalettePtr = nullptr;
-int gRemapToGamePalette = 0;
+PaletteState gPalette;
+
+void ReleasePalette() {
+  MemFree(gPalette.inverseColourTable);
+  MemFree(gPalette.savedInverseColourTable);
+  gPalette.inverseColourTable = nullptr;
+  gPalette.savedInverseColourTable = nullptr;
+}
 
 int LoadFileBytes(const char* path, uint8_t* dst, int32_t count) {
   if (dst == nullptr || count < 0) return 0;

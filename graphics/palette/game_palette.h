@@ -11,9 +11,18 @@ constexpr int kFirstGameColour = 10;
 constexpr int kLastGameColour = 245;
 constexpr int kGameColourCount = kLastGameColour - kFirstGameColour + 1;  // 236
 
-extern uint8_t gGamePalette[kPaletteBytes];
-extern uint8_t* gGamePalettePtr;  // gGamePalette once it is loaded
-extern int gRemapToGamePalette;   // sprites are remapped to the game palette (8-bit mode)
+// Everything the palette module changes while it runs (the inverse cubes are its too).
+struct PaletteState {
+  uint8_t gamePalette[kPaletteBytes] = {};
+  uint8_t* gamePalettePtr = nullptr;      // gamePalette once it is loaded
+  int remapToGamePalette = 0;             // sprites are remapped to the game palette (8-bit mode)
+  uint8_t* inverseColourTable = nullptr;  // the cube in use (inverse_colour_table.h)
+  uint8_t* savedInverseColourTable = nullptr;  // the cube of the game palette
+};
+extern PaletteState gPalette;
+
+// Frees both inverse cubes.
+void ReleasePalette();
 
 // Reads the first `count` bytes of a file (through the file layer) into dst. A file that cannot
 // be read leaves dst untouched; a shorter one fills what it has. 1 only when all count bytes

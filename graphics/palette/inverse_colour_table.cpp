@@ -8,9 +8,6 @@
 
 namespace tc {
 
-uint8_t* gInverseColourTable = nullptr;
-uint8_t* gSavedInverseColourTable = nullptr;
-
 namespace {
 
 constexpr int kLevels = 32;
@@ -29,8 +26,8 @@ bool EnsureTable(uint8_t** table) {
 }  // namespace
 
 int AllocInverseColourTables() {
-  if (!EnsureTable(&gInverseColourTable)) return 0;
-  return EnsureTable(&gSavedInverseColourTable) ? 1 : 0;
+  if (!EnsureTable(&gPalette.inverseColourTable)) return 0;
+  return EnsureTable(&gPalette.savedInverseColourTable) ? 1 : 0;
 }
 
 void BuildInverseColourTableFast(const uint8_t* palette, uint8_t* table) {
@@ -59,14 +56,15 @@ void BuildInverseColourTableFast(const uint8_t* palette, uint8_t* table) {
 }
 
 int RestoreInverseColourTable() {
-  if (gInverseColourTable == nullptr || gSavedInverseColourTable == nullptr) return 0;
-  std::memcpy(gInverseColourTable, gSavedInverseColourTable, kInverseTableBytes);
+  if (gPalette.inverseColourTable == nullptr || gPalette.savedInverseColourTable == nullptr)
+    return 0;
+  std::memcpy(gPalette.inverseColourTable, gPalette.savedInverseColourTable, kInverseTableBytes);
   return 1;
 }
 
 uint8_t LookupInverseColourTable(int r, int g, int b) {
-  if (gInverseColourTable == nullptr) return 0;
-  return gInverseColourTable[CellOf((r >> 3) & 31, (g >> 3) & 31, (b >> 3) & 31)];
+  if (gPalette.inverseColourTable == nullptr) return 0;
+  return gPalette.inverseColourTable[CellOf((r >> 3) & 31, (g >> 3) & 31, (b >> 3) & 31)];
 }
 
 int FindNearestPaletteIndex(int r, int g, int b, const uint8_t* palette) {
@@ -92,24 +90,14 @@ void BuildInverseColourTableInto(const uint8_t* palette, uint8_t* table) {
 }
 
 int BuildInverseColourTable(const uint8_t* palette) {
-  if (palette == nullptr || !EnsureTable(&gInverseColourTable)) return 0;
-  BuildInverseColourTableInto(palette, gInverseColourTable);
+  if (palette == nullptr || !EnsureTable(&gPalette.inverseColourTable)) return 0;
+  BuildInverseColourTableInto(palette, gPalette.inverseColourTable);
   return 1;
 }
 
 int LoadInverseColourTable(const char* path) {
-  if (!EnsureTable(&gInverseColourTable)) return 0;
-  return LoadFileBytes(path, gInverseColourTable, kInverseTableBytes);
-}
-
-void ResetPaletteState() {
-  if (gInverseColourTable != nullptr) MemFree(gInverseColourTable);
-  if (gSavedInverseColourTable != nullptr) MemFree(gSavedInverseColourTable);
-  gInverseColourTable = nullptr;
-  gSavedInverseColourTable = nullptr;
-  std::memset(gGamePalette, 0, sizeof gGamePalette);
-  gGamePalettePtr = nullptr;
-  gRemapToGamePalette = 0;
+  if (!EnsureTable(&gPalette.inverseColourTable)) return 0;
+  return LoadFileBytes(path, gPalette.inverseColourTable, kInverseTableBytes);
 }
 
 }  // namespace tc

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 
+#include "graphics/palette/game_palette.h"
+
 namespace tc {
 
 constexpr int kInverseTableBytes = 32 * 32 * 32;
 
-extern uint8_t* gInverseColourTable;       // the cube in use; allocated once, never freed
-extern uint8_t* gSavedInverseColourTable;  // the cube of the game palette
+// The cubes live in gPalette (inverseColourTable in use, savedInverseColourTable of the game
+// palette); ReleasePalette frees them.
 
 // Allocates whichever of the two cubes is missing (zero-filled); 0 when an allocation fails.
 int AllocInverseColourTables();
@@ -26,8 +28,5 @@ int BuildInverseColourTable(const uint8_t* palette);
 void BuildInverseColourTableInto(const uint8_t* palette, uint8_t* table);
 // A ready cube file of 32,768 bytes, no header; 1 only when all of it was read.
 int LoadInverseColourTable(const char* path);
-
-// Frees both cubes and clears the game palette and its flags (tests only).
-void ResetPaletteState();
 
 }  // namespace tc

@@ -12,7 +12,7 @@
 
 namespace tc {
 
-uint8_t gBmp8Palette[768];
+BmpState gBmp;
 
 namespace {
 
@@ -189,20 +189,20 @@ uint8_t* LoadBmp8(const char* path, int32_t* width, int32_t* height) {
     std::memcpy(pixels + static_cast<int64_t>(y) * v.width,
                 v.pixels + (v.height - 1 - y) * v.rowLength, static_cast<size_t>(v.width));
   }
-  std::memset(gBmp8Palette, 0, sizeof gBmp8Palette);
+  std::memset(gBmp.bmp8Palette, 0, sizeof gBmp.bmp8Palette);
   for (int i = 0; i < v.colours; ++i) {
-    for (int c = 0; c < 3; ++c) gBmp8Palette[i * 3 + c] = v.table[i * 4 + 2 - c];
+    for (int c = 0; c < 3; ++c) gBmp.bmp8Palette[i * 3 + c] = v.table[i * 4 + 2 - c];
   }
   return pixels;
 }
 
 uint8_t Rgb555ToIndex(int r5, int g5, int b5) {
-  if (gInverseColourTable == nullptr) return 0;
-  return gInverseColourTable[(r5 & 31) << 10 | (g5 & 31) << 5 | (b5 & 31)];
+  if (gPalette.inverseColourTable == nullptr) return 0;
+  return gPalette.inverseColourTable[(r5 & 31) << 10 | (g5 & 31) << 5 | (b5 & 31)];
 }
 
 Bitmap8* CreateDibFromBmp(const char* path, int32_t width, int32_t height) {
-  if (gInverseColourTable == nullptr || width < 1 || height < 1) return nullptr;
+  if (gPalette.inverseColourTable == nullptr || width < 1 || height < 1) return nullptr;
   const int64_t pitch = RowLength(width);
   if (pitch * height > INT32_MAX) return nullptr;
   LoadedFile f(path);

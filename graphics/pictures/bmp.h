@@ -10,9 +10,13 @@
 
 namespace tc {
 
-// The colour table of the last successful LoadBmp8, as R, G, B per entry (entries beyond the
-// file's colour count are 0).
-extern uint8_t gBmp8Palette[768];
+// Everything the BMP module changes while it runs.
+struct BmpState {
+  // The colour table of the last successful LoadBmp8, as R, G, B per entry (entries beyond the
+  // file's colour count are 0).
+  uint8_t bmp8Palette[768] = {};
+};
+extern BmpState gBmp;
 
 // Writes the picture with a palette of 6-bit values (each stored x 4) through the file layer's
 // atomic writer: 1078 header bytes, then rows of the width rounded up to 4. 1 only when written.

@@ -239,7 +239,7 @@ void ConvertAs(const ImageBuffer& src, uint8_t* out, const DisplayInfo& info, bo
   const Writer<Mode> write{Channel(info.RedBits, info.RedMask, info.RedShift),
                            Channel(info.GreenBits, info.GreenMask, info.GreenShift),
                            Channel(info.BlueBits, info.BlueMask, info.BlueShift), dither,
-                           gInverseColourTable};
+                           gPalette.inverseColourTable};
   if (info.Scaled)
     ConvertScaled<Mode>(src, out, info.Width, info.Height, info.InvScale, write);
   else
@@ -261,7 +261,7 @@ int ConvertImage(ImageBuffer* image, DisplayInfo info, bool dither) {
   if (image == nullptr || image->Format != 4 || image->Pixels == nullptr || image->Width < 1 ||
       image->Height < 1)
     return 0;
-  if (info.ColourMode == 0 && gInverseColourTable == nullptr) return 0;
+  if (info.ColourMode == 0 && gPalette.inverseColourTable == nullptr) return 0;
   const int bpp = BytesPerPixelOfMode(info.ColourMode);
   if (bpp == 0) return 0;
   if (!info.Scaled && info.ColourMode == 4) return 1;

@@ -17,8 +17,7 @@
 
 namespace tc {
 
-Spr24Image gSpr24Slots[kSpr24Slots];
-int32_t gSpr24RedrawCounters[kSpr24Slots];
+Spr24State gSpr24;
 
 namespace {
 
@@ -50,12 +49,12 @@ Rect RectOf(const Spr24Image& im) {
 
 bool IsSlot(const Spr24Image* image) {
   const auto p = reinterpret_cast<uintptr_t>(image);
-  const auto first = reinterpret_cast<uintptr_t>(&gSpr24Slots[0]);
-  return p >= first && p < first + sizeof gSpr24Slots;
+  const auto first = reinterpret_cast<uintptr_t>(&gSpr24.slots[0]);
+  return p >= first && p < first + sizeof gSpr24.slots;
 }
 
 plat::Surface PackedSurface(uint8_t* bits) {
-  const DisplayInfo& d = gDisplayInfo;
+  const DisplayInfo& d = gVideo.displayInfo;
   return {bits, d.Width, d.Height, d.Width * d.BytesPerPixel,
           static_cast<plat::PixelFormat>(std::clamp(d.ColourMode, 0, 4))};
 }
@@ -65,7 +64,7 @@ void DrawCurrentFrame(const Spr24Image& im, const plat::Surface& target) {
   if (!FrameValid(im) || target.bits == nullptr) return;
   const uint8_t* px = im.Frames[im.CurrentFrame];
   const Rect clip = ScreenClip(target);
-  switch (gDisplayInfo.ColourMode) {
+  switch (gVideo.displayInfo.ColourMode) {
     case 0:
       DrawFrame8(target, clip, im.X, im.Y, im.Width, im.Height, px,
                  static_cast<uint8_t>(im.KeyColour), nullptr);
@@ -248,11 +247,11 @@ int LoadSpr24Image(Spr24Image* image, const char* path, const char* maskPath, in
                    bool dither) {
   if (image == nullptr) return 0;
   FreeSpr24Image(image);  // a reload replaces the picture; nothing of the old one may leak
-  const DisplayInfo& d = gDisplayInfo;
+  const DisplayInfo& d = gVideo.displayInfo;
   LoadWork w;
   const bool sideMask = maskPath != nullptr && maskPath[0] != '\0';
   if (sideMask && !LoadMaskImage(&w.sideMask, maskPath)) return 0;
-  if (d.ColourMode == 0 && gInverseColourTable == nullptr) return 0;
+  if (d.ColourMode == 0 && gPalette.inverseColourTable == nullptr) return 0;
 
   int32_t fileSize = 0;
   w.file = static_cast<uint8_t*>(LoadFileToMemory(path, &fileSize));
@@ -354,14 +353,14 @@ void DrawSpr24Image(Spr24Image* image) {
   if (image == nullptr) return;
   if (IsSlot(image)) {
     // Raised even when nothing is drawn: the rectangle of the background may have changed.
-    const int64_t pages = std::max(gPageCount, 0);
-    int32_t& counter = gSpr24RedrawCounters[image - gSpr24Slots];
+    const int64_t pages = std::max(gVideo.pageCount, 0);
+    int32_t& counter = gSpr24.redrawCounters[image - gSpr24.slots];
     counter = static_cast<int32_t>(std::min<int64_t>(int64_t{counter} + pages, pages));
   }
   MarkDirty(*image);
   DrawCurrentFrame(*image, BackgroundSurface());
-  if (gDisplayInfo.ComposeBuffer != nullptr)
-    DrawCurrentFrame(*image, PackedSurface(gDisplayInfo.ComposeBuffer));
+  if (gVideo.displayInfo.ComposeBuffer != nullptr)
+    DrawCurrentFrame(*image, PackedSurface(gVideo.displayInfo.ComposeBuffer));
 }
 
 void DrawSpr24ImageToSurface(const Spr24Image* image) {
@@ -380,9 +379,9 @@ void RedrawMarkedSpr24Slots() { RedrawMarkedSpr24Slots(gRenderer.target); }
 void RedrawMarkedSpr24Slots(const plat::Surface& backBuffer) {
   const plat::Surface background = BackgroundSurface();
   for (int slot = 0; slot < kSpr24Slots; ++slot) {
-    if (gSpr24RedrawCounters[slot] <= 0) continue;
-    --gSpr24RedrawCounters[slot];
-    const Spr24Image& im = gSpr24Slots[slot];
+    if (gSpr24.redrawCounters[slot] <= 0) continue;
+    --gSpr24.redrawCounters[slot];
+    const Spr24Image& im = gSpr24.slots[slot];
     if (!FrameValid(im)) continue;
     const Rect b = RectOf(im);
     CopyRectToSurface(background, backBuffer, b.x0, b.y0, b.x1, b.y1);
@@ -390,9 +389,9 @@ void RedrawMarkedSpr24Slots(const plat::Surface& backBuffer) {
 }
 
 void TouchSpr24Frames() {
-  const int bpp = std::max(StoredBytesPerPixel(gDisplayInfo.ColourMode), 1);
+  const int bpp = std::max(StoredBytesPerPixel(gVideo.displayInfo.ColourMode), 1);
   volatile uint8_t sink = 0;
-  for (const Spr24Image& im : gSpr24Slots) {
+  for (const Spr24Image& im : gSpr24.slots) {
     const int32_t n = std::clamp(im.FrameCount, 0, kSpr24MaxFrames);
     for (int32_t f = 0; f < n && im.Frames[f] != nullptr; ++f)
       for (int32_t y = 0; y < im.Height; y += 10)
@@ -402,9 +401,8 @@ void TouchSpr24Frames() {
   (void)sink;
 }
 
-void ResetSpr24State() {
-  for (Spr24Image& im : gSpr24Slots) FreeSpr24Image(&im);
-  std::fill(std::begin(gSpr24RedrawCounters), std::end(gSpr24RedrawCounters), 0);
+void ReleaseSpr24() {
+  for (Spr24Image& im : gSpr24.slots) FreeSpr24Image(&im);
 }
 
 }  // namespace tc

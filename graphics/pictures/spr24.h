@@ -26,9 +26,13 @@ struct Spr24Image {
   uint8_t* Frames[kSpr24MaxFrames];  // Width x Height pixels of the display format (1, 2 or 4 B)
 };
 
-extern Spr24Image gSpr24Slots[kSpr24Slots];
-// Frames still to come that must copy the slot's rectangle from the background buffer.
-extern int32_t gSpr24RedrawCounters[kSpr24Slots];
+// Everything the SPR24 module changes while it runs.
+struct Spr24State {
+  Spr24Image slots[kSpr24Slots];
+  // Frames still to come that must copy the slot's rectangle from the background buffer.
+  int32_t redrawCounters[kSpr24Slots];
+};
+extern Spr24State gSpr24;
 
 // The 312-byte file header, checked.
 struct Spr24Header {
@@ -77,7 +81,7 @@ void PrevSpr24Frame(Spr24Image* image);
 void GetSpr24Rect(const Spr24Image* image, Rect* rect);  // (X, Y, X + Width, Y + Height)
 
 // Into the background buffer (and the compose buffer when there is one); a slot's redraw
-// counter rises to gPageCount so the next frames copy the rectangle to the screen.
+// counter rises to gVideo.pageCount so the next frames copy the rectangle to the screen.
 void DrawSpr24Image(Spr24Image* image);
 // Into the frame being built (the renderer's target, or `target`), recorded in the dirty history.
 void DrawSpr24ImageToSurface(const Spr24Image* image);
@@ -88,6 +92,6 @@ void RedrawMarkedSpr24Slots();
 void RedrawMarkedSpr24Slots(const plat::Surface& backBuffer);
 
 void TouchSpr24Frames();  // reads a sparse grid of every frame (pages the memory in)
-void ResetSpr24State();   // frees every slot and clears the counters (tests)
+void ReleaseSpr24();      // frees every slot's frames
 
 }  // namespace tc

@@ -142,11 +142,11 @@ bool ResampleRgb24(const uint8_t* src, const Rgb24Area& layout, uint8_t* dst,
 int Spr24ToScreenFormat(const uint8_t* rgb, uint8_t* out, uint32_t key, uint32_t* outKey, int32_t x,
                         int32_t y, int32_t width, int32_t height, bool dither) {
   if (rgb == nullptr || out == nullptr || width < 1 || height < 1) return 0;
-  const DisplayInfo& d = gDisplayInfo;
+  const DisplayInfo& d = gVideo.displayInfo;
   uint32_t drawKey = key;
   switch (d.ColourMode) {
     case 0: {
-      const uint8_t* cube = gInverseColourTable;
+      const uint8_t* cube = gPalette.inverseColourTable;
       if (cube == nullptr) return 0;
       drawKey = 0;
       ConvertPixels<uint8_t>(rgb, out, width, height, key, 0,

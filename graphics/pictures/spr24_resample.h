@@ -37,8 +37,8 @@ void MaskRgb24(uint8_t* rgb, int32_t width, int32_t height, const MaskView& mask
 bool ResampleRgb24(const uint8_t* src, const Rgb24Area& layout, uint8_t* dst,
                    const Rgb24Area& screen, uint32_t key, const MaskView* mask, double invScale);
 
-// Converts width x height RGB pixels into `out` in the display format of gDisplayInfo: 1 byte a
-// pixel in mode 0, u16 in modes 1 and 2, u32 0x00RRGGBB-style words in modes 3 and 4. Pixels
+// Converts width x height RGB pixels into `out` in the display format of gVideo.displayInfo: 1 byte
+// a pixel in mode 0, u16 in modes 1 and 2, u32 0x00RRGGBB-style words in modes 3 and 4. Pixels
 // equal to `key` become the mode's transparent value; real colours are steered off it. (x, y)
 // anchors the 15/16-bit dither pattern. *outKey receives the key the 8-bit blitter uses.
 // 0 for null buffers or an empty size; 1 otherwise (another ColourMode writes nothing).

@@ -45,27 +45,6 @@ const GlyphRow kFont5x5Glyphs[] = {
 
 namespace {
 
-struct FontStart {
-  const char* fileName;
-  int32_t lineHeight, spaceWidth, letterSpacing;
-  const GlyphRow* glyphList;
-};
-
-constexpr FontStart kFont1GStart = {"RES\\FONT\\FONT1_G.IMG", 27, 7, -1, kFont1Glyphs};
-constexpr FontStart kFont1WStart = {"RES\\FONT\\FONT1_W.IMG", 27, 7, -1, kFont1Glyphs};
-constexpr FontStart kMsgFontStart = {"RES\\FONT\\MSG_FONT.IMG", 22, 5, 2, kMsgFontGlyphs};
-constexpr FontStart kFont5x5Start = {"RES\\FONT\\FONT5X5.IMG", 7, 4, 1, kFont5x5Glyphs};
-
-Font MakeFont(const FontStart& start) {
-  Font f = {};
-  std::strncpy(f.fileName, start.fileName, sizeof f.fileName - 1);
-  f.lineHeight = start.lineHeight;
-  f.spaceWidth = start.spaceWidth;
-  f.letterSpacing = start.letterSpacing;
-  f.glyphList = start.glyphList;
-  return f;
-}
-
 // Frame 0 is read in place, so it must hold width x height raw bytes.
 bool StripUsable(const Font& font) {
   const Sprite& s = font.sprite;
@@ -77,11 +56,6 @@ bool StripUsable(const Font& font) {
 }
 
 }  // namespace
-
-Font gFont1G = MakeFont(kFont1GStart);
-Font gFont1W = MakeFont(kFont1WStart);
-Font gMsgFont = MakeFont(kMsgFontStart);
-Font gFont5x5 = MakeFont(kFont5x5Start);
 
 int32_t BuildCharTable(const GlyphRow* list, CharEntry table[256]) {
   for (int i = 0; i < 256; ++i) table[i] = {0, kNoGlyph, 0};
@@ -104,36 +78,27 @@ int LoadFont(Font* font) {
   font->stripPixels = nullptr;
 
   // The strip is never rescaled, and its cube never replaces the inverse colour table.
-  const int32_t scaled = gDisplayInfo.Scaled;
-  const int cubeOnLoad = gSpriteColourCubeOnLoad;
-  gDisplayInfo.Scaled = 0;
-  gSpriteColourCubeOnLoad = 0;
+  const int32_t scaled = gVideo.displayInfo.Scaled;
+  const int cubeOnLoad = gSprites.colourCubeOnLoad;
+  gVideo.displayInfo.Scaled = 0;
+  gSprites.colourCubeOnLoad = 0;
   char path[sizeof font->fileName + 1] = {};
   std::memcpy(path, font->fileName, sizeof font->fileName);
   const int loaded = LoadSprite(&font->sprite, path);
-  gDisplayInfo.Scaled = scaled;
-  gSpriteColourCubeOnLoad = cubeOnLoad;
+  gVideo.displayInfo.Scaled = scaled;
+  gSprites.colourCubeOnLoad = cubeOnLoad;
   if (!loaded) return 0;
   if (!StripUsable(*font)) {
     FreeSprite(&font->sprite);
     return 0;
   }
 
-  std::memcpy(font->palette, gSpritePalette, sizeof font->palette);
+  std::memcpy(font->palette, gSprites.palette, sizeof font->palette);
   const SpriteFrame& fr = font->sprite.frames[0];
   font->stripWidth = fr.width;
   font->stripHeight = fr.height;
   font->stripPixels = fr.pixels;
   return 1;
-}
-
-void ResetFonts() {
-  Font* fonts[] = {&gFont1G, &gFont1W, &gMsgFont, &gFont5x5};
-  const FontStart* starts[] = {&kFont1GStart, &kFont1WStart, &kMsgFontStart, &kFont5x5Start};
-  for (int i = 0; i < 4; ++i) {
-    FreeSprite(&fonts[i]->sprite);
-    *fonts[i] = MakeFont(*starts[i]);
-  }
 }
 
 }  // namespace tc

@@ -4,6 +4,7 @@
 // rescaled, so glyphs are screen pixels in every mode.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "graphics/sprite.h"
@@ -41,7 +42,18 @@ extern const GlyphRow kFont1Glyphs[];    // 68 glyphs, 1,096 columns (both Font1
 extern const GlyphRow kMsgFontGlyphs[];  // 91 glyphs, 1,342 columns
 extern const GlyphRow kFont5x5Glyphs[];  // 40 glyphs, 224 columns
 
-extern Font gFont1G, gFont1W, gMsgFont, gFont5x5;
+// A font as it starts: its strip file, metrics and glyph list; nothing loaded.
+constexpr Font FontStart(const char* fileName, int32_t lineHeight, int32_t spaceWidth,
+                         int32_t letterSpacing, const GlyphRow* glyphList) {
+  Font f{};
+  for (size_t i = 0; i + 1 < sizeof f.fileName && fileName[i] != '\0'; ++i)
+    f.fileName[i] = fileName[i];
+  f.lineHeight = lineHeight;
+  f.spaceWidth = spaceWidth;
+  f.letterSpacing = letterSpacing;
+  f.glyphList = glyphList;
+  return f;
+}
 
 // Resets all 256 entries of table, then enters each row of list (strip columns counted from 0);
 // gives the strip width the list needs (the sum of its widths). 0 for a null list.
@@ -50,8 +62,5 @@ int32_t BuildCharTable(const GlyphRow* list, CharEntry table[256]);
 // colour-cube switch off (both restored on every path); 1, or 0 without a glyph list, when the
 // file fails, or when frame 0 is missing, not stored raw, or lower than lineHeight.
 int LoadFont(Font* font);
-
-// The four fonts back to their start records, their strips freed (tests).
-void ResetFonts();
 
 }  // namespace tc

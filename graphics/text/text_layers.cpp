@@ -13,11 +13,6 @@ namespace tc {
 
 namespace {
 
-constexpr TextLayer kMainStart = {471, 1001, 0, 0, 150, 1024, 768, &gFont1G, -1, nullptr, 0, 0};
-constexpr TextLayer kBannerStart = {470, 1000, 200, 0, 200, 400, 80, &gFont1W, -1, nullptr, 0, 0};
-constexpr TextLayer kGoalStart = {473, 1003, 370, 6, 201, 350, 40, &gFont1W, -1, nullptr, 0, 0};
-constexpr TextLayer kHintStart = {475, 1005, 0, 738, 203, 1024, 30, &gFont1G, -1, nullptr, 0, 0};
-
 bool SlotsValid(const TextLayer& layer) {
   return layer.spriteSlot < static_cast<uint32_t>(kSpriteSlots) &&
          layer.objectIndex < static_cast<uint32_t>(kObjectCount);
@@ -27,13 +22,13 @@ bool SlotsValid(const TextLayer& layer) {
 // another sprite, the layer's pointer no longer names a buffer of its size.
 bool LayerUsable(const TextLayer& layer) {
   if (!SlotsValid(layer) || layer.pixels == nullptr || layer.font == nullptr) return false;
-  const Sprite& s = gSpriteTable[layer.spriteSlot];
+  const Sprite& s = gSprites.table[layer.spriteSlot];
   if (s.frameCount < 1 || s.frames == nullptr) return false;
   const SpriteFrame& fr = s.frames[0];
   return fr.pixels == layer.pixels && fr.width == layer.width && fr.height == layer.height;
 }
 
-SpriteObject* ObjectOf(const TextLayer& layer) { return &gObjectTable[layer.objectIndex]; }
+SpriteObject* ObjectOf(const TextLayer& layer) { return &gObjects.table[layer.objectIndex]; }
 
 // Hiding and re-showing marks the layer's box dirty, so a change of pixels reaches the screen.
 void Refresh(const TextLayer& layer) {
@@ -85,16 +80,14 @@ void DrawGlyph(const TextLayer& layer, const Font& font, const CharEntry& glyph,
 
 }  // namespace
 
-TextLayer gMainTextLayer = kMainStart;
-TextLayer gBannerTextLayer = kBannerStart;
-TextLayer gGoalTextLayer = kGoalStart;
-TextLayer gHintTextLayer = kHintStart;
+TextState gText;
 
 int LoadFonts() {
   int ok = 1;
-  for (Font* f : {&gMsgFont, &gFont1G, &gFont1W, &gFont5x5})
+  for (Font* f : {&gText.msgFont, &gText.font1G, &gText.font1W, &gText.font5x5})
     if (!LoadFont(f)) ok = 0;
-  for (TextLayer* l : {&gBannerTextLayer, &gMainTextLayer, &gGoalTextLayer, &gHintTextLayer})
+  for (TextLayer* l :
+       {&gText.bannerTextLayer, &gText.mainTextLayer, &gText.goalTextLayer, &gText.hintTextLayer})
     if (!CreateTextLayer(l)) ok = 0;
   return ok;
 }
@@ -106,7 +99,7 @@ int CreateTextLayer(TextLayer* layer) {
   if (size > std::numeric_limits<int32_t>::max()) return 0;
 
   // A second creation replaces the slot's sprite instead of leaking it.
-  Sprite& s = gSpriteTable[layer->spriteSlot];
+  Sprite& s = gSprites.table[layer->spriteSlot];
   FreeSprite(&s);
   layer->pixels = nullptr;
   if (!AllocFrames(&s, 1)) return 0;
@@ -147,7 +140,7 @@ int CreateTextLayer(TextLayer* layer) {
 
 void ClearTextLayer(TextLayer* layer) {
   if (layer == nullptr || !LayerUsable(*layer)) return;
-  const SpriteFrame& fr = gSpriteTable[layer->spriteSlot].frames[0];
+  const SpriteFrame& fr = gSprites.table[layer->spriteSlot].frames[0];
   std::memset(fr.pixels, 0, static_cast<size_t>(fr.unpackedSize));
   layer->reserved = 0;
   Refresh(*layer);
@@ -220,12 +213,9 @@ void DrawTextToLayer(TextLayer* layer, int32_t x, int32_t y, const char* text, i
   }
 }
 
-void ResetTextState() {
-  ResetFonts();
-  gMainTextLayer = kMainStart;
-  gBannerTextLayer = kBannerStart;
-  gGoalTextLayer = kGoalStart;
-  gHintTextLayer = kHintStart;
+void ReleaseText() {
+  for (Font* f : {&gText.font1G, &gText.font1W, &gText.msgFont, &gText.font5x5})
+    FreeSprite(&f->sprite);
 }
 
 }  // namespace tc

@@ -15,8 +15,8 @@ constexpr int kTextBufferSize = 1024;  // a drawn text is cut to kTextBufferSize
 enum TextAlign : int32_t { kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2 };
 
 struct TextLayer {
-  uint32_t spriteSlot;   // gSpriteTable slot of the layer's sprite (below 512)
-  uint32_t objectIndex;  // gObjectTable slot that shows it (below 1024)
+  uint32_t spriteSlot;   // gSprites.table slot of the layer's sprite (below 512)
+  uint32_t objectIndex;  // gObjects.table slot that shows it (below 1024)
   int32_t x, y;          // layout position given to PlaceObject
   int32_t depth;         // the object's layer while shown
   int32_t width, height;
@@ -27,7 +27,24 @@ struct TextLayer {
   uint32_t visible;  // 1 while the layer is meant to be on screen
 };
 
-extern TextLayer gMainTextLayer, gBannerTextLayer, gGoalTextLayer, gHintTextLayer;
+struct TextState;
+extern TextState gText;
+
+// Everything the text module changes while it runs: the four fonts and the four layers (each
+// layer starts on its font in this same record).
+struct TextState {
+  Font font1G = FontStart("RES\\FONT\\FONT1_G.IMG", 27, 7, -1, kFont1Glyphs);
+  Font font1W = FontStart("RES\\FONT\\FONT1_W.IMG", 27, 7, -1, kFont1Glyphs);
+  Font msgFont = FontStart("RES\\FONT\\MSG_FONT.IMG", 22, 5, 2, kMsgFontGlyphs);
+  Font font5x5 = FontStart("RES\\FONT\\FONT5X5.IMG", 7, 4, 1, kFont5x5Glyphs);
+  TextLayer mainTextLayer = {471, 1001, 0, 0, 150, 1024, 768, &gText.font1G, -1, nullptr, 0, 0};
+  TextLayer bannerTextLayer = {470, 1000, 200, 0, 200, 400, 80, &gText.font1W, -1, nullptr, 0, 0};
+  TextLayer goalTextLayer = {473, 1003, 370, 6, 201, 350, 40, &gText.font1W, -1, nullptr, 0, 0};
+  TextLayer hintTextLayer = {475, 1005, 0, 738, 203, 1024, 30, &gText.font1G, -1, nullptr, 0, 0};
+};
+
+// Frees the four fonts' strips (the layers' pixels belong to their sprite-table slots).
+void ReleaseText();
 
 // The four fonts, then the four layers; every step runs; 1 only when all eight succeed.
 int LoadFonts();
@@ -45,8 +62,5 @@ int32_t MeasureTextBlock(const Font* font, const char* text, int addSpacing);
 // upperCase folds a..z first. Glyph pixels outside the layer are cut off.
 void DrawTextToLayer(TextLayer* layer, int32_t x, int32_t y, const char* text, int32_t align,
                      int addSpacing, int upperCase);
-
-// The fonts and layers back to their start records (tests; the sprite table is not touched).
-void ResetTextState();
 
 }  // namespace tc

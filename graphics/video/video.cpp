@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <set>
-#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "graphics/palette/game_palette.h"
@@ -17,18 +16,13 @@
 namespace tc {
 namespace {
 
-constexpr int kLayoutWidth = 1024;
-constexpr int kLayoutHeight = 768;
-constexpr int kInitialBackBufferCount = 2;
-// The first frame of a run has nothing on screen to keep, so it starts as a full redraw over
-// every page of the largest flip chain, like any other change of screen.
-constexpr int kFullRedrawFrames = 3;
+constexpr int kFullRedrawFrames = VideoState{}.redrawFrames;
 
 // The resolution and depth indices are those of the display mode table.
 constexpr int kResolutions = plat::kDisplaySizeCount;
 constexpr int kDepths = plat::kDisplayDepthCount;
-static_assert(std::size(gVideoModeFlags) == kResolutions &&
-              std::size(gVideoModeFlags[0]) == kDepths);
+static_assert(std::extent_v<decltype(VideoState::videoModeFlags), 0> == kResolutions &&
+              std::extent_v<decltype(VideoState::videoModeFlags), 1> == kDepths);
 
 struct ChannelMasks {
   uint32_t red, green, blue;
@@ -59,17 +53,6 @@ constexpr int kClassDepths[3][2] = {{0, 0}, {2, 1}, {4, 3}};
 constexpr int kRampFirst[3] = {10, 74, 138};
 constexpr int kRampLength = 64;
 
-struct VideoState {
-  plat::Platform* device = nullptr;  // the display between InitDirectDraw and ShutdownVideo
-  bool pages = false;                // the flip chain exists
-  bool screenPalette = false;        // an 8-bit mode with its palette is set
-  uint8_t screenEntries[256 * 4] = {};  // R, G, B, flags per entry
-  bool snapshot = false;             // the platform holds the image shown behind dialogs
-  plat::Surface locked;
-  std::set<std::string> traced;
-};
-VideoState sVideo;
-
 int DepthIndexOfBits(int bits) {
   for (int d = 0; d < kDepths; ++d)
     if (plat::kDisplayDepths[d].bits == bits) return d;
@@ -84,7 +67,7 @@ int ResolutionIndexOf(int width, int height) {
 }
 
 bool Offered(uint32_t resolution, int depth) {
-  return gVideoModeFlags[resolution][depth] != 0;
+  return gVideo.videoModeFlags[resolution][depth] != 0;
 }
 
 bool ResolutionOffersAny(uint32_t resolution) {
@@ -116,43 +99,43 @@ void OnDisplayMode(const plat::DisplayMode& mode) {
     bits = 15;
   int resolution = ResolutionIndexOf(mode.width, mode.height);
   int depth = DepthIndexOfBits(bits);
-  if (resolution >= 0 && depth >= 0) gVideoModeFlags[resolution][depth] = 1;
+  if (resolution >= 0 && depth >= 0) gVideo.videoModeFlags[resolution][depth] = 1;
 }
 
 void SendScreenPalette(int first, int count) {
   uint8_t rgb[256 * 3];
   for (int i = 0; i < count; ++i)
-    std::memcpy(rgb + i * 3, sVideo.screenEntries + (first + i) * 4, 3);
-  sVideo.device->SetPalette(first, count, rgb);
+    std::memcpy(rgb + i * 3, gVideo.screenEntries + (first + i) * 4, 3);
+  gVideo.device->SetPalette(first, count, rgb);
 }
 
 void DropPages() {
-  if (sVideo.pages) sVideo.device->ReleasePages();
-  sVideo.pages = false;
-  sVideo.screenPalette = false;
-  sVideo.locked = plat::Surface{};
+  if (gVideo.pages) gVideo.device->ReleasePages();
+  gVideo.pages = false;
+  gVideo.screenPalette = false;
+  gVideo.locked = plat::Surface{};
 }
 
 // The flip chain of BackBufferCount back pages; when the display cannot hold it, a chain of one
 // back page, tried twice before giving up.
 bool CreateFlipChain() {
-  gPageCount = gBackBufferCount + 1;
-  if (gNoVideoMemoryFlag) {
-    gBackBufferCount = 1;
-    gPageCount = 2;
+  gVideo.pageCount = gVideo.backBufferCount + 1;
+  if (gVideo.noVideoMemoryFlag) {
+    gVideo.backBufferCount = 1;
+    gVideo.pageCount = 2;
     DebugTrace("NoVideoMemory");
   }
-  if (sVideo.device->CreatePages(gPageCount)) return true;
-  gBackBufferCount = 1;
-  gPageCount = 2;
+  if (gVideo.device->CreatePages(gVideo.pageCount)) return true;
+  gVideo.backBufferCount = 1;
+  gVideo.pageCount = 2;
   for (int retry = 0; retry < 2; ++retry)
-    if (sVideo.device->CreatePages(gPageCount)) return true;
+    if (gVideo.device->CreatePages(gVideo.pageCount)) return true;
   return false;
 }
 
 // Direct-colour modes: the format of the mode as set, which may differ from the one asked for.
 void TakePixelFormat(const plat::DisplayMode& actual) {
-  DisplayInfo& d = gDisplayInfo;
+  DisplayInfo& d = gVideo.displayInfo;
   d.BytesPerPixel = actual.bits <= 8 ? 1 : actual.bits <= 16 ? 2 : actual.bits <= 24 ? 3 : 4;
   SetChannels(&d, {actual.redMask, actual.greenMask, actual.blueMask});
   switch (d.BytesPerPixel) {
@@ -167,36 +150,33 @@ void TakePixelFormat(const plat::DisplayMode& actual) {
 
 // 8-bit modes: the system's entries with the three ramps between them, sent whole.
 void SetUpScreenPalette() {
-  DisplayInfo& d = gDisplayInfo;
+  DisplayInfo& d = gVideo.displayInfo;
   d.ColourMode = 0;
   d.BytesPerPixel = 1;
   SetChannels(&d, NominalMasks(0));
-  sVideo.device->GetSystemPalette(sVideo.screenEntries);
+  gVideo.device->GetSystemPalette(gVideo.screenEntries);
   for (int i = 0; i < kRampLength; ++i) {
     uint8_t level = static_cast<uint8_t>(i * 255 / 63);
     for (int c = 0; c < 3; ++c) {
-      uint8_t* entry = sVideo.screenEntries + (kRampFirst[c] + i) * 4;
+      uint8_t* entry = gVideo.screenEntries + (kRampFirst[c] + i) * 4;
       entry[0] = entry[1] = entry[2] = 0;
       entry[c] = level;
     }
   }
-  sVideo.screenPalette = true;
+  gVideo.screenPalette = true;
   SendScreenPalette(0, 256);
+}
+
+// FNV-1a over the text, so that DebugTrace remembers texts without owning copies of them.
+uint64_t HashOfText(const char* text) {
+  uint64_t h = 1469598103934665603ull;
+  for (; *text != '\0'; ++text) h = (h ^ static_cast<uint8_t>(*text)) * 1099511628211ull;
+  return h;
 }
 
 }  // namespace
 
-int gLayoutWidth = kLayoutWidth;
-int gLayoutHeight = kLayoutHeight;
-DisplayInfo gDisplayInfo = {};
-int gVideoModeFlags[3][5] = {};
-int gBackBufferCount = kInitialBackBufferCount;
-int gPageCount = kInitialBackBufferCount + 1;
-int gGdiOutputMode = 0;
-int gWindowedMode = 0;
-int gNoVideoMemoryFlag = 0;
-int gGdiNestingDepth = 0;
-int gRedrawFrames = kFullRedrawFrames;
+VideoState gVideo;
 
 int BytesPerPixelOfMode(int colourMode) {
   return colourMode >= 0 && colourMode < kDepths
@@ -207,15 +187,15 @@ int BytesPerPixelOfMode(int colourMode) {
 int CountBits(uint32_t mask) { return std::popcount(mask); }
 
 int EnumerateVideoModes() {
-  std::memset(gVideoModeFlags, 0, sizeof gVideoModeFlags);
-  plat::Platform* platform = sVideo.device != nullptr ? sVideo.device : plat::Current();
+  std::memset(gVideo.videoModeFlags, 0, sizeof gVideo.videoModeFlags);
+  plat::Platform* platform = gVideo.device != nullptr ? gVideo.device : plat::Current();
   if (platform == nullptr) return 0;
   std::vector<plat::DisplayMode> modes = platform->ListModes();
   for (const plat::DisplayMode& mode : modes) OnDisplayMode(mode);
   // A layout smaller than a resolution never uses it.
   for (int r = 1; r < kResolutions; ++r)
-    if (gLayoutWidth < plat::kDisplaySizes[r].width)
-      std::fill(std::begin(gVideoModeFlags[r]), std::end(gVideoModeFlags[r]), 0);
+    if (gVideo.layoutWidth < plat::kDisplaySizes[r].width)
+      std::fill(std::begin(gVideo.videoModeFlags[r]), std::end(gVideo.videoModeFlags[r]), 0);
   return modes.empty() ? 0 : 1;
 }
 
@@ -276,9 +256,9 @@ int GetDepthForClass(uint32_t resolution, uint32_t colourClass, uint32_t* depth)
 }
 
 void InitDisplayInfo(DisplayInfo* info) {
-  info->Scale = static_cast<double>(info->Width) / gLayoutWidth;
+  info->Scale = static_cast<double>(info->Width) / gVideo.layoutWidth;
   info->InvScale = 1.0 / info->Scale;
-  info->Scaled = info->Width != gLayoutWidth ? 1 : 0;
+  info->Scaled = info->Width != gVideo.layoutWidth ? 1 : 0;
   info->BytesPerPixel = BytesPerPixelOfMode(info->ColourMode);
   info->Pitch = info->BytesPerPixel * info->Width;
   info->Size = info->Pitch * info->Height;
@@ -291,17 +271,17 @@ void InitDisplayInfo(DisplayInfo* info) {
 }
 
 // The platform in use becomes the display. Full-screen exclusivity has no counterpart (the
-// platform owns its window outright), so gWindowedMode changes nothing here.
+// platform owns its window outright), so gVideo.windowedMode changes nothing here.
 int InitDirectDraw() {
   plat::Platform* platform = plat::Current();
   if (platform == nullptr || !platform->HasWindow()) return 0;
-  sVideo.device = platform;
+  gVideo.device = platform;
   EnumerateVideoModes();
   return 1;
 }
 
 int SetVideoMode(int width, int height, int bitsPerPixel) {
-  plat::Platform* device = sVideo.device;
+  plat::Platform* device = gVideo.device;
   if (device == nullptr) return 0;
   plat::DisplayMode actual;
   if (!device->SetMode(width, height, bitsPerPixel, &actual)) {
@@ -310,16 +290,16 @@ int SetVideoMode(int width, int height, int bitsPerPixel) {
     if (other == 0 || !device->SetMode(width, height, other, &actual)) return 0;
     bitsPerPixel = other;
   }
-  gDisplayInfo.Width = width;
-  gDisplayInfo.Height = height;
-  if (gGdiOutputMode) {
-    gBackBufferCount = 0;
-    gPageCount = 1;
+  gVideo.displayInfo.Width = width;
+  gVideo.displayInfo.Height = height;
+  if (gVideo.gdiOutputMode) {
+    gVideo.backBufferCount = 0;
+    gVideo.pageCount = 1;
     return 1;
   }
   DropPages();
   if (!CreateFlipChain()) return 0;
-  sVideo.pages = true;
+  gVideo.pages = true;
   if (bitsPerPixel > 8)
     TakePixelFormat(actual);
   else
@@ -328,18 +308,18 @@ int SetVideoMode(int width, int height, int bitsPerPixel) {
 }
 
 int LockBackBuffer() {
-  if (sVideo.device == nullptr || !sVideo.pages) return 0;
-  if (sVideo.device->IsLost()) {
-    sVideo.device->Restore();
-    gRedrawFrames = kFullRedrawFrames;
+  if (gVideo.device == nullptr || !gVideo.pages) return 0;
+  if (gVideo.device->IsLost()) {
+    gVideo.device->Restore();
+    gVideo.redrawFrames = kFullRedrawFrames;
   }
   plat::Surface surface;
-  if (!sVideo.device->Lock(&surface)) {
+  if (!gVideo.device->Lock(&surface)) {
     DebugTrace("LockBackBuffer: the back page could not be locked");
     return 0;
   }
-  sVideo.locked = surface;
-  DisplayInfo& d = gDisplayInfo;
+  gVideo.locked = surface;
+  DisplayInfo& d = gVideo.displayInfo;
   d.Pitch = std::max(surface.pitch, d.Width * d.BytesPerPixel);
   d.Size = d.Pitch * d.Height;
   d.BackBufferBits = surface.bits;
@@ -348,78 +328,66 @@ int LockBackBuffer() {
 }
 
 void UnlockAndFlip() {
-  if (sVideo.device == nullptr || !sVideo.pages) return;
-  sVideo.device->Unlock();
-  sVideo.device->Flip();
+  if (gVideo.device == nullptr || !gVideo.pages) return;
+  gVideo.device->Unlock();
+  gVideo.device->Flip();
 }
 
-const plat::Surface& LockedSurface() { return sVideo.locked; }
+const plat::Surface& LockedSurface() { return gVideo.locked; }
 
 void UploadPalette(int clearFirst) {
-  if (!sVideo.screenPalette) return;
+  if (!gVideo.screenPalette) return;
   if (clearFirst) {
     if (!LockBackBuffer()) return;
-    std::memset(gDisplayInfo.BackBufferBits, 0, static_cast<size_t>(gDisplayInfo.Size));
+    std::memset(gVideo.displayInfo.BackBufferBits, 0, static_cast<size_t>(gVideo.displayInfo.Size));
     UnlockAndFlip();
   }
   // The flags byte of each entry stays as the system gave it.
   for (int i = kFirstGameColour; i <= kLastGameColour; ++i)
-    std::memcpy(sVideo.screenEntries + i * 4, gGamePalette + i * 3, 3);
+    std::memcpy(gVideo.screenEntries + i * 4, gPalette.gamePalette + i * 3, 3);
   SendScreenPalette(kFirstGameColour, kGameColourCount);
 }
 
 void ApplyScreenPalette() {
-  if (sVideo.screenPalette) SendScreenPalette(0, 256);
+  if (gVideo.screenPalette) SendScreenPalette(0, 256);
 }
 
 // Nested enters only take the snapshot again; the outermost leave gives the screen back.
 void SuspendVideoForGdi(int enter) {
-  gRedrawFrames = kFullRedrawFrames;
+  gVideo.redrawFrames = kFullRedrawFrames;
   if (enter) {
-    if (sVideo.device == nullptr) return;
-    ++gGdiNestingDepth;
-    sVideo.device->BeginHandOver();
-    sVideo.snapshot = true;
+    if (gVideo.device == nullptr) return;
+    ++gVideo.gdiNestingDepth;
+    gVideo.device->BeginHandOver();
+    gVideo.snapshot = true;
     return;
   }
-  --gGdiNestingDepth;
-  if (gGdiNestingDepth <= 0) {
-    if (sVideo.snapshot && sVideo.device != nullptr) sVideo.device->EndHandOver();
-    sVideo.snapshot = false;
-    gGdiNestingDepth = 0;
+  --gVideo.gdiNestingDepth;
+  if (gVideo.gdiNestingDepth <= 0) {
+    if (gVideo.snapshot && gVideo.device != nullptr) gVideo.device->EndHandOver();
+    gVideo.snapshot = false;
+    gVideo.gdiNestingDepth = 0;
   }
 }
 
 void ShutdownVideo() {
-  if (sVideo.device == nullptr) return;
-  if (sVideo.snapshot) sVideo.device->EndHandOver();
-  sVideo.snapshot = false;
-  sVideo.device->RestoreMode();  // drops the pages too
-  sVideo.pages = false;
-  sVideo.screenPalette = false;
-  sVideo.locked = plat::Surface{};
-  sVideo.device = nullptr;
+  if (gVideo.device == nullptr) return;
+  if (gVideo.snapshot) gVideo.device->EndHandOver();
+  gVideo.snapshot = false;
+  gVideo.device->RestoreMode();  // drops the pages too
+  gVideo.pages = false;
+  gVideo.screenPalette = false;
+  gVideo.locked = plat::Surface{};
+  gVideo.device = nullptr;
 }
 
 void DebugTrace(const char* text) {
   if (text == nullptr || std::getenv("TUMBCROP_DEBUG") == nullptr) return;
-  if (!sVideo.traced.insert(text).second) return;
+  uint64_t hash = HashOfText(text);
+  for (int i = 0; i < gVideo.tracedCount; ++i)
+    if (gVideo.tracedHashes[i] == hash) return;
+  if (gVideo.tracedCount < kVideoTracedTexts) gVideo.tracedHashes[gVideo.tracedCount++] = hash;
   std::fprintf(stderr, "tumblecrop: %s\n", text);
-}
-
-void ResetVideoState() {
-  gLayoutWidth = kLayoutWidth;
-  gLayoutHeight = kLayoutHeight;
-  gDisplayInfo = DisplayInfo{};
-  std::memset(gVideoModeFlags, 0, sizeof gVideoModeFlags);
-  gBackBufferCount = kInitialBackBufferCount;
-  gPageCount = kInitialBackBufferCount + 1;
-  gGdiOutputMode = 0;
-  gWindowedMode = 0;
-  gNoVideoMemoryFlag = 0;
-  gGdiNestingDepth = 0;
-  gRedrawFrames = kFullRedrawFrames;
-  sVideo = VideoState{};
 }
 
 }  // namespace tc

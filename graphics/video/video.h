@@ -1,16 +1,17 @@
 // The video layer: the display modes on offer, the display description every drawing routine
 // reads, the emulated full-screen mode with its flip chain and 8-bit palette, the per-frame lock
-// and flip, and the hand-over of the screen to dialogs. One thread; all state is static.
+// and flip, and the hand-over of the screen to dialogs. One thread; all state is in gVideo.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/surface.h"
 
-namespace tc {
+namespace tc::plat {
+class Platform;
+}
 
-// All art and positions are laid out in this space (1024 x 768) and scaled to the display.
-extern int gLayoutWidth, gLayoutHeight;
+namespace tc {
 
 struct DisplayInfo {
   int32_t Width, Height, Pitch, Size, ColourMode, BytesPerPixel;
@@ -22,14 +23,32 @@ struct DisplayInfo {
   uint8_t* BackgroundBuffer;
   uint8_t* ComposeBuffer;
 };
-extern DisplayInfo gDisplayInfo;
 
-// [resolution index 0..2 = 640, 800, 1024 wide][depth index 0..4 = 8, 15, 16, 24, 32 bits]:
-// 1 when the display offers that mode. Depth indices are ColourMode numbers.
-extern int gVideoModeFlags[3][5];
+constexpr int kVideoTracedTexts = 64;  // distinct debug texts remembered (later ones repeat)
 
-extern int gBackBufferCount, gPageCount, gGdiOutputMode, gWindowedMode, gNoVideoMemoryFlag,
-    gGdiNestingDepth, gRedrawFrames;
+// Everything the video layer changes while it runs.
+struct VideoState {
+  // All art and positions are laid out in this space (1024 x 768) and scaled to the display.
+  int layoutWidth = 1024, layoutHeight = 768;
+  DisplayInfo displayInfo = {};
+  // [resolution index 0..2 = 640, 800, 1024 wide][depth index 0..4 = 8, 15, 16, 24, 32 bits]:
+  // 1 when the display offers that mode. Depth indices are ColourMode numbers.
+  int videoModeFlags[3][5] = {};
+  int backBufferCount = 2, pageCount = 3, gdiOutputMode = 0, windowedMode = 0,
+      noVideoMemoryFlag = 0, gdiNestingDepth = 0;
+  // The first frame of a run has nothing on screen to keep, so it starts as a full redraw over
+  // every page of the largest flip chain, like any other change of screen.
+  int redrawFrames = 3;
+  plat::Platform* device = nullptr;     // the display between InitDirectDraw and ShutdownVideo
+  bool pages = false;                   // the flip chain exists
+  bool screenPalette = false;           // an 8-bit mode with its palette is set
+  uint8_t screenEntries[256 * 4] = {};  // R, G, B, flags per entry
+  bool snapshot = false;                // the platform holds the image shown behind dialogs
+  plat::Surface locked;
+  uint64_t tracedHashes[kVideoTracedTexts] = {};  // of the texts DebugTrace has printed
+  int tracedCount = 0;
+};
+extern VideoState gVideo;
 
 int BytesPerPixelOfMode(int colourMode);  // 1, 2, 2, 3, 4; 0 for any other value
 int CountBits(uint32_t mask);
@@ -46,10 +65,10 @@ int GetDepthForClass(uint32_t resolution, uint32_t colourClass, uint32_t* depth)
 void InitDisplayInfo(DisplayInfo* info);
 int InitDirectDraw();  // takes the current platform as the display device; needs a window
 // Sets the mode (32 and 24 bits stand in for each other once), builds the flip chain and
-// completes gDisplayInfo with the real pixel format; 0 when the mode or the pages fail.
+// completes gVideo.displayInfo with the real pixel format; 0 when the mode or the pages fail.
 int SetVideoMode(int width, int height, int bitsPerPixel);
 // Bracket one full-screen frame. The lock restores lost pages (and asks for three full redraws)
-// and publishes the back page in gDisplayInfo (BackBufferBits, RenderTarget, Pitch, Size).
+// and publishes the back page in gVideo.displayInfo (BackBufferBits, RenderTarget, Pitch, Size).
 int LockBackBuffer();
 void UnlockAndFlip();
 // The back page of the last successful lock; valid until UnlockAndFlip.
@@ -63,8 +82,5 @@ void SuspendVideoForGdi(int enter);
 void ShutdownVideo();  // restores the display mode and drops the pages; a second call is a no-op
 // Silent unless TUMBCROP_DEBUG is set; then each distinct text goes to stderr once.
 void DebugTrace(const char* text);
-
-// Every static of the module back to its start value (the platform is not called).
-void ResetVideoState();
 
 }  // namespace tc

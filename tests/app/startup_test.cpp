@@ -52,7 +52,7 @@ TEST_F(ProgramTest, SafeVideoSwitchStartsIn8BitAndSavesZeros) {
   ScriptedPlatform p(Config());
   int seenMode = -1;
   p.At(100, [&] {
-    seenMode = gDisplayInfo.ColourMode;
+    seenMode = gVideo.displayInfo.ColourMode;
     p.Inject(CloseEvent());
   });
   EXPECT_EQ(RunProgram({"/0R"}, p), 0);
@@ -241,8 +241,8 @@ TEST_P(FinalFormatTest, ColourModeFollowsTheRealFormat) {
   ScriptedPlatform p(c);
   int mode = -1, bpp = -1;
   p.At(100, [&] {
-    mode = gDisplayInfo.ColourMode;
-    bpp = gDisplayInfo.BytesPerPixel;
+    mode = gVideo.displayInfo.ColourMode;
+    bpp = gVideo.displayInfo.BytesPerPixel;
     p.Inject(CloseEvent());
   });
   testing::internal::CaptureStderr();

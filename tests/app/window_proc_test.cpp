@@ -23,10 +23,10 @@ class LayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LayoutTest, WindowPixelsScaleToTheLayout) {
   ResetProgram();
-  gDisplayInfo.Width = GetParam().width;
-  gDisplayInfo.Height = GetParam().width * 3 / 4;
-  gDisplayInfo.ColourMode = 2;
-  InitDisplayInfo(&gDisplayInfo);
+  gVideo.displayInfo.Width = GetParam().width;
+  gVideo.displayInfo.Height = GetParam().width * 3 / 4;
+  gVideo.displayInfo.ColourMode = 2;
+  InitDisplayInfo(&gVideo.displayInfo);
   EXPECT_EQ(ToLayout(GetParam().pixel), GetParam().layout);
 }
 
@@ -45,7 +45,7 @@ TEST(ActivationTest, OnlyLaterActivationsSettle) {
   OnActivateApp(0);
   OnActivateApp(1);
   EXPECT_EQ(p.NowUs(), t0 + 20000) << "two 10 ms pauses";
-  EXPECT_EQ(gRedrawFrames, 3);
+  EXPECT_EQ(gVideo.redrawFrames, 3);
   plat::SetCurrent(nullptr);
 }
 

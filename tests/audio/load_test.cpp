@@ -89,7 +89,7 @@ TEST_F(LoadTest, EveryRowDecodesIntoItsSlotAndTheMenuMusicStarts) {
   EXPECT_EQ(gTicks, 18);
   for (const SoundTableEntry* row : Rows()) {
     SCOPED_TRACE(row->slot);
-    const SoundSlot& s = gSoundSlots[row->slot];
+    const SoundSlot& s = gSound.slots[row->slot];
     ASSERT_NE(s.buffer, nullptr);
     ASSERT_NE(s.decoded.pcm, nullptr);
     EXPECT_EQ(s.bufferBytes, s.decoded.pcmBytes);
@@ -99,14 +99,14 @@ TEST_F(LoadTest, EveryRowDecodesIntoItsSlotAndTheMenuMusicStarts) {
     EXPECT_EQ(IsSoundPlaying(row->slot), row->slot == kMenuMusicSlot ? 1 : 0);
   }
   // The ball steps decode the same file into four slots of their own.
-  EXPECT_NE(gSoundSlots[10].buffer, gSoundSlots[11].buffer);
+  EXPECT_NE(gSound.slots[10].buffer, gSound.slots[11].buffer);
 }
 
 TEST_F(LoadTest, MissingFilesLeaveTheirSlotsSilentAndTheGameGoesOn) {
   EXPECT_EQ(LoadAllSounds(&CountTick), 0);
   EXPECT_EQ(gTicks, 18);
   for (const SoundTableEntry* row : Rows()) {
-    EXPECT_EQ(gSoundSlots[row->slot].buffer, nullptr) << row->slot;
+    EXPECT_EQ(gSound.slots[row->slot].buffer, nullptr) << row->slot;
     EXPECT_EQ(PlaySoundRaw(row->slot, 0, 0, 0, 0), 1);
     EXPECT_EQ(IsSoundPlaying(row->slot), 0);
   }
@@ -118,10 +118,10 @@ TEST_F(LoadTest, OneBrokenOrMissingFileSpoilsOnlyItsSlot) {
   std::filesystem::remove("RES/WAVE/hammer.wac");
   WriteKeyed("RES/WAVE/gameover.wac", std::vector<uint8_t>(3000, 0x5A));  // no frame in it
   EXPECT_EQ(LoadAllSounds(), 0);
-  EXPECT_EQ(gSoundSlots[15].buffer, nullptr);
-  EXPECT_EQ(gSoundSlots[8].buffer, nullptr);
-  EXPECT_NE(gSoundSlots[7].buffer, nullptr);
-  EXPECT_NE(gSoundSlots[200].buffer, nullptr);
+  EXPECT_EQ(gSound.slots[15].buffer, nullptr);
+  EXPECT_EQ(gSound.slots[8].buffer, nullptr);
+  EXPECT_NE(gSound.slots[7].buffer, nullptr);
+  EXPECT_NE(gSound.slots[200].buffer, nullptr);
   EXPECT_EQ(IsSoundPlaying(200), 1);
 }
 
@@ -131,8 +131,8 @@ TEST_F(LoadTest, WithoutADeviceTheFilesAreStillDecodedButNothingPlays) {
   Start(faults);
   WriteAllFiles();
   EXPECT_EQ(LoadAllSounds(), 1);
-  EXPECT_NE(gSoundSlots[200].decoded.pcm, nullptr);
-  EXPECT_EQ(gSoundSlots[200].buffer, nullptr);
+  EXPECT_NE(gSound.slots[200].decoded.pcm, nullptr);
+  EXPECT_EQ(gSound.slots[200].buffer, nullptr);
   EXPECT_EQ(IsSoundPlaying(200), 0);
 }
 

@@ -40,7 +40,7 @@ class SoundTest : public ::testing::Test {
     platform_ = std::make_unique<plat::HeadlessPlatform>(config);
     plat::SetCurrent(platform_.get());
     SetLevels(1, 0, 1, 0);
-    gSoundMuted = 0;
+    gSound.muted = 0;
     initResult_ = SoundInit();
     mixedFrames_ = 0;
   }

@@ -256,7 +256,7 @@ TEST_F(SoundTest, RefusesPcmItCannotPlay) {
   EXPECT_EQ(CreateBufferFromPcm(&info, 0, 0, 0), 0);
   EXPECT_EQ(CreateBufferFromPcm(nullptr, 0, 0, 0), 0);
   EXPECT_EQ(CreateSoundBuffer(0, 100, 22050, 8, 1, 0, 0), 0);
-  EXPECT_EQ(gSoundSlots[0].buffer, nullptr);
+  EXPECT_EQ(gSound.slots[0].buffer, nullptr);
 }
 
 TEST_F(SoundTest, RestoreWithLongerPcmFillsOnlyTheBuffer) {
@@ -268,7 +268,7 @@ TEST_F(SoundTest, RestoreWithLongerPcmFillsOnlyTheBuffer) {
   info.pcmBytes = static_cast<int32_t>(longer.size() * 2);
   info.pcm = longer.data();
   ASSERT_EQ(CreateBufferFromPcm(&info, 8, 1, 0), 1);
-  EXPECT_EQ(gSoundSlots[8].bufferBytes, 200);
+  EXPECT_EQ(gSound.slots[8].bufferBytes, 200);
   PlaySoundRaw(8, 0, 0, 0, 0);
   Mix mix = Run(101);
   EXPECT_EQ(mix.Left(99), 7);
@@ -298,19 +298,19 @@ TEST_F(SoundTest, EmptyBufferPlaysFiveSecondsOfSilence) {
 
 TEST_F(SoundTest, MemoryOnlySoundIsKeptButNeverPlays) {
   ASSERT_EQ(CreateSoundBuffer(41, 200, 22050, 16, 2, 0, 1), 1);
-  EXPECT_NE(gSoundSlots[41].memoryCopy, nullptr);
-  EXPECT_EQ(gSoundSlots[41].buffer, nullptr);
+  EXPECT_NE(gSound.slots[41].memoryCopy, nullptr);
+  EXPECT_EQ(gSound.slots[41].buffer, nullptr);
   EXPECT_EQ(PlaySoundRaw(41, 0, 0, 0, 0), 1);
   EXPECT_EQ(IsSoundPlaying(41), 0);
 }
 
 TEST_F(SoundTest, MutedLayerIsSilentlyDone) {
   ASSERT_EQ(Install(0, Constant(100, kLevel), 22050, 1), 1);
-  gSoundMuted = 1;
+  gSound.muted = 1;
   EXPECT_EQ(PlaySoundRaw(0, 0, 0, 0, 0), 1);
   EXPECT_EQ(PlaySoundRaw(300, 0, 0, 0, 0), 1);
   EXPECT_EQ(IsSoundPlaying(0), 0);
-  gSoundMuted = 0;
+  gSound.muted = 0;
   EXPECT_EQ(Run(4).Left(3), 0);
 }
 
@@ -319,7 +319,7 @@ TEST_F(SoundTest, WithoutADeviceEverythingIsSilentAndNothingBreaks) {
   faults.noAudio = true;
   Start(faults);
   EXPECT_EQ(InitResult(), 0);
-  EXPECT_EQ(gSoundDeviceOk, 0);
+  EXPECT_EQ(gSound.deviceOk, 0);
   EXPECT_EQ(Install(0, Constant(100, kLevel), 22050, 1), 0);
   EXPECT_EQ(CreateEmptySoundBuffer(1, 100, 0, 0), 0);
   EXPECT_EQ(PlaySoundRaw(0, 0, 0, 1, 1), 1);
@@ -349,7 +349,7 @@ TEST_F(SoundTest, PlatformThatWentAwayWithItsDeviceOpenIsNeverCalledAgain) {
   }
   EXPECT_EQ(PlaySoundRaw(0, 0, 0, 0, 0), 1);
   EXPECT_EQ(IsSoundPlaying(0), 0);
-  EXPECT_EQ(gSoundDeviceOk, 0);
+  EXPECT_EQ(gSound.deviceOk, 0);
   ASSERT_EQ(SoundInit(), 1);
   EXPECT_TRUE(Platform().AudioOpen());
 }
@@ -360,7 +360,7 @@ TEST_F(SoundTest, ShutdownClosesTheDeviceAndFreesTheBuffers) {
   PlaySoundRaw(0, 0, 0, 0, 1);
   SoundShutdown();
   EXPECT_FALSE(Platform().AudioOpen());
-  EXPECT_EQ(gSoundSlots[0].buffer, nullptr);
+  EXPECT_EQ(gSound.slots[0].buffer, nullptr);
   EXPECT_EQ(IsSoundPlaying(0), 0);
   EXPECT_EQ(PlaySoundRaw(0, 0, 0, 0, 0), 1);
 }

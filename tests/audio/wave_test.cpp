@@ -199,8 +199,8 @@ TEST_F(WaveSlotTest, FileWithAnExtraChunkLoadsAndPlays) {
                              .Chunk("data", Samples({100, -100, 200, -200, 300, -300}))
                              .Bytes());
   ASSERT_EQ(LoadWaveFile("SND\\extra.wav", 50, 0, 0), 1);
-  EXPECT_EQ(gSoundSlots[50].stereo, 1);
-  EXPECT_EQ(gSoundSlots[50].bufferBytes, 12);
+  EXPECT_EQ(gSound.slots[50].stereo, 1);
+  EXPECT_EQ(gSound.slots[50].bufferBytes, 12);
   PlaySoundRaw(50, 0, 0, 0, 0);
   Mix mix = Run(4);
   EXPECT_EQ(mix.Left(2), 300);
@@ -220,7 +220,7 @@ TEST_F(WaveSlotTest, RefusedFilesLeaveTheSlotSilent) {
   for (const char* name : {"SND\\FLOAT.WAV", "SND\\SHORT.WAV", "SND\\MISSING.WAV", "SND"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(LoadWaveFile(name, 60, 0, 0), 0);
-    EXPECT_EQ(gSoundSlots[60].buffer, nullptr);
+    EXPECT_EQ(gSound.slots[60].buffer, nullptr);
   }
   EXPECT_EQ(LoadWaveFile(nullptr, 60, 0, 0), 0);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "core/cdata.h"
 #include "core/memory.h"
 #include "core/tuning.h"
@@ -22,7 +23,7 @@
 #include "graphics/pictures/image.h"
 #include "graphics/pictures/spr24.h"
 #include "graphics/pictures/spr24_resample.h"
-#include "graphics/text/fonts.h"
+#include "graphics/text/text_layers.h"
 #include "tests/graphics/object_fixture.h"
 
 namespace tc {
@@ -52,7 +53,7 @@ std::vector<uint8_t> StagedBytes(const std::string& archivePath) {
 uint32_t FramePixel(const Spr24Image& im, int frame, int32_t x, int32_t y) {
   const size_t i = static_cast<size_t>(y) * im.Width + x;
   const uint8_t* f = im.Frames[frame];
-  switch (gDisplayInfo.ColourMode) {
+  switch (gVideo.displayInfo.ColourMode) {
     case 0: return f[i];
     case 1:
     case 2: return reinterpret_cast<const uint16_t*>(f)[i];
@@ -64,32 +65,29 @@ uint32_t FramePixel(const Spr24Image& im, int frame, int32_t x, int32_t y) {
 class DataPicturesTest : public test::EngineTest {
  protected:
   void SetUp() override {
-    ResetFonts();
-    ResetSpr24State();
+    ResetProgram();
     EngineTest::SetUp();
     ASSERT_NE(getcwd(saved_, sizeof saved_), nullptr);
     ASSERT_EQ(chdir(TC_DATA_STAGE), 0) << TC_DATA_STAGE;
   }
   void TearDown() override {
-    ResetFonts();
-    ResetSpr24State();
+    ResetProgram();
     EngineTest::TearDown();
     ASSERT_EQ(chdir(saved_), 0);
   }
 
   // The engine on width x (3/4 width) in the colour mode, set up as start-up sets it there.
   void UseMode(int width, int colourMode) {
-    ResetFonts();
-    ResetSpr24State();
+    ResetProgram();
     ResetAll();
     StartEngine(width, width * 3 / 4, colourMode);
     ASSERT_EQ(AllocInverseColourTables(), 1);
-    ASSERT_EQ(LoadPaletteFile(kPalettePath, gGamePalette), 1);
-    gGamePalettePtr = gGamePalette;
-    BuildInverseColourTableFast(gGamePalette, gSavedInverseColourTable);
+    ASSERT_EQ(LoadPaletteFile(kPalettePath, gPalette.gamePalette), 1);
+    gPalette.gamePalettePtr = gPalette.gamePalette;
+    BuildInverseColourTableFast(gPalette.gamePalette, gPalette.savedInverseColourTable);
     RestoreInverseColourTable();
-    gRemapToGamePalette = colourMode == 0 ? 1 : 0;
-    gSpriteColourCubeOnLoad = colourMode == 0 ? 0 : 1;
+    gPalette.remapToGamePalette = colourMode == 0 ? 1 : 0;
+    gSprites.colourCubeOnLoad = colourMode == 0 ? 0 : 1;
   }
 
   char saved_[PATH_MAX] = {};
@@ -119,7 +117,7 @@ std::vector<Mode> AllModes() {
 TEST_P(EveryMode, FontsLoadWithEveryGlyphDrawn) {
   std::vector<uint8_t> palette = StagedBytes(kPalettePath);
   ASSERT_EQ(palette.size(), static_cast<size_t>(kPaletteBytes));
-  for (Font* font : {&gMsgFont, &gFont1G, &gFont1W, &gFont5x5}) {
+  for (Font* font : {&gText.msgFont, &gText.font1G, &gText.font1W, &gText.font5x5}) {
     SCOPED_TRACE(font->fileName);
     ASSERT_EQ(LoadFont(font), 1);
     CharEntry table[256];
@@ -154,17 +152,17 @@ TEST_P(EveryMode, BackdropsConvertToTheDisplay) {
     ASSERT_EQ(LoadJpegImage(&image, Path("TGA", name, "JPG").c_str()), 1);
     EXPECT_EQ(image.Width, 1024);
     EXPECT_EQ(image.Height, 768);
-    ASSERT_EQ(ConvertImage(&image, gDisplayInfo, std::strcmp(name, "TITLE") != 0), 1);
-    EXPECT_EQ(image.Width, gDisplayInfo.Width);
-    EXPECT_EQ(image.Height, gDisplayInfo.Height);
-    EXPECT_EQ(image.Format, gDisplayInfo.ColourMode);
+    ASSERT_EQ(ConvertImage(&image, gVideo.displayInfo, std::strcmp(name, "TITLE") != 0), 1);
+    EXPECT_EQ(image.Width, gVideo.displayInfo.Width);
+    EXPECT_EQ(image.Height, gVideo.displayInfo.Height);
+    EXPECT_EQ(image.Format, gVideo.displayInfo.ColourMode);
   }
 }
 
 // Every field picture loads in its slot with three variants at its scaled size, masked: the
 // transparent ring keys the corners while the middle of the picture's first cell is drawn.
 TEST_P(EveryMode, FieldPicturesLoadMasked) {
-  const uint32_t key = kKeyOfMode[gDisplayInfo.ColourMode];
+  const uint32_t key = kKeyOfMode[gVideo.displayInfo.ColourMode];
   for (int slot = 0; slot < 7; ++slot) {
     const std::string path = Path("FIELD", kFieldPictures[slot], "J24");
     SCOPED_TRACE(path);
@@ -175,11 +173,11 @@ TEST_P(EveryMode, FieldPicturesLoadMasked) {
     EXPECT_EQ(h.xOffset, 0);
     EXPECT_EQ(h.yOffset, 0);
 
-    Spr24Image& im = gSpr24Slots[slot];
+    Spr24Image& im = gSpr24.slots[slot];
     ASSERT_EQ(LoadSpr24Image(&im, path.c_str(), nullptr, 0, 0), 1);
     EXPECT_EQ(im.FrameCount, 3);
-    EXPECT_EQ(im.Width, ScaleLayoutSize(h.width, gDisplayInfo));
-    EXPECT_EQ(im.Height, ScaleLayoutSize(h.height, gDisplayInfo));
+    EXPECT_EQ(im.Width, ScaleLayoutSize(h.width, gVideo.displayInfo));
+    EXPECT_EQ(im.Height, ScaleLayoutSize(h.height, gVideo.displayInfo));
     for (int f = 0; f < im.FrameCount; ++f) {
       EXPECT_EQ(FramePixel(im, f, 0, 0), key);
       EXPECT_EQ(FramePixel(im, f, im.Width - 1, im.Height - 1), key);
@@ -210,7 +208,7 @@ TEST_F(DataPicturesTest, FieldPicturesLieOverTheirCells) {
 
   // Layout point (x, y) inside the picture of `slot` stamped with its corner at (x0, y0).
   auto opaque = [&](int slot, double x0, double y0, double x, double y, int frame) {
-    const Spr24Image& im = gSpr24Slots[slot];
+    const Spr24Image& im = gSpr24.slots[slot];
     const int32_t px = static_cast<int32_t>(x - x0), py = static_cast<int32_t>(y - y0);
     if (px < 0 || py < 0 || px >= im.Width || py >= im.Height) return false;
     return FramePixel(im, frame, px, py) != kKeyOfMode[4];
@@ -219,9 +217,8 @@ TEST_F(DataPicturesTest, FieldPicturesLieOverTheirCells) {
   const int32_t hr = g.PlaneH / 2, hc = g.PlaneW / 2;  // the middle cell, valid on every plane
   ASSERT_EQ(IsValidCell(hr, hc), 1);
   const double X = CellScreenX(hr, hc), Y = CellScreenY(hr, hc), side = 0.7 * g.PieceW0;
-  ASSERT_EQ(LoadSpr24Image(&gSpr24Slots[0], Path("FIELD", "ELEMENT", "J24").c_str(), nullptr, 0,
-                           0),
-            1);
+  ASSERT_EQ(
+      LoadSpr24Image(&gSpr24.slots[0], Path("FIELD", "ELEMENT", "J24").c_str(), nullptr, 0, 0), 1);
   const double ex = static_cast<int32_t>(X + g.FieldElDX + 0.5);
   const double ey = static_cast<int32_t>(Y + g.FieldElDY + 0.5);
   for (int f = 0; f < 3; ++f)
@@ -233,10 +230,10 @@ TEST_F(DataPicturesTest, FieldPicturesLieOverTheirCells) {
   for (int shape = 0; shape < 6; ++shape) {
     const int slot = 1 + shape;
     SCOPED_TRACE(kFieldPictures[slot]);
-    ASSERT_EQ(LoadSpr24Image(&gSpr24Slots[slot], Path("FIELD", kFieldPictures[slot], "J24").c_str(),
-                             nullptr, 0, 0),
+    ASSERT_EQ(LoadSpr24Image(&gSpr24.slots[slot],
+                             Path("FIELD", kFieldPictures[slot], "J24").c_str(), nullptr, 0, 0),
               1);
-    const Spr24Image& im = gSpr24Slots[slot];
+    const Spr24Image& im = gSpr24.slots[slot];
     const double sx = static_cast<int32_t>(X + g.StoneDX + 0.5 - im.Width * 0.5);
     const double sy = static_cast<int32_t>(Y + g.StoneDY + 0.5 - im.Height * 0.5);
     static Grid grid;

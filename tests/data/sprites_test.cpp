@@ -303,12 +303,12 @@ class SpritesInEveryMode : public DataSpritesTest, public ::testing::WithParamIn
     const Mode m = GetParam();
     StartEngine(m.width, m.width * 3 / 4, m.colourMode);
     ASSERT_EQ(AllocInverseColourTables(), 1);
-    ASSERT_EQ(LoadPaletteFile(kPalettePath, gGamePalette), 1);
-    gGamePalettePtr = gGamePalette;
-    BuildInverseColourTableFast(gGamePalette, gSavedInverseColourTable);
+    ASSERT_EQ(LoadPaletteFile(kPalettePath, gPalette.gamePalette), 1);
+    gPalette.gamePalettePtr = gPalette.gamePalette;
+    BuildInverseColourTableFast(gPalette.gamePalette, gPalette.savedInverseColourTable);
     RestoreInverseColourTable();
-    gRemapToGamePalette = m.colourMode == 0 ? 1 : 0;
-    gSpriteColourCubeOnLoad = m.colourMode == 0 ? 0 : 1;
+    gPalette.remapToGamePalette = m.colourMode == 0 ? 1 : 0;
+    gSprites.colourCubeOnLoad = m.colourMode == 0 ? 0 : 1;
   }
 };
 
@@ -323,12 +323,12 @@ TEST_P(SpritesInEveryMode, TheListAndTheLoadingPictureLoad) {
     list[i].slot = rows[i].slot;
   }
   EXPECT_EQ(LoadSpriteList(list.data(), static_cast<int32_t>(kListRows)), 1);
-  Sprite& loading = gSpriteTable[rows[kListRows].slot];
+  Sprite& loading = gSprites.table[rows[kListRows].slot];
   EXPECT_EQ(LoadSprite(&loading, rows[kListRows].path.c_str()), 1);
-  const double scale = gDisplayInfo.Scale;
+  const double scale = gVideo.displayInfo.Scale;
   for (const SpriteTableRow& row : rows) {
     SCOPED_TRACE(row.path);
-    Sprite& s = gSpriteTable[row.slot];
+    Sprite& s = gSprites.table[row.slot];
     ASSERT_NE(s.frames, nullptr);
     EXPECT_EQ(s.frameCount, row.frames);
     for (int32_t f = 0; f < s.frameCount; ++f) {

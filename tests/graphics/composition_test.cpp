@@ -48,7 +48,7 @@ struct RefSprite {
 class CompositionTest : public EngineTest, public testing::WithParamInterface<Config> {
  protected:
   void TearDown() override {
-    gGdiOutputMode = 0;
+    gVideo.gdiOutputMode = 0;
     EngineTest::TearDown();
   }
 
@@ -84,16 +84,16 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
     plat::SetCurrent(platform_.get());
     ASSERT_TRUE(platform_->CreateWindow("composition", kW, kH));
     ASSERT_EQ(InitDirectDraw(), 1);
-    gBackBufferCount = c.pages - 1;
-    gGdiOutputMode = c.windowed ? 1 : 0;
-    gDisplayInfo.Width = kW;
-    gDisplayInfo.Height = kH;
-    gDisplayInfo.ColourMode = c.colourMode;
-    InitDisplayInfo(&gDisplayInfo);
+    gVideo.backBufferCount = c.pages - 1;
+    gVideo.gdiOutputMode = c.windowed ? 1 : 0;
+    gVideo.displayInfo.Width = kW;
+    gVideo.displayInfo.Height = kH;
+    gVideo.displayInfo.ColourMode = c.colourMode;
+    InitDisplayInfo(&gVideo.displayInfo);
     ASSERT_EQ(SetVideoMode(kW, kH, BitsOf(c.colourMode)), 1);
-    ASSERT_EQ(gDisplayInfo.ColourMode, c.colourMode);
-    ASSERT_EQ(gPageCount, c.windowed ? 1 : c.pages);
-    bpp_ = gDisplayInfo.BytesPerPixel;
+    ASSERT_EQ(gVideo.displayInfo.ColourMode, c.colourMode);
+    ASSERT_EQ(gVideo.pageCount, c.windowed ? 1 : c.pages);
+    bpp_ = gVideo.displayInfo.BytesPerPixel;
     ASSERT_EQ(InitGraphics(), 1);
     ASSERT_EQ(CreateDib(), 1);
     if (c.windowed) {
@@ -140,13 +140,13 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
             return r.pixels[f][static_cast<size_t>(y) * r.shapes[f].w + x];
           },
           mode, bpp_ > 1 ? &r.lut : nullptr);
-      ASSERT_NE(gSpriteTable[slot].frames, nullptr);
+      ASSERT_NE(gSprites.table[slot].frames, nullptr);
       sprites_.push_back(std::move(r));
     }
   }
 
   void FillBackground(int y0, int y1) {
-    uint8_t* bg = gDisplayInfo.BackgroundBuffer;
+    uint8_t* bg = gVideo.displayInfo.BackgroundBuffer;
     for (int y = y0; y <= y1; ++y)
       for (int x = 0; x < kW; ++x) {
         const uint32_t v = RandomPixel();
@@ -167,8 +167,8 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
     std::shuffle(slots.begin(), slots.end(), rng_);
     slots_.assign(slots.begin(), slots.begin() + count);
     for (int slot : slots_) {
-      SpriteObject* o = &gObjectTable[slot];
-      AttachSprite(&gSpriteTable[Rand(0, 15)], o);
+      SpriteObject* o = &gObjects.table[slot];
+      AttachSprite(&gSprites.table[Rand(0, 15)], o);
       if (Rand(0, 9) == 0)
         SetObjectClip(o, Rand(0, 500), Rand(0, 400), Rand(300, 1023), Rand(200, 767));
       PlaceRandom(o);
@@ -177,7 +177,7 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
 
   // The frame's pixels drawn into the model, the renderer's transparency and clipping rules.
   void DrawRef(std::vector<uint32_t>& dst, const SpriteObject& o) {
-    const int s = static_cast<int>(o.sprite - gSpriteTable);
+    const int s = static_cast<int>(o.sprite - gSprites.table);
     const RefSprite& r = sprites_[s];
     const FrameShape& f = r.shapes[o.frame];
     const std::vector<uint8_t>& px = r.pixels[o.frame];
@@ -198,7 +198,7 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
   std::vector<uint32_t> Expected() {
     std::vector<const SpriteObject*> shown;
     for (int slot = kObjectCount - 1; slot >= 0; --slot) {
-      const SpriteObject& o = gObjectTable[slot];
+      const SpriteObject& o = gObjects.table[slot];
       if (o.layer > 0 && FrameValid(&o)) shown.push_back(&o);
     }
     std::stable_sort(shown.begin(), shown.end(), [](const SpriteObject* a, const SpriteObject* b) {
@@ -239,7 +239,7 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
   void Step(int frame) {
     const int actions = static_cast<int>(slots_.size()) / 8 + 1;
     for (int a = 0; a < actions; ++a) {
-      SpriteObject* o = &gObjectTable[slots_[Rand(0, static_cast<int>(slots_.size()) - 1)]];
+      SpriteObject* o = &gObjects.table[slots_[Rand(0, static_cast<int>(slots_.size()) - 1)]];
       const int what = Rand(0, 99);
       if (what < 40) {
         PlaceRandom(o);
@@ -252,7 +252,7 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
       } else if (what < 87) {
         SetObjectLayer(o, Rand(-1, 6));
       } else if (what < 93) {
-        AttachSprite(&gSpriteTable[Rand(0, 15)], o);
+        AttachSprite(&gSprites.table[Rand(0, 15)], o);
       } else if (what < 97) {
         MoveObject(o, Rand(-40, 40), Rand(-40, 40));
       } else {
@@ -264,7 +264,7 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
     if (Rand(0, 14) == 0) {
       const int y0 = Rand(0, kH - 1);
       FillBackground(y0, std::min(kH - 1, y0 + Rand(0, 120)));
-      gRedrawFrames = 3;
+      gVideo.redrawFrames = 3;
     }
     // The page contents are gone with the lost surface: what it shows is garbage now.
     if (frame == lostFrame_ && !GetParam().windowed) {
@@ -290,7 +290,7 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
       Step(frame);
       ASSERT_EQ(RenderFrame(), 1) << "seed " << seed << ", frame " << frame;
       if (frame == lostFrame_ && !c.windowed) {
-        EXPECT_EQ(gRedrawFrames, 2) << "a lost page asks for three whole-screen frames";
+        EXPECT_EQ(gVideo.redrawFrames, 2) << "a lost page asks for three whole-screen frames";
       }
       if (c.windowed) {
         Compare(gRenderer.window, "window", frame, true);

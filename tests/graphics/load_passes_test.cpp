@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/program.h"
 #include "core/memory.h"
 #include "graphics/frame_storage.h"
 #include "graphics/palette/game_palette.h"
@@ -26,28 +27,24 @@ int Cell(int r, int g, int b) { return (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3)
 class LoadPassTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetVideoState();
-    ResetPaletteState();
-    ResetSpriteState();
+    ResetProgram();
     ASSERT_EQ(AllocInverseColourTables(), 1);
     for (int c = 0; c < kInverseTableBytes; ++c)
-      gInverseColourTable[c] = static_cast<uint8_t>((c * 2654435761u) >> 24);
+      gPalette.inverseColourTable[c] = static_cast<uint8_t>((c * 2654435761u) >> 24);
     palette_.assign(768, 0);
     UseDisplay(1024);
   }
   void TearDown() override {
     FreeSprite(&sprite_);
-    ResetSpriteState();
-    ResetPaletteState();
-    ResetVideoState();
+    ResetProgram();
   }
 
   static void UseDisplay(int width) {
-    gDisplayInfo = {};
-    gDisplayInfo.Width = width;
-    gDisplayInfo.Height = width * 3 / 4;
-    gDisplayInfo.ColourMode = 4;
-    InitDisplayInfo(&gDisplayInfo);
+    gVideo.displayInfo = {};
+    gVideo.displayInfo.Width = width;
+    gVideo.displayInfo.Height = width * 3 / 4;
+    gVideo.displayInfo.ColourMode = 4;
+    InitDisplayInfo(&gVideo.displayInfo);
   }
   void SetColour(int i, int r, int g, int b) {
     palette_[i * 3] = static_cast<uint8_t>(r);
@@ -63,7 +60,8 @@ class LoadPassTest : public ::testing::Test {
     ASSERT_EQ(ParseSprite(&sprite_, bytes.data(), bytes.size()), 1);
   }
   uint8_t Lookup(int i) const {
-    return gInverseColourTable[Cell(palette_[i * 3], palette_[i * 3 + 1], palette_[i * 3 + 2])];
+    return gPalette
+        .inverseColourTable[Cell(palette_[i * 3], palette_[i * 3 + 1], palette_[i * 3 + 2])];
   }
   const SpriteFrame& Frame(int i = 0) const { return sprite_.frames[i]; }
 
@@ -113,7 +111,7 @@ TEST_F(LoadPassTest, RescaledOpaqueFrameHasAKeyBorderAndItsColourInside) {
   fr.hotX = fr.hotY = 32;
   Parse({fr});
   ASSERT_EQ(RescaleSprite(&sprite_), 1);
-  const uint8_t inside = gInverseColourTable[Cell(8, 16, 24)];
+  const uint8_t inside = gPalette.inverseColourTable[Cell(8, 16, 24)];
   ASSERT_NE(inside, 0);
   const int n = 51;
   for (int y = 0; y < n; ++y)
@@ -145,13 +143,13 @@ TEST_F(LoadPassTest, BilinearMixWorkedByHand) {
   ASSERT_EQ(Frame().width, 7);
   // red 100 x .4032 + 200 x .1232 + 40 x .1568 = 71.232; green 255 x .3168 = 80.784;
   // blue 8 x .3168 + 16 x .4032 + 100 x .1232 = 21.3056.
-  EXPECT_EQ(Frame().pixels[1 * 7 + 2], gInverseColourTable[Cell(71, 80, 21)]);
+  EXPECT_EQ(Frame().pixels[1 * 7 + 2], gPalette.inverseColourTable[Cell(71, 80, 21)]);
 
   // One key sample among the four keeps the destination transparent; elsewhere colours mix.
   Parse({RawFrame(8, 8, [&](size_t i) { return i == 2 * 8 + 3 ? 0 : pixels(i); })});
   ASSERT_EQ(RescaleSprite(&sprite_), 1);
   EXPECT_EQ(Frame().pixels[1 * 7 + 2], 0);
-  EXPECT_EQ(Frame().pixels[4 * 7 + 4], gInverseColourTable[Cell(50, 50, 50)]);
+  EXPECT_EQ(Frame().pixels[4 * 7 + 4], gPalette.inverseColourTable[Cell(50, 50, 50)]);
 }
 
 TEST_F(LoadPassTest, FramesOfOneOrTwoRowsComeOutAllKey) {
@@ -166,8 +164,8 @@ TEST_F(LoadPassTest, FramesOfOneOrTwoRowsComeOutAllKey) {
 
 TEST_F(LoadPassTest, RescaleNeedsACubeOnlyOnAScaledDisplay) {
   Parse({RawFrame(4, 4, [](size_t) { return 30; })});
-  MemFree(gInverseColourTable);
-  gInverseColourTable = nullptr;
+  MemFree(gPalette.inverseColourTable);
+  gPalette.inverseColourTable = nullptr;
   EXPECT_EQ(RescaleSprite(&sprite_), 1);
   UseDisplay(800);
   EXPECT_EQ(RescaleSprite(&sprite_), 0);
@@ -197,12 +195,12 @@ TEST_F(LoadPassTest, RemapStaticColoursLeavesGameColoursAndTheKey) {
 }
 
 TEST_F(LoadPassTest, RemapToCommonPalettePrefersTheLowerOfEquallyNearColours) {
-  std::memset(gGamePalette, 255, sizeof gGamePalette);
-  gGamePalettePtr = gGamePalette;
+  std::memset(gPalette.gamePalette, 255, sizeof gPalette.gamePalette);
+  gPalette.gamePalettePtr = gPalette.gamePalette;
   auto game = [](int i, int r, int g, int b) {
-    gGamePalette[i * 3] = static_cast<uint8_t>(r);
-    gGamePalette[i * 3 + 1] = static_cast<uint8_t>(g);
-    gGamePalette[i * 3 + 2] = static_cast<uint8_t>(b);
+    gPalette.gamePalette[i * 3] = static_cast<uint8_t>(r);
+    gPalette.gamePalette[i * 3 + 1] = static_cast<uint8_t>(g);
+    gPalette.gamePalette[i * 3 + 2] = static_cast<uint8_t>(b);
   };
   game(30, 100, 100, 90);   // distance 10
   game(20, 100, 100, 110);  // distance 10, lower index
@@ -212,7 +210,7 @@ TEST_F(LoadPassTest, RemapToCommonPalettePrefersTheLowerOfEquallyNearColours) {
 
   ASSERT_EQ(RemapToCommonPalette(&sprite_), 1);  // switch off: nothing moves
   EXPECT_EQ(Frame().pixels[0], 40);
-  gRemapToGamePalette = 1;
+  gPalette.remapToGamePalette = 1;
   ASSERT_EQ(RemapToCommonPalette(&sprite_), 1);
   EXPECT_EQ(Frame().pixels[0], 20);
   EXPECT_EQ(Frame().pixels[1], 7);  // the key

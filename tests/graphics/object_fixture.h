@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/program.h"
 #include "core/memory.h"
 #include "graphics/frame_storage.h"
 #include "graphics/objects.h"
@@ -35,13 +36,13 @@ struct FrameShape {
   uint8_t key = 0;
 };
 
-// Fills gSpriteTable[slot] with raw frames whose pixels come from pixel(frame, x, y), then
+// Fills gSprites.table[slot] with raw frames whose pixels come from pixel(frame, x, y), then
 // stores them in `mode`; a palette table (lut) is attached on direct-colour displays.
 inline Sprite* MakeSprite(int slot, const std::vector<FrameShape>& shapes,
                           const std::function<uint8_t(int, int, int)>& pixel,
                           int32_t mode = formats::kSpriteStorageRaw,
                           const PaletteLut* lut = nullptr) {
-  Sprite& s = gSpriteTable[slot];
+  Sprite& s = gSprites.table[slot];
   FreeSprite(&s);
   const int n = static_cast<int>(shapes.size());
   EXPECT_EQ(AllocFrames(&s, n), 1);
@@ -87,21 +88,16 @@ class EngineTest : public ::testing::Test {
     ResetAll();
     plat::SetCurrent(nullptr);
   }
-  static void ResetAll() {
-    ResetSpriteState();
-    ResetRendererState();
-    ResetVideoState();
-    ResetPaletteState();
-  }
+  static void ResetAll() { ResetProgram(); }
   // A display description without a platform, the engine started on it, and the dirty list
   // live (no whole-screen frames pending).
   static void StartEngine(int width, int height, int colourMode) {
-    gDisplayInfo.Width = width;
-    gDisplayInfo.Height = height;
-    gDisplayInfo.ColourMode = colourMode;
-    InitDisplayInfo(&gDisplayInfo);
+    gVideo.displayInfo.Width = width;
+    gVideo.displayInfo.Height = height;
+    gVideo.displayInfo.ColourMode = colourMode;
+    InitDisplayInfo(&gVideo.displayInfo);
     ASSERT_EQ(InitGraphics(), 1);
-    gRedrawFrames = 0;
+    gVideo.redrawFrames = 0;
   }
 };
 

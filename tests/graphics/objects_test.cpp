@@ -17,13 +17,13 @@ class ObjectsTest : public EngineTest {
     return MakeSprite(
         slot, shapes, [](int f, int x, int) { return uint8_t(f * 16 + x + 1); }, mode);
   }
-  static SpriteObject* Obj(int slot) { return &gObjectTable[slot]; }
+  static SpriteObject* Obj(int slot) { return &gObjects.table[slot]; }
 };
 
 TEST_F(ObjectsTest, ClearedTableHidesLoopsAndClipsToTheScreen) {
   StartEngine(800, 600, 2);
   for (int slot : {0, 517, kObjectCount - 1}) {
-    const SpriteObject& o = gObjectTable[slot];
+    const SpriteObject& o = gObjects.table[slot];
     EXPECT_EQ(o.layer, -1);
     EXPECT_EQ(o.loop, 1);
     EXPECT_EQ(o.direction, 1);
@@ -177,7 +177,7 @@ TEST_F(ObjectsTest, AttachKeepsOrRestartsFrameAndDecodeCache) {
 
   // An empty sprite slot shows nothing and marks the zeroed box.
   ClearDirtyList();
-  AttachSprite(&gSpriteTable[300], o);
+  AttachSprite(&gSprites.table[300], o);
   EXPECT_EQ(DirtyRects(), (std::vector<Rect>{{298, 297, 308, 305}, {0, 0, 0, 0}}));
 }
 

@@ -24,12 +24,13 @@ class RendererTest : public EngineTest {
     plat::SetCurrent(platform_.get());
     ASSERT_TRUE(platform_->CreateWindow("renderer", 640, 480));
     ASSERT_EQ(InitDirectDraw(), 1);
-    gBackBufferCount = pages - 1;
-    gGdiOutputMode = windowed ? 1 : 0;
-    gDisplayInfo.Width = 640;
-    gDisplayInfo.Height = 480;
-    gDisplayInfo.ColourMode = bits == 8 ? 0 : bits == 15 ? 1 : bits == 16 ? 2 : bits == 24 ? 3 : 4;
-    InitDisplayInfo(&gDisplayInfo);
+    gVideo.backBufferCount = pages - 1;
+    gVideo.gdiOutputMode = windowed ? 1 : 0;
+    gVideo.displayInfo.Width = 640;
+    gVideo.displayInfo.Height = 480;
+    gVideo.displayInfo.ColourMode =
+        bits == 8 ? 0 : bits == 15 ? 1 : bits == 16 ? 2 : bits == 24 ? 3 : 4;
+    InitDisplayInfo(&gVideo.displayInfo);
     ASSERT_EQ(SetVideoMode(640, 480, bits), 1);
     ASSERT_EQ(InitGraphics(), 1);
     ASSERT_EQ(CreateDib(), 1);
@@ -44,8 +45,8 @@ class RendererTest : public EngineTest {
     }();
     Sprite* s = MakeSprite(
         slot % kSpriteSlots, {{10, 10, 0, 0}}, [colour](int, int, int) { return colour; },
-        formats::kSpriteStorageRaw, gDisplayInfo.BytesPerPixel > 1 ? &kIdentity : nullptr);
-    SpriteObject* o = &gObjectTable[slot];
+        formats::kSpriteStorageRaw, gVideo.displayInfo.BytesPerPixel > 1 ? &kIdentity : nullptr);
+    SpriteObject* o = &gObjects.table[slot];
     AttachSprite(s, o);
     o->x = x;
     o->y = y;
@@ -103,7 +104,7 @@ TEST_F(RendererTest, DirtyRectRewritesTheCallersRectangle) {
   EXPECT_EQ(merged, (Rect{100, 100, 130, 120}));
 
   // Whole-screen frames pending: nothing changes, not even the rectangle.
-  gRedrawFrames = 1;
+  gVideo.redrawFrames = 1;
   Rect ignored{-10, -10, 5, 5};
   AddDirtyRect(&ignored);
   EXPECT_EQ(ignored, (Rect{-10, -10, 5, 5}));
@@ -144,9 +145,9 @@ TEST_F(RendererTest, InitGraphicsMakesTheBuffersOfTheColourMode) {
   for (int mode = 0; mode < 5; ++mode) {
     SCOPED_TRACE(mode);
     ResetAll();
-    gSpriteTable[3].frameCount = 7;  // left over: the tables start empty
+    gSprites.table[3].frameCount = 7;  // left over: the tables start empty
     StartEngine(800, 600, mode);
-    ASSERT_NE(gDisplayInfo.BackgroundBuffer, nullptr);
+    ASSERT_NE(gVideo.displayInfo.BackgroundBuffer, nullptr);
     EXPECT_EQ(gRenderer.shadeTable != nullptr, mode != 0);
     for (const uint8_t* t : {gRenderer.shadeTable8, gRenderer.refractBlendTable,
                              gRenderer.maskBlendTable, gRenderer.lensBlendTable}) {
@@ -154,10 +155,10 @@ TEST_F(RendererTest, InitGraphicsMakesTheBuffersOfTheColourMode) {
       EXPECT_EQ(t[0] | t[65535], 0);
     }
     EXPECT_EQ(gRenderer.screenRect, (Rect{0, 0, 799, 599}));
-    EXPECT_EQ(gSpriteTable[3].frameCount, 0);
-    EXPECT_EQ(gObjectTable[1000].layer, -1);
+    EXPECT_EQ(gSprites.table[3].frameCount, 0);
+    EXPECT_EQ(gObjects.table[1000].layer, -1);
     // The last row of the background is there (ASan sees a short buffer).
-    gDisplayInfo.BackgroundBuffer[800 * 600 * gDisplayInfo.BytesPerPixel - 1] = 1;
+    gVideo.displayInfo.BackgroundBuffer[800 * 600 * gVideo.displayInfo.BytesPerPixel - 1] = 1;
   }
 }
 
@@ -165,11 +166,11 @@ TEST_F(RendererTest, InitGraphicsMakesTheBuffersOfTheColourMode) {
 // the first restoring frame wipes the object's old place on both pages.
 TEST_F(RendererTest, WholeScreenFramesRecordTheirBoxesAndTheNextFrameRestoresThem) {
   OpenMode(8, 2);
-  std::memset(gDisplayInfo.BackgroundBuffer, 7, 640 * 480);
+  std::memset(gVideo.displayInfo.BackgroundBuffer, 7, 640 * 480);
   SpriteObject* o = Solid(0, 100, 100, 200);
-  gRedrawFrames = 3;
+  gVideo.redrawFrames = 3;
   for (int i = 0; i < 3; ++i) ASSERT_EQ(RenderFrame(), 1);
-  EXPECT_EQ(gRedrawFrames, 0);
+  EXPECT_EQ(gVideo.redrawFrames, 0);
   EXPECT_EQ(gRenderer.historyCounts[0] + gRenderer.historyCounts[1], 3);
   o->x = 300;
   for (int i = 0; i < 2; ++i) {
@@ -184,35 +185,35 @@ TEST_F(RendererTest, FullHistoryTurnsIntoWholeScreenFrames) {
   OpenMode(16, 2);
   Solid(0, 10, 10, 30);
   Solid(1, 50, 10, 40);
-  gRedrawFrames = 0;
+  gVideo.redrawFrames = 0;
   gRenderer.historyCounts[0] = kHistoryRects;
   gRenderer.historyCounts[1] = 17;
-  DrawObject(&gObjectTable[1], 0);  // the 4,097th box of page 0
-  EXPECT_EQ(gRedrawFrames, 2);
+  DrawObject(&gObjects.table[1], 0);  // the 4,097th box of page 0
+  EXPECT_EQ(gVideo.redrawFrames, 2);
   for (int c : gRenderer.historyCounts) EXPECT_EQ(c, 0);
-  DrawObject(&gObjectTable[0], 0);
+  DrawObject(&gObjects.table[0], 0);
   EXPECT_EQ(gRenderer.historyCounts[0], 1) << "recording goes on";
   for (int i = 0; i < 2; ++i) {
     RenderFrame();
-    EXPECT_EQ(gRedrawFrames, 1 - i) << "whole-screen frame " << i;
+    EXPECT_EQ(gVideo.redrawFrames, 1 - i) << "whole-screen frame " << i;
   }
 }
 
 TEST_F(RendererTest, FailedLockSkipsTheFrame) {
   StartEngine(640, 480, 0);  // no display device: the lock fails
   Solid(0, 10, 10, 30);
-  gRedrawFrames = 2;
+  gVideo.redrawFrames = 2;
   EXPECT_EQ(RenderFrame(), 0);
-  EXPECT_EQ(gRedrawFrames, 2);
+  EXPECT_EQ(gVideo.redrawFrames, 2);
   EXPECT_EQ(gRenderer.currentPage, 0);
   EXPECT_EQ(gRenderer.historyCounts[0], 0);
 }
 
 TEST_F(RendererTest, FlyerHidesEveryObject) {
   OpenMode(32, 2);
-  std::memset(gDisplayInfo.BackgroundBuffer, 0, 640 * 480 * 4);
+  std::memset(gVideo.displayInfo.BackgroundBuffer, 0, 640 * 480 * 4);
   Solid(0, 10, 10, 30);
-  gFlyerShown = 1;
+  gRenderer.flyerShown = 1;
   ASSERT_EQ(RenderFrame(), 1);
   EXPECT_EQ(platform_->FrontPage().Row(12)[12 * 4], 0);
   EXPECT_EQ(gRenderer.historyCounts[0], 0);
@@ -220,12 +221,12 @@ TEST_F(RendererTest, FlyerHidesEveryObject) {
 
 TEST_F(RendererTest, StampGoesIntoTheBackgroundAndReachesEveryPage) {
   OpenMode(8, 2);
-  std::memset(gDisplayInfo.BackgroundBuffer, 7, 640 * 480);
+  std::memset(gVideo.displayInfo.BackgroundBuffer, 7, 640 * 480);
   SpriteObject* o = Solid(0, 100, 100, 99);
   o->layer = -1;  // never drawn where it is stamped
   for (int i = 0; i < 4; ++i) RenderFrame();
   StampObject(o);
-  EXPECT_EQ(gDisplayInfo.BackgroundBuffer[105 * 640 + 105], 99);
+  EXPECT_EQ(gVideo.displayInfo.BackgroundBuffer[105 * 640 + 105], 99);
   o->x = 400;  // moved away before the pages caught up
   for (int i = 0; i < 2; ++i) {
     RenderFrame();
@@ -237,20 +238,20 @@ TEST_F(RendererTest, StampGoesIntoTheBackgroundAndReachesEveryPage) {
 
 TEST_F(RendererTest, CreateDibByDisplay) {
   OpenMode(16, 2);
-  EXPECT_EQ(gSpriteColourCubeOnLoad, 1);
+  EXPECT_EQ(gSprites.colourCubeOnLoad, 1);
   EXPECT_EQ(gRenderer.dib, nullptr) << "full-screen output needs no buffer";
   EXPECT_EQ(gRenderer.windowPaletteMade, 0);
 
   ResetAll();
-  for (int i = 0; i < kPaletteBytes; ++i) gGamePalette[i] = static_cast<uint8_t>(i * 7);
+  for (int i = 0; i < kPaletteBytes; ++i) gPalette.gamePalette[i] = static_cast<uint8_t>(i * 7);
   OpenMode(8, 2);
-  EXPECT_EQ(gSpriteColourCubeOnLoad, 0);
+  EXPECT_EQ(gSprites.colourCubeOnLoad, 0);
   ASSERT_EQ(gRenderer.windowPaletteMade, 1);
   uint8_t system[256 * 4];
   platform_->GetSystemPalette(system);
   for (int i : {0, 9, 246, 255}) EXPECT_EQ(gRenderer.windowPalette[i * 4 + 1], system[i * 4 + 1]);
   for (int i : {10, 100, 245}) {
-    EXPECT_EQ(gRenderer.windowPalette[i * 4 + 2], gGamePalette[i * 3 + 2]);
+    EXPECT_EQ(gRenderer.windowPalette[i * 4 + 2], gPalette.gamePalette[i * 3 + 2]);
     EXPECT_EQ(gRenderer.windowPalette[i * 4 + 3], 0x04) << "no-collapse flag";
   }
   FreeDib();
@@ -260,22 +261,22 @@ TEST_F(RendererTest, CreateDibByDisplay) {
 TEST_F(RendererTest, WindowedBufferCarriesTheDisplayFormat) {
   OpenMode(16, 1, true);
   ASSERT_NE(gRenderer.dib, nullptr);
-  EXPECT_EQ(gDisplayInfo.BackBufferBits, gRenderer.dib);
+  EXPECT_EQ(gVideo.displayInfo.BackBufferBits, gRenderer.dib);
   std::vector<uint16_t> window(640 * 480, 0);
   gRenderer.window = {reinterpret_cast<uint8_t*>(window.data()), 640, 480, 1280,
                       plat::PixelFormat::Rgb565};
-  auto* bg = reinterpret_cast<uint16_t*>(gDisplayInfo.BackgroundBuffer);
+  auto* bg = reinterpret_cast<uint16_t*>(gVideo.displayInfo.BackgroundBuffer);
   std::fill(bg, bg + 640 * 480, 0xF800);
   ASSERT_EQ(RenderFrame(), 1);
   EXPECT_EQ(window[479 * 640 + 639], 0xF800);
   // A 5-5-5 window cannot take the 5-6-5 buffer: nothing is presented.
   std::fill(window.begin(), window.end(), 0);
   gRenderer.window.format = plat::PixelFormat::Rgb555;
-  gRedrawFrames = 1;
+  gVideo.redrawFrames = 1;
   RenderFrame();
   EXPECT_EQ(window[0], 0);
   FreeDib();
-  EXPECT_EQ(gDisplayInfo.BackBufferBits, nullptr);
+  EXPECT_EQ(gVideo.displayInfo.BackBufferBits, nullptr);
   EXPECT_EQ(RenderFrame(), 0);
 }
 
@@ -283,13 +284,13 @@ TEST_F(RendererTest, WindowShowsOnlyTheDirtyRectangles) {
   OpenMode(8, 1, true);
   std::vector<uint8_t> window(640 * 480, 0);
   gRenderer.window = {window.data(), 640, 480, 640, plat::PixelFormat::Indexed8};
-  std::memset(gDisplayInfo.BackgroundBuffer, 5, 640 * 480);
-  gRedrawFrames = 1;
+  std::memset(gVideo.displayInfo.BackgroundBuffer, 5, 640 * 480);
+  gVideo.redrawFrames = 1;
   ASSERT_EQ(RenderFrame(), 1);
   ASSERT_EQ(window[0], 5);
 
   // Changes nobody marked stay off the window; an empty list presents nothing.
-  std::memset(gDisplayInfo.BackgroundBuffer, 6, 640 * 480);
+  std::memset(gVideo.displayInfo.BackgroundBuffer, 6, 640 * 480);
   std::memset(gRenderer.dib, 6, 640 * 480);
   ASSERT_EQ(RenderFrame(), 1);
   EXPECT_EQ(window[240 * 640 + 320], 5);

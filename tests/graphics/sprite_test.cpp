@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "core/rdc.h"
 #include "graphics/frame_storage.h"
 #include "graphics/palette/game_palette.h"
@@ -48,15 +49,13 @@ void CountTick() { ++gTicks; }
 class SpriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetVideoState();
-    ResetPaletteState();
-    ResetSpriteState();
+    ResetProgram();
     folder_.Enter("tc_sprite");
     ASSERT_EQ(AllocInverseColourTables(), 1);
     std::vector<uint8_t> game = ScatteredPalette(7);
-    std::memcpy(gGamePalette, game.data(), 768);
-    gGamePalettePtr = gGamePalette;
-    BuildInverseColourTableFast(gGamePalette, gSavedInverseColourTable);
+    std::memcpy(gPalette.gamePalette, game.data(), 768);
+    gPalette.gamePalettePtr = gPalette.gamePalette;
+    BuildInverseColourTableFast(gPalette.gamePalette, gPalette.savedInverseColourTable);
     RestoreInverseColourTable();
     gReleased.clear();
     gTicks = 0;
@@ -64,24 +63,23 @@ class SpriteTest : public ::testing::Test {
   }
   void TearDown() override {
     FreeSprite(&sprite_);
-    ResetSpriteState();
-    ResetPaletteState();
-    ResetVideoState();
+    ResetProgram();
     folder_.Leave();
   }
 
   static void UseDisplay(int width, int colourMode) {
-    gDisplayInfo = {};
-    gDisplayInfo.Width = width;
-    gDisplayInfo.Height = width * 3 / 4;
-    gDisplayInfo.ColourMode = colourMode;
-    InitDisplayInfo(&gDisplayInfo);
-    gRemapToGamePalette = colourMode == 0 ? 1 : 0;
-    gSpriteColourCubeOnLoad = colourMode == 0 ? 0 : 1;
+    gVideo.displayInfo = {};
+    gVideo.displayInfo.Width = width;
+    gVideo.displayInfo.Height = width * 3 / 4;
+    gVideo.displayInfo.ColourMode = colourMode;
+    InitDisplayInfo(&gVideo.displayInfo);
+    gPalette.remapToGamePalette = colourMode == 0 ? 1 : 0;
+    gSprites.colourCubeOnLoad = colourMode == 0 ? 0 : 1;
   }
 
   static bool GameCubeIsLive() {
-    return std::memcmp(gInverseColourTable, gSavedInverseColourTable, kInverseTableBytes) == 0;
+    return std::memcmp(gPalette.inverseColourTable, gPalette.savedInverseColourTable,
+                       kInverseTableBytes) == 0;
   }
 
   // Two raw frames, two palettes (the second one is in use), no cube.
@@ -102,7 +100,7 @@ class SpriteTest : public ::testing::Test {
 
 TEST_F(SpriteTest, ParsesEveryFieldOfAGoodFile) {
   uint8_t sink[768] = {};
-  gSpritePaletteSink = sink;
+  gSprites.paletteSink = sink;
   SpriteBytes f = GoodFile();
   std::vector<uint8_t> bytes = f.Build();
   ASSERT_EQ(ParseSprite(&sprite_, bytes.data(), bytes.size()), 1);
@@ -133,7 +131,7 @@ TEST_F(SpriteTest, ParsesEveryFieldOfAGoodFile) {
   }
   // The last palette read is the one in use, in the copy, the global and the sink alike.
   EXPECT_EQ(std::memcmp(sprite_.palette, f.palettes[1].data(), 768), 0);
-  EXPECT_EQ(std::memcmp(gSpritePalette, f.palettes[1].data(), 768), 0);
+  EXPECT_EQ(std::memcmp(gSprites.palette, f.palettes[1].data(), 768), 0);
   EXPECT_EQ(std::memcmp(sink, f.palettes[1].data(), 768), 0);
 }
 
@@ -148,7 +146,7 @@ TEST_F(SpriteTest, SixBitPaletteComponentsAreTimesFourKeepingTheLowByte) {
   ASSERT_EQ(ParseSprite(&sprite_, bytes.data(), bytes.size()), 1);
   for (size_t i = 0; i < sizeof read; ++i) {
     EXPECT_EQ(sprite_.palette[i], read[i]) << i;
-    EXPECT_EQ(gSpritePalette[i], read[i]) << i;
+    EXPECT_EQ(gSprites.palette[i], read[i]) << i;
   }
 }
 
@@ -231,7 +229,7 @@ const BadFile kBadFiles[] = {
 
 TEST_F(SpriteTest, MalformedFilesAreRefusedAndLeaveTheSlotEmpty) {
   UseDisplay(800, 1);
-  gSpriteReleasedHook = RecordRelease;
+  gSprites.releasedHook = RecordRelease;
   const std::vector<uint8_t> good = GoodFile().Build();
   for (const BadFile& c : kBadFiles) {
     SCOPED_TRACE(c.name);
@@ -309,8 +307,8 @@ TEST_F(SpriteTest, EightBitSpritesUseTheGamePaletteAndNoLut) {
   std::vector<uint8_t> bytes = f.Build();
   ASSERT_EQ(ParseSprite(&sprite_, bytes.data(), bytes.size()), 1);
   EXPECT_EQ(sprite_.paletteLut, nullptr);
-  EXPECT_EQ(std::memcmp(sprite_.palette, gGamePalette, 768), 0);
-  EXPECT_EQ(std::memcmp(gSpritePalette, f.palettes[1].data(), 768), 0);  // still the file's
+  EXPECT_EQ(std::memcmp(sprite_.palette, gPalette.gamePalette, 768), 0);
+  EXPECT_EQ(std::memcmp(gSprites.palette, f.palettes[1].data(), 768), 0);  // still the file's
   EXPECT_TRUE(GameCubeIsLive());
 }
 
@@ -322,7 +320,7 @@ TEST_F(SpriteTest, FileCubeIsLiveDuringTheParseAndTheGameCubeAfterEveryLoad) {
   ASSERT_EQ(ParseSprite(&sprite_, bytes.data(), bytes.size()), 1);
   std::vector<uint8_t> own(kInverseTableBytes);
   BuildInverseColourTableFast(plain.palettes[1].data(), own.data());
-  EXPECT_EQ(std::memcmp(gInverseColourTable, own.data(), own.size()), 0);
+  EXPECT_EQ(std::memcmp(gPalette.inverseColourTable, own.data(), own.size()), 0);
 
   // A 15-bit cube is taken as it is.
   SpriteBytes cube15 = GoodFile();
@@ -333,7 +331,7 @@ TEST_F(SpriteTest, FileCubeIsLiveDuringTheParseAndTheGameCubeAfterEveryLoad) {
       RdcCompress(cells.data(), static_cast<int32_t>(cells.size()), cube15.cube.data())));
   bytes = cube15.Build();
   ASSERT_EQ(ParseSprite(&sprite_, bytes.data(), bytes.size()), 1);
-  EXPECT_EQ(std::memcmp(gInverseColourTable, cells.data(), cells.size()), 0);
+  EXPECT_EQ(std::memcmp(gPalette.inverseColourTable, cells.data(), cells.size()), 0);
 
   // A 5-6-5 cube: each 15-bit cell takes the 5-6-5 cell whose lowest green bit is 0.
   SpriteBytes cube565 = GoodFile();
@@ -348,7 +346,7 @@ TEST_F(SpriteTest, FileCubeIsLiveDuringTheParseAndTheGameCubeAfterEveryLoad) {
   ASSERT_EQ(ParseSprite(&sprite_, bytes.data(), bytes.size()), 1);
   for (int i = 0; i < kInverseTableBytes; ++i) {
     int r = i >> 10 & 31, g = i >> 5 & 31, b = i & 31;
-    ASSERT_EQ(gInverseColourTable[i], cells565[r << 11 | g << 6 | b]) << i;
+    ASSERT_EQ(gPalette.inverseColourTable[i], cells565[r << 11 | g << 6 | b]) << i;
   }
 
   // Through LoadSprite the game's cube is back afterwards, after a failed load too.
@@ -364,7 +362,7 @@ TEST_F(SpriteTest, FileCubeIsLiveDuringTheParseAndTheGameCubeAfterEveryLoad) {
 }
 
 TEST_F(SpriteTest, CubeIsSteppedOverUnreadWhenTheSwitchIsOff) {
-  gSpriteColourCubeOnLoad = 0;
+  gSprites.colourCubeOnLoad = 0;
   SpriteBytes f = GoodFile();
   f.cube.assign(40, 0xFF);  // not an RDC block
   std::vector<uint8_t> bytes = f.Build();
@@ -376,7 +374,7 @@ TEST_F(SpriteTest, CubeIsSteppedOverUnreadWhenTheSwitchIsOff) {
 TEST_F(SpriteTest, UnreadableFileLeavesTheSlotAndItsObjects) {
   std::vector<uint8_t> bytes = GoodFile().Build();
   ASSERT_EQ(ParseSprite(&sprite_, bytes.data(), bytes.size()), 1);
-  gSpriteReleasedHook = RecordRelease;
+  gSprites.releasedHook = RecordRelease;
   EXPECT_EQ(LoadSprite(&sprite_, "NOWHERE.IMG"), 0);
   EXPECT_TRUE(gReleased.empty());
   EXPECT_NE(sprite_.frames, nullptr);
@@ -459,7 +457,7 @@ TEST_F(SpriteTest, DeltaFileWhoseFramesRescaleUnequallyStillLoads) {
 TEST_F(SpriteTest, SpriteListLoadsEveryRowItCanAndReportsTheRest) {
   std::vector<uint8_t> bytes = GoodFile().Build();
   ASSERT_TRUE(test::WriteBytes("A.IMG", bytes));
-  gSpriteListTickHook = CountTick;
+  gSprites.listTickHook = CountTick;
   SpriteFileEntry rows[] = {
       {"A.IMG", 3, 9}, {"", 4, 9}, {"A.IMG", 5, 9}, {"A.IMG", 600, 9},
       {"MISSING.IMG", 6, 9}, {"A.IMG", 7, 9},
@@ -468,10 +466,10 @@ TEST_F(SpriteTest, SpriteListLoadsEveryRowItCanAndReportsTheRest) {
   const int loaded[] = {1, 0, 1, 0, 0, 1};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(rows[i].loaded, loaded[i]) << i;
   EXPECT_EQ(gTicks, 3);
-  EXPECT_NE(gSpriteTable[3].frames, nullptr);
-  EXPECT_NE(gSpriteTable[3].frames, gSpriteTable[5].frames);  // one copy per slot
-  EXPECT_NE(gSpriteTable[7].frames, nullptr);
-  EXPECT_EQ(gSpriteTable[6].frames, nullptr);
+  EXPECT_NE(gSprites.table[3].frames, nullptr);
+  EXPECT_NE(gSprites.table[3].frames, gSprites.table[5].frames);  // one copy per slot
+  EXPECT_NE(gSprites.table[7].frames, nullptr);
+  EXPECT_EQ(gSprites.table[6].frames, nullptr);
 
   const std::pair<int32_t, int> slots[] = {{3, 1}, {4, 0}, {6, 0}, {7, 1}, {8, 0}, {600, 0},
                                            {-1, 0}};

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "core/file_layer.h"
 #include "core/memory.h"
 #include "graphics/frame_storage.h"
@@ -70,8 +71,7 @@ class SpriteWriterTest : public ::testing::Test {
  protected:
   void SetUp() override { folder_.Enter("sprite_writer"); }
   void TearDown() override {
-    ResetSpriteState();
-    ResetPaletteState();
+    ResetProgram();
     folder_.Leave();
   }
   test::CurrentTempFolder folder_;
@@ -143,10 +143,10 @@ TEST_F(SpriteWriterTest, FilesReadBackThroughTheReader) {
         const Bytes image = ReadAll(path);
         EXPECT_EQ(BuildSpriteFile(c, &error), image) << "not deterministic";
 
-        gSpriteColourCubeOnLoad = 1;
+        gSprites.colourCubeOnLoad = 1;
         Sprite s{};
         ASSERT_EQ(ParseSprite(&s, image.data(), image.size()), 1);
-        gSpriteColourCubeOnLoad = 0;
+        gSprites.colourCubeOnLoad = 0;
         EXPECT_EQ(s.storageMode, mode);
         const int32_t cubeBytes = static_cast<int32_t>(U32At(image, 48));
         // The size's sign is the cube's kind; a cube that does not pack is a block of
@@ -160,7 +160,7 @@ TEST_F(SpriteWriterTest, FilesReadBackThroughTheReader) {
         for (int i = 0; cube != SpriteCube::kNone && i < kInverseTableBytes; ++i) {
           const int r = i >> 10 & 31, g = i >> 5 & 31, b = i & 31;
           const size_t cell = cube == SpriteCube::k15Bit ? size_t(i) : size_t(r << 11 | g << 6 | b);
-          ASSERT_EQ(gInverseColourTable[i], c.cubeCells[cell]) << "cell " << i;
+          ASSERT_EQ(gPalette.inverseColourTable[i], c.cubeCells[cell]) << "cell " << i;
         }
 
         // Modes 1 and 2 keep the noise frame raw; mode 2 also the frame with a changed 254.

@@ -15,31 +15,31 @@ namespace tc {
 namespace {
 
 void SetColour(int index, uint8_t r, uint8_t g, uint8_t b) {
-  gGamePalette[index * 3 + 0] = r;
-  gGamePalette[index * 3 + 1] = g;
-  gGamePalette[index * 3 + 2] = b;
+  gPalette.gamePalette[index * 3 + 0] = r;
+  gPalette.gamePalette[index * 3 + 1] = g;
+  gPalette.gamePalette[index * 3 + 2] = b;
 }
 
 class ColourCycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(gGamePalette, 0, sizeof gGamePalette);
+    std::memset(gPalette.gamePalette, 0, sizeof gPalette.gamePalette);
     SetColour(20, 10, 10, 10);  // darkest
     SetColour(21, 90, 90, 90);  // brightest
     SetColour(22, 40, 40, 40);
   }
   void TearDown() override {
     FreeLensSlots();
-    std::memset(gGamePalette, 0, sizeof gGamePalette);
+    std::memset(gPalette.gamePalette, 0, sizeof gPalette.gamePalette);
   }
   // Slot 1 holds a picture of the given pixels (one row).
   static void Picture(const std::vector<uint8_t>& pixels) {
-    ScreenImage& p = gLensSlots[1].Picture;
+    ScreenImage& p = gLens.slots[1].Picture;
     ASSERT_EQ(AllocScreenImage(&p, static_cast<int32_t>(pixels.size()), 1), 1);
     std::memcpy(p.Pixels, pixels.data(), pixels.size());
   }
   static std::vector<uint8_t> Pixels() {
-    const ScreenImage& p = gLensSlots[1].Picture;
+    const ScreenImage& p = gLens.slots[1].Picture;
     return {p.Pixels, p.Pixels + p.Size};
   }
 };
@@ -48,7 +48,7 @@ TEST_F(ColourCycleTest, ThreeColoursFormABrightestFirstPingPongCycleOfFive) {
   Picture({20, 21, 22, 5});     // 5 is a used index too: four colours
   SetColour(5, 255, 255, 255);  // brightest of all
   ASSERT_EQ(CycleColours(1, 0.0f), 1);
-  const LensSlot& s = gLensSlots[1];
+  const LensSlot& s = gLens.slots[1];
   EXPECT_EQ(s.CycleLength, 7);  // a, b, c, d, d, c, b
   EXPECT_EQ(std::vector<uint8_t>(s.CycleOrder, s.CycleOrder + 7),
             (std::vector<uint8_t>{5, 21, 22, 20, 20, 22, 21}));
@@ -79,8 +79,8 @@ TEST_F(ColourCycleTest, StepsOnlyPastThePeriodAndRestartsTheTime) {
   };
   for (const Step& st : steps) {
     ASSERT_EQ(CycleColours(1, st.dt), 1);
-    EXPECT_FLOAT_EQ(gLensSlots[1].Time, st.timeAfter);
-    EXPECT_EQ(gLensSlots[1].CyclePosition, st.position);
+    EXPECT_FLOAT_EQ(gLens.slots[1].Time, st.timeAfter);
+    EXPECT_EQ(gLens.slots[1].CyclePosition, st.position);
   }
   // Position 3 of the cycle 21 22 20 20 22: each colour three places on.
   EXPECT_EQ(Pixels(), (std::vector<uint8_t>{20, 22, 21}));
@@ -101,7 +101,7 @@ TEST_F(ColourCycleTest, PositionWalksToEachEndAndBack) {
     std::vector<int32_t> seen;
     for (size_t i = 0; i < c.positions.size(); ++i) {
       ASSERT_EQ(CycleColours(1, 0.02f), 1);
-      seen.push_back(gLensSlots[1].CyclePosition);
+      seen.push_back(gLens.slots[1].CyclePosition);
     }
     EXPECT_EQ(seen, c.positions);
   }
@@ -112,16 +112,16 @@ TEST_F(ColourCycleTest, RefusesSlotsItCannotCycle) {
   EXPECT_EQ(CycleColours(0, 1.0f), 0);  // no picture
   Picture({20, 21, 22});
   ASSERT_EQ(CycleColours(1, 0.0f), 1);
-  gLensSlots[1].CyclePosition = 5;  // outside the cycle
+  gLens.slots[1].CyclePosition = 5;  // outside the cycle
   EXPECT_EQ(CycleColours(1, 1.0f), 0);
-  gLensSlots[1].CyclePosition = 0;
-  gLensSlots[1].BasePicture.Width = 2;  // copy no longer matches the picture
+  gLens.slots[1].CyclePosition = 0;
+  gLens.slots[1].BasePicture.Width = 2;  // copy no longer matches the picture
   EXPECT_EQ(CycleColours(1, 1.0f), 0);
-  gLensSlots[1].BasePicture.Width = 3;
+  gLens.slots[1].BasePicture.Width = 3;
 }
 
 TEST(ColourBrightnessTest, BrighterSortsFirstWithTiesByGreenRedAndIndex) {
-  std::memset(gGamePalette, 0, sizeof gGamePalette);
+  std::memset(gPalette.gamePalette, 0, sizeof gPalette.gamePalette);
   SetColour(30, 50, 50, 50);  // sum 150
   SetColour(31, 60, 50, 50);  // sum 160
   SetColour(32, 40, 60, 50);  // sum 150, more green
@@ -137,11 +137,11 @@ TEST(ColourBrightnessTest, BrighterSortsFirstWithTiesByGreenRedAndIndex) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(CompareColourBrightness(c.a, c.b), c.want) << int{c.a} << " " << int{c.b};
-  std::memset(gGamePalette, 0, sizeof gGamePalette);
+  std::memset(gPalette.gamePalette, 0, sizeof gPalette.gamePalette);
 }
 
 TEST(NearestFreeColourTest, NearestUnusedGameColourFirstOfEquals) {
-  std::memset(gGamePalette, 0, sizeof gGamePalette);
+  std::memset(gPalette.gamePalette, 0, sizeof gPalette.gamePalette);
   SetColour(3, 100, 100, 100);  // a system entry: never an answer
   SetColour(12, 100, 100, 110);
   SetColour(40, 100, 110, 100);  // as near as 12
@@ -154,7 +154,7 @@ TEST(NearestFreeColourTest, NearestUnusedGameColourFirstOfEquals) {
   EXPECT_EQ(NearestFreeColour(set, 3), 40);
   std::memset(set.Used, 1, sizeof set.Used);
   EXPECT_EQ(NearestFreeColour(set, 3), 10);
-  std::memset(gGamePalette, 0, sizeof gGamePalette);
+  std::memset(gPalette.gamePalette, 0, sizeof gPalette.gamePalette);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "graphics/video/video.h"
 #include "tests/support/current_temp_folder.h"
 
@@ -84,13 +85,13 @@ class DepthBufferTest : public ::testing::Test {
   void TearDown() override {
     FreeDepthBuffer(&depth_);
     FreeDepthBufferSet(&set_);
-    ResetVideoState();
+    ResetProgram();
   }
   static void SetDisplay(int w, int h) {
-    ResetVideoState();
-    gDisplayInfo.Width = w;
-    gDisplayInfo.Height = h;
-    InitDisplayInfo(&gDisplayInfo);
+    ResetProgram();
+    gVideo.displayInfo.Width = w;
+    gVideo.displayInfo.Height = h;
+    InitDisplayInfo(&gVideo.displayInfo);
   }
   DepthBuffer depth_{};
   DepthBufferSet set_{};

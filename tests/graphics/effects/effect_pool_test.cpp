@@ -19,20 +19,17 @@ class EffectPoolTest : public test::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     StartEngine(1024, 768, 0);
-    ResetEffectPool();
     auto pixel = [](int, int, int) -> uint8_t { return 9; };
     test::MakeSprite(kSlotExplosion, std::vector<test::FrameShape>(4, {4, 4, 2, 2}), pixel);
     test::MakeSprite(kSlotFlash, std::vector<test::FrameShape>(2, {4, 4, 2, 2}), pixel);
     test::MakeSprite(0, std::vector<test::FrameShape>(3, {2, 2, 0, 0}), pixel);
-    gSpriteListTable = list_;
-    gSpriteListCount = 3;
+    gSprites.listTable = list_;
+    gSprites.listCount = 3;
     ASSERT_EQ(InitEffects(), 1);
   }
-  void TearDown() override {
-    ResetEffectPool();
-    EngineTest::TearDown();
+  static const SpriteObject& Object(int index) {
+    return gObjects.table[kEffectFirstObject + index];
   }
-  static const SpriteObject& Object(int index) { return gObjectTable[kEffectFirstObject + index]; }
   SpriteFileEntry list_[3] = {
       {"EXPLOS", kSlotExplosion, 1}, {"FLASH", kSlotFlash, 1}, {"ANY", 0, 1}};
 };
@@ -139,7 +136,7 @@ TEST_F(EffectPoolTest, AFreedRecordIsReusedFromFrameZeroAndClearHidesAll) {
     EXPECT_EQ(Object(i).layer, -1);
   }
   EXPECT_EQ(IsEffectKindActive(0), 0);
-  EXPECT_EQ(gEffectPool.Records[1].ObjectIndex, 951u);
+  EXPECT_EQ(gEffects.pool.Records[1].ObjectIndex, 951u);
 }
 
 TEST_F(EffectPoolTest, PositionsAreLayoutPixelsScaledToTheDisplay) {
@@ -147,8 +144,8 @@ TEST_F(EffectPoolTest, PositionsAreLayoutPixelsScaledToTheDisplay) {
   StartEngine(640, 480, 0);
   test::MakeSprite(kSlotExplosion, std::vector<test::FrameShape>(4, {4, 4, 2, 2}),
                    [](int, int, int) -> uint8_t { return 1; });
-  gSpriteListTable = list_;
-  gSpriteListCount = 3;
+  gSprites.listTable = list_;
+  gSprites.listCount = 3;
   ASSERT_EQ(InitEffects(), 1);
   ASSERT_EQ(SpawnEffect(0, 100, 201, 3, 0, 20, -1, -1), 0);
   UpdateEffects(20);

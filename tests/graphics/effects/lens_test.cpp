@@ -159,11 +159,11 @@ TEST_F(LensTest, SlotLoadBuildsTheTablesAndReplacesThePicture) {
   }
   EXPECT_EQ(InitLensSlot(4, "COLS.SCR"), 0);
   EXPECT_EQ(InitLensSlot(1, "COLS.SCR"), 1);  // reload: the old picture is freed (LSan)
-  EXPECT_EQ(GetPicture8Pixel(gLensSlots[1].Picture, 9, 0), 9);
+  EXPECT_EQ(GetPicture8Pixel(gLens.slots[1].Picture, 9, 0), 9);
   EXPECT_EQ(InitLensSlot(1, "MISSING.SCR"), 0);
-  EXPECT_EQ(gLensSlots[1].Picture.Pixels, nullptr);
+  EXPECT_EQ(gLens.slots[1].Picture.Pixels, nullptr);
 
-  const ScreenImage& p = gLensSlots[0].Picture;
+  const ScreenImage& p = gLens.slots[0].Picture;
   const int32_t points[][2] = {{-1, 0}, {64, 0}, {0, -1}, {0, 64}};
   for (const auto& pt : points) EXPECT_EQ(GetPicture8Pixel(p, pt[0], pt[1]), 0);
   EXPECT_EQ(GetPicture8Pixel(p, 63, 63), 63);
@@ -189,7 +189,7 @@ TEST_F(LensTest, MovesByThePicturesWidthPerTurnAndWraps) {
   } cases[] = {{0, -33, 0, 31}, {0, 40, 0, -24}, {-32, 32, -32, 32}, {32.5f, 0, -31.5f, 0}};
   for (const Case& c : cases) {
     LensParams l{0, 8, 0, 0, c.x, c.y, 0.0f};
-    WrapLensPosition(&l, gLensSlots[0].Picture);
+    WrapLensPosition(&l, gLens.slots[0].Picture);
     EXPECT_FLOAT_EQ(l.X, c.wantX);
     EXPECT_FLOAT_EQ(l.Y, c.wantY);
   }

@@ -56,7 +56,7 @@ TEST_F(RotatedSpriteTest, AngleZeroDrawsTheFrameWithoutItsLastColumnAndRowInEver
     SCOPED_TRACE(static_cast<int>(f));
     Sprite* s = test::MakeSprite(3, {{kFw, kFh, 1, 1}}, pixel, formats::kSpriteStorageRaw,
                                  f == PF::Indexed8 ? nullptr : &lut);
-    SpriteObject& o = gObjectTable[7];
+    SpriteObject& o = gObjects.table[7];
     InitObject(&o, s);
     o.x = 10;
     o.y = 6;
@@ -92,7 +92,7 @@ TEST_F(RotatedSpriteTest, AngleZeroDrawsTheFrameWithoutItsLastColumnAndRowInEver
 
 TEST_F(RotatedSpriteTest, CornersTurnCounterClockwiseAboutTheHotSpot) {
   Sprite* s = test::MakeSprite(3, {{4, 3, 1, 1}}, [](int, int, int) -> uint8_t { return 1; });
-  SpriteObject& o = gObjectTable[0];
+  SpriteObject& o = gObjects.table[0];
   InitObject(&o, s);
   o.x = 10;
   o.y = 10;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "graphics/palette/game_palette.h"
 #include "graphics/palette/inverse_colour_table.h"
 
@@ -35,13 +36,13 @@ std::vector<uint8_t> ScatteredPalette(uint32_t seed) {
 class PaletteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetPaletteState();
+    ResetProgram();
     std::string tmpl = ::testing::TempDir() + "tc_palette_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
   }
   void TearDown() override {
-    ResetPaletteState();
+    ResetProgram();
     for (const std::string& f : files_) std::remove(f.c_str());
     rmdir(dir_.c_str());
   }
@@ -83,18 +84,18 @@ TEST_F(PaletteTest, PaletteFileReadsUpTo768Bytes) {
     for (size_t i = 0; i < palette.size(); ++i)
       ASSERT_EQ(palette[i], i < read ? FileByte(i) : 0xEE) << i;
   }
-  EXPECT_EQ(LoadPaletteFile(nullptr, gGamePalette), 0);
+  EXPECT_EQ(LoadPaletteFile(nullptr, gPalette.gamePalette), 0);
   EXPECT_EQ(LoadPaletteFile(WriteFile("x", 768).c_str(), nullptr), 0);
 }
 
 TEST_F(PaletteTest, ReadyCubeFile) {
   EXPECT_EQ(LoadInverseColourTable((dir_ + "/none.cube").c_str()), 0);
-  ASSERT_NE(gInverseColourTable, nullptr);
-  EXPECT_EQ(gInverseColourTable[123], 0);  // a new cube starts zero-filled
+  ASSERT_NE(gPalette.inverseColourTable, nullptr);
+  EXPECT_EQ(gPalette.inverseColourTable[123], 0);  // a new cube starts zero-filled
 
   EXPECT_EQ(LoadInverseColourTable(WriteFile("short", 1000).c_str()), 0);
-  EXPECT_EQ(gInverseColourTable[999], FileByte(999));
-  EXPECT_EQ(gInverseColourTable[1000], 0);
+  EXPECT_EQ(gPalette.inverseColourTable[999], FileByte(999));
+  EXPECT_EQ(gPalette.inverseColourTable[1000], 0);
 
   EXPECT_EQ(LoadInverseColourTable(WriteFile("cube", 32768).c_str()), 1);
   EXPECT_EQ(LookupInverseColourTable(255, 255, 255), FileByte(32767));
@@ -107,18 +108,18 @@ TEST_F(PaletteTest, NoCubeMeansIndexZero) {
   EXPECT_EQ(LookupInverseColourTable(10, 20, 30), 0);
   EXPECT_EQ(RestoreInverseColourTable(), 0);
   ASSERT_EQ(AllocInverseColourTables(), 1);
-  ASSERT_NE(gInverseColourTable, nullptr);
-  ASSERT_NE(gSavedInverseColourTable, nullptr);
-  EXPECT_NE(gInverseColourTable, gSavedInverseColourTable);
-  uint8_t* live = gInverseColourTable;
+  ASSERT_NE(gPalette.inverseColourTable, nullptr);
+  ASSERT_NE(gPalette.savedInverseColourTable, nullptr);
+  EXPECT_NE(gPalette.inverseColourTable, gPalette.savedInverseColourTable);
+  uint8_t* live = gPalette.inverseColourTable;
   EXPECT_EQ(AllocInverseColourTables(), 1);  // present tables are kept
-  EXPECT_EQ(gInverseColourTable, live);
+  EXPECT_EQ(gPalette.inverseColourTable, live);
 }
 
 TEST_F(PaletteTest, LookupAddressesTheCellOfTheTopFiveBits) {
   ASSERT_EQ(AllocInverseColourTables(), 1);
-  gInverseColourTable[32767] = 77;
-  gInverseColourTable[Cell(1, 2, 3)] = 55;
+  gPalette.inverseColourTable[32767] = 77;
+  gPalette.inverseColourTable[Cell(1, 2, 3)] = 55;
   EXPECT_EQ(LookupInverseColourTable(255, 255, 255), 77);
   EXPECT_EQ(LookupInverseColourTable(248, 248, 248), 77);
   EXPECT_EQ(LookupInverseColourTable(247, 255, 255), 0);
@@ -135,7 +136,7 @@ TEST_F(PaletteTest, StartUpCubeMapsPrimariesAndRestoresAfterASwap) {
   SetEntry(palette.data(), 13, 0, 0, 0);
   SetEntry(palette.data(), 14, 255, 255, 255);
   ASSERT_EQ(AllocInverseColourTables(), 1);
-  BuildInverseColourTableFast(palette.data(), gSavedInverseColourTable);
+  BuildInverseColourTableFast(palette.data(), gPalette.savedInverseColourTable);
   ASSERT_EQ(RestoreInverseColourTable(), 1);
   EXPECT_EQ(LookupInverseColourTable(255, 0, 0), 10);
   EXPECT_EQ(LookupInverseColourTable(0, 255, 0), 11);
@@ -145,7 +146,7 @@ TEST_F(PaletteTest, StartUpCubeMapsPrimariesAndRestoresAfterASwap) {
   EXPECT_EQ(LookupInverseColourTable(128, 128, 128), 15);
 
   // A sprite file's own cube stands in for one load, then the saved one comes back.
-  std::memset(gInverseColourTable, 200, kInverseTableBytes);
+  std::memset(gPalette.inverseColourTable, 200, kInverseTableBytes);
   EXPECT_EQ(LookupInverseColourTable(255, 0, 0), 200);
   ASSERT_EQ(RestoreInverseColourTable(), 1);
   EXPECT_EQ(LookupInverseColourTable(255, 0, 0), 10);
@@ -220,12 +221,12 @@ TEST_F(PaletteTest, ExactCubeUsesEachCellsLowCorner) {
   SetEntry(palette.data(), 10, 0, 0, 0);
   SetEntry(palette.data(), 11, 7, 0, 0);  // nearer to r 4..7 of the first cell, not to its corner
   ASSERT_EQ(BuildInverseColourTable(palette.data()), 1);
-  ASSERT_NE(gInverseColourTable, nullptr);
+  ASSERT_NE(gPalette.inverseColourTable, nullptr);
   EXPECT_EQ(LookupInverseColourTable(7, 0, 0), 10);
   EXPECT_EQ(LookupInverseColourTable(8, 0, 0), 11);  // cell r5 1: corner 8 is nearer 7
   std::vector<uint8_t> into(kInverseTableBytes);
   BuildInverseColourTableInto(palette.data(), into.data());
-  EXPECT_TRUE(std::equal(into.begin(), into.end(), gInverseColourTable));
+  EXPECT_TRUE(std::equal(into.begin(), into.end(), gPalette.inverseColourTable));
 }
 
 TEST_F(PaletteTest, FastCubeCanDifferFromTheNearestSearch) {
@@ -244,15 +245,15 @@ TEST_F(PaletteTest, FastCubeCanDifferFromTheNearestSearch) {
 
 TEST_F(PaletteTest, ResetFreesTheCubesAndClearsThePalette) {
   ASSERT_EQ(AllocInverseColourTables(), 1);
-  gGamePalette[5] = 9;
-  gGamePalettePtr = gGamePalette;
-  gRemapToGamePalette = 1;
-  ResetPaletteState();
-  EXPECT_EQ(gInverseColourTable, nullptr);
-  EXPECT_EQ(gSavedInverseColourTable, nullptr);
-  EXPECT_EQ(gGamePalette[5], 0);
-  EXPECT_EQ(gGamePalettePtr, nullptr);
-  EXPECT_EQ(gRemapToGamePalette, 0);
+  gPalette.gamePalette[5] = 9;
+  gPalette.gamePalettePtr = gPalette.gamePalette;
+  gPalette.remapToGamePalette = 1;
+  ResetProgram();
+  EXPECT_EQ(gPalette.inverseColourTable, nullptr);
+  EXPECT_EQ(gPalette.savedInverseColourTable, nullptr);
+  EXPECT_EQ(gPalette.gamePalette[5], 0);
+  EXPECT_EQ(gPalette.gamePalettePtr, nullptr);
+  EXPECT_EQ(gPalette.remapToGamePalette, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "core/memory.h"
 #include "graphics/palette/inverse_colour_table.h"
 #include "platform/headless/headless.h"
@@ -73,14 +74,14 @@ class BmpTest : public ::testing::Test {
   void SetUp() override { folder_.Enter("tc_bmp"); }
   void TearDown() override {
     plat::SetCurrent(nullptr);
-    ResetPaletteState();
+    ResetProgram();
     folder_.Leave();
   }
   // A cube whose answer shows the red channel it was asked for: index 10 + r5.
   static void UseRedCube() {
     ASSERT_EQ(AllocInverseColourTables(), 1);
     for (int i = 0; i < kInverseTableBytes; ++i)
-      gInverseColourTable[i] = static_cast<uint8_t>(10 + (i >> 10));
+      gPalette.inverseColourTable[i] = static_cast<uint8_t>(10 + (i >> 10));
   }
   test::CurrentTempFolder folder_;
 };
@@ -117,7 +118,7 @@ TEST_F(BmpTest, SaverWritesPaddedBottomUpRowsAndAFourTimesPalette) {
   EXPECT_EQ(h, 2);
   EXPECT_EQ(std::memcmp(back, px, 10), 0);
   MemFree(back);
-  for (int i = 0; i < 768; ++i) ASSERT_EQ(gBmp8Palette[i], (i % 64) * 4) << i;
+  for (int i = 0; i < 768; ++i) ASSERT_EQ(gBmp.bmp8Palette[i], (i % 64) * 4) << i;
 
   const ScreenImage none{5, 2, 10, nullptr};
   EXPECT_EQ(SaveBmp8(&none, palette6, "N.BMP"), 0);
@@ -148,9 +149,9 @@ TEST_F(BmpTest, PixelsAreTakenAtTheHeadersOffset) {
     }
     MemFree(px);
     const int entries = c.file.colours == 0 ? 256 : static_cast<int>(c.file.colours);
-    EXPECT_EQ(gBmp8Palette[3 * 7 + 0], 21);  // R of entry 7
-    EXPECT_EQ(gBmp8Palette[3 * 7 + 2], 7);   // B
-    EXPECT_EQ(gBmp8Palette[3 * 255 + 0], entries == 256 ? static_cast<uint8_t>(3 * 255) : 0);
+    EXPECT_EQ(gBmp.bmp8Palette[3 * 7 + 0], 21);  // R of entry 7
+    EXPECT_EQ(gBmp.bmp8Palette[3 * 7 + 2], 7);   // B
+    EXPECT_EQ(gBmp.bmp8Palette[3 * 255 + 0], entries == 256 ? static_cast<uint8_t>(3 * 255) : 0);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/program.h"
 #include "core/format_constants.h"
 #include "core/memory.h"
 #include "graphics/palette/inverse_colour_table.h"
@@ -143,17 +144,17 @@ TEST(ConvertImage, RefusesWhatItCannotConvertAndKeepsThePicture) {
 }
 
 TEST(ConvertImage, EightBitNeedsTheCubeAndLooksEachColourUp) {
-  ResetPaletteState();
+  ResetProgram();
   ImageBuffer image = Filled(1024, 768, 0x00F08010);
   EXPECT_EQ(ConvertImage(&image, Display(1024, 768, 0), true), 0);
   ASSERT_EQ(AllocInverseColourTables(), 1);
   const int cell = ((0xF0 >> 3) << 10) + ((0x80 >> 3) << 5) + (0x10 >> 3);
-  gInverseColourTable[cell] = 123;
+  gPalette.inverseColourTable[cell] = 123;
   ASSERT_EQ(ConvertImage(&image, Display(1024, 768, 0), true), 1);
   EXPECT_EQ(image.Format, 0);
   EXPECT_EQ(image.Pixels[0], 123);
   EXPECT_EQ(image.Pixels[1024 * 768 - 1], 123);
-  ResetPaletteState();
+  ResetProgram();
 }
 
 TEST(ConvertImage, HighColourTruncatesWithoutDither) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/program.h"
 #include "graphics/palette/game_palette.h"
 #include "graphics/palette/inverse_colour_table.h"
 #include "graphics/pictures/image.h"
@@ -59,30 +60,29 @@ class Spr24Test : public ::testing::Test {
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
-    ResetSpr24State();
-    ResetPaletteState();
-    gDisplayInfo = {};
-    gPageCount = 0;
+    ResetProgram();
+    gVideo.displayInfo = {};
+    gVideo.pageCount = 0;
     std::filesystem::remove_all(dir_);
   }
 
   // A display of `width` (640, 800, 1024) in `mode`; 8-bit displays get a cube whose cells all
   // map to distinct-enough indices (10 + cell % 236) so that colour changes show.
   void SetMode(int32_t width, int mode) {
-    gDisplayInfo = {};
-    gDisplayInfo.Width = width;
-    gDisplayInfo.Height = width * 3 / 4;
-    gDisplayInfo.ColourMode = mode;
-    InitDisplayInfo(&gDisplayInfo);
+    gVideo.displayInfo = {};
+    gVideo.displayInfo.Width = width;
+    gVideo.displayInfo.Height = width * 3 / 4;
+    gVideo.displayInfo.ColourMode = mode;
+    InitDisplayInfo(&gVideo.displayInfo);
     if (mode == 0) {
       ASSERT_TRUE(AllocInverseColourTables());
       for (int c = 0; c < kInverseTableBytes; ++c)
-        gInverseColourTable[c] = static_cast<uint8_t>(10 + c % 236);
+        gPalette.inverseColourTable[c] = static_cast<uint8_t>(10 + c % 236);
     }
-    background_.assign(
-        static_cast<size_t>(gDisplayInfo.Width) * gDisplayInfo.Height * gDisplayInfo.BytesPerPixel,
-        0);
-    gDisplayInfo.BackgroundBuffer = background_.data();
+    background_.assign(static_cast<size_t>(gVideo.displayInfo.Width) * gVideo.displayInfo.Height *
+                           gVideo.displayInfo.BytesPerPixel,
+                       0);
+    gVideo.displayInfo.BackgroundBuffer = background_.data();
   }
 
   std::string Save(const std::vector<uint8_t>& bytes, const std::string& name) {
@@ -102,7 +102,7 @@ class Spr24Test : public ::testing::Test {
   static uint32_t Px(const Spr24Image& im, int frame, int32_t x, int32_t y) {
     const size_t i = static_cast<size_t>(y) * im.Width + x;
     const uint8_t* f = im.Frames[frame];
-    switch (gDisplayInfo.ColourMode) {
+    switch (gVideo.displayInfo.ColourMode) {
       case 0:
         return f[i];
       case 1:
@@ -140,7 +140,7 @@ TEST_F(Spr24Test, SizePositionAndKeyRingInEveryMode) {
         SCOPED_TRACE(testing::Message()
                      << (strip ? "strip " : "raw ") << s.width << " mode " << mode);
         SetMode(s.width, mode);
-        Spr24Image& im = gSpr24Slots[0];
+        Spr24Image& im = gSpr24.slots[0];
         ASSERT_EQ(LoadSpr24Image(&im, path.c_str(), nullptr, 16, 12), 1);
         EXPECT_EQ(im.Width, s.w);
         EXPECT_EQ(im.Height, s.h);
@@ -180,11 +180,11 @@ TEST_F(Spr24Test, RealColoursNeverTurnIntoTheDrawingKey) {
                            return std::array<uint8_t, 4>{c.colour.r, c.colour.g, c.colour.b, 255};
                          }),
              "GUARD.J24");
-    Spr24Image& im = gSpr24Slots[1];
+    Spr24Image& im = gSpr24.slots[1];
     ASSERT_EQ(LoadSpr24Image(&im, path.c_str(), nullptr, 5, 6, /*dither=*/false), 1);
     EXPECT_EQ(Px(im, 0, 1, 1), c.stored);
     DrawSpr24Image(&im);  // and it is drawn, not skipped
-    const size_t bpp = static_cast<size_t>(gDisplayInfo.BytesPerPixel);
+    const size_t bpp = static_cast<size_t>(gVideo.displayInfo.BytesPerPixel);
     uint32_t drawn = 0;
     std::memcpy(&drawn, &background_[(6 * 1024 + 5) * bpp], std::min<size_t>(bpp, 3));
     EXPECT_EQ(drawn, c.stored & (bpp == 2 ? 0xFFFFu : 0xFFFFFFu));
@@ -207,8 +207,8 @@ TEST_F(Spr24Test, DitherIsAnchoredByTheHeaderOffsetsWithPerChannelOffsets) {
   p.xOffset = 3;
   p.yOffset = 1;
   const std::string path = Save(p, "DITHER.J24");
-  Spr24Image& a = gSpr24Slots[0];
-  Spr24Image& b = gSpr24Slots[1];
+  Spr24Image& a = gSpr24.slots[0];
+  Spr24Image& b = gSpr24.slots[1];
   ASSERT_EQ(LoadSpr24Image(&a, path.c_str(), nullptr, 0, 0), 1);
   ASSERT_EQ(LoadSpr24Image(&b, path.c_str(), nullptr, 200, 100), 1);
   EXPECT_EQ(std::memcmp(a.Frames[0], b.Frames[0], 16 * 4 * 2), 0) << "caller position moves it";
@@ -248,7 +248,7 @@ TEST_F(Spr24Test, MasksMakePixelsTransparentUnscaledAndScaled) {
     SCOPED_TRACE(testing::Message() << c.width << " frame " << c.frame);
     SetMode(c.width, 4);
     const std::string path = Save(*c.picture, "MASK.J24");
-    Spr24Image& im = gSpr24Slots[2];
+    Spr24Image& im = gSpr24.slots[2];
     ASSERT_EQ(LoadSpr24Image(&im, path.c_str(), nullptr, 0, 0), 1);
     EXPECT_EQ(Px(im, c.frame, c.lastKeyed, 5), kKeyOfMode[4]);
     EXPECT_NE(Px(im, c.frame, c.lastKeyed + 1, 5), kKeyOfMode[4]);
@@ -264,7 +264,7 @@ TEST_F(Spr24Test, AMaskFileAppliesToEveryFrameAndItsEdgeStandsForTheRest) {
   ASSERT_EQ(SaveMaskImage(&mask, maskPath.c_str(), 0), 1);
   SetMode(1024, 1);
   const std::string path = Save(FlatFrames(8, 4, 2), "SIDE.J24");
-  Spr24Image& im = gSpr24Slots[4];
+  Spr24Image& im = gSpr24.slots[4];
   ASSERT_EQ(LoadSpr24Image(&im, path.c_str(), maskPath.c_str(), 0, 0), 1);
   for (int f = 0; f < 2; ++f)
     for (int32_t y = 0; y < 4; ++y)
@@ -288,7 +288,7 @@ TEST_F(Spr24Test, EightBitFramesSnapSmallDifferencesToFrameZero) {
   };
   SetMode(1024, 0);
   const std::string path = Save(p, "SNAP.J24");
-  Spr24Image& im = gSpr24Slots[0];
+  Spr24Image& im = gSpr24.slots[0];
   ASSERT_EQ(LoadSpr24Image(&im, path.c_str(), nullptr, 0, 0), 1);
   const uint32_t first = static_cast<uint32_t>(cell({63, 63, 63}));
   EXPECT_EQ(Px(im, 1, 0, 0), first);
@@ -346,26 +346,26 @@ TEST_F(Spr24Test, RefusedFilesLeaveTheSlotZeroAndNothingAllocated) {
     std::vector<uint8_t> bytes = c.fromStrip ? stripFile : rawFile;
     c.edit(bytes, put);
     const std::string path = Save(bytes, "BAD.J24");
-    Spr24Image& im = gSpr24Slots[7];
+    Spr24Image& im = gSpr24.slots[7];
     ASSERT_EQ(LoadSpr24Image(&im, good.c_str(), nullptr, 0, 0), 1);  // a reload frees it first
     EXPECT_EQ(LoadSpr24Image(&im, path.c_str(), nullptr, 0, 0), 0);
     EXPECT_TRUE(IsZero(im));
   }
-  Spr24Image& im = gSpr24Slots[7];
+  Spr24Image& im = gSpr24.slots[7];
   EXPECT_EQ(LoadSpr24Image(&im, (dir_ / "NONE.J24").string().c_str(), nullptr, 0, 0), 0);
   EXPECT_TRUE(IsZero(im));
   SetMode(640, 0);
-  ResetPaletteState();  // an 8-bit display without its cube
+  ReleasePalette();  // an 8-bit display without its cube
   EXPECT_EQ(LoadSpr24Image(&im, good.c_str(), nullptr, 0, 0), 0);
   EXPECT_TRUE(IsZero(im));
 }
 
 TEST_F(Spr24Test, RedrawCountersRiseToPageCountAndCopyInSlotOrder) {
   SetMode(1024, 4);
-  gPageCount = 2;
+  gVideo.pageCount = 2;
   const std::string path = Save(FlatFrames(8, 8, 2), "COUNT.J24");
-  Spr24Image& shown = gSpr24Slots[3];
-  Spr24Image& hidden = gSpr24Slots[5];
+  Spr24Image& shown = gSpr24.slots[3];
+  Spr24Image& hidden = gSpr24.slots[5];
   ASSERT_EQ(LoadSpr24Image(&shown, path.c_str(), nullptr, 16, 0), 1);
   ASSERT_EQ(LoadSpr24Image(&hidden, path.c_str(), nullptr, 64, 0), 1);
   hidden.CurrentFrame = hidden.FrameCount;  // out of range: counted, never drawn
@@ -373,8 +373,8 @@ TEST_F(Spr24Test, RedrawCountersRiseToPageCountAndCopyInSlotOrder) {
     DrawSpr24Image(&shown);
     DrawSpr24Image(&hidden);
   }
-  EXPECT_EQ(gSpr24RedrawCounters[3], 2);
-  EXPECT_EQ(gSpr24RedrawCounters[5], 2);
+  EXPECT_EQ(gSpr24.redrawCounters[3], 2);
+  EXPECT_EQ(gSpr24.redrawCounters[5], 2);
   auto bg = [&](int32_t x) { return reinterpret_cast<const uint32_t*>(background_.data())[x]; };
   EXPECT_EQ(bg(16), Px(shown, 0, 0, 0));
   EXPECT_EQ(bg(64), 0u);
@@ -385,8 +385,8 @@ TEST_F(Spr24Test, RedrawCountersRiseToPageCountAndCopyInSlotOrder) {
   for (int frame = 0; frame < 3; ++frame) {
     std::fill(back.begin(), back.end(), 0xEE);
     RedrawMarkedSpr24Slots(page);
-    EXPECT_EQ(gSpr24RedrawCounters[3], std::max(1 - frame, 0));
-    EXPECT_EQ(gSpr24RedrawCounters[5], std::max(1 - frame, 0));
+    EXPECT_EQ(gSpr24.redrawCounters[3], std::max(1 - frame, 0));
+    EXPECT_EQ(gSpr24.redrawCounters[5], std::max(1 - frame, 0));
     EXPECT_EQ(pageAt(16) == bg(16), frame < 2) << frame;
     EXPECT_EQ(pageAt(64), 0xEEEEEEEEu) << "no copy for a slot without a valid frame";
   }
@@ -394,12 +394,12 @@ TEST_F(Spr24Test, RedrawCountersRiseToPageCountAndCopyInSlotOrder) {
 
 TEST_F(Spr24Test, DrawingIntoTheFrameRecordsTheBox) {
   SetMode(800, 2);
-  gPageCount = 2;
-  gRedrawFrames = 0;
+  gVideo.pageCount = 2;
+  gVideo.redrawFrames = 0;
   gRenderer.currentPage = 1;
   gRenderer.historyCounts[1] = 0;
   const std::string path = Save(FlatFrames(20, 10, 1), "FRAME.J24");
-  Spr24Image& im = gSpr24Slots[9];
+  Spr24Image& im = gSpr24.slots[9];
   ASSERT_EQ(LoadSpr24Image(&im, path.c_str(), nullptr, 100, 100), 1);
   std::vector<uint16_t> page(800 * 600, 0);
   const plat::Surface target{reinterpret_cast<uint8_t*>(page.data()), 800, 600, 1600,
@@ -411,9 +411,9 @@ TEST_F(Spr24Test, DrawingIntoTheFrameRecordsTheBox) {
             (std::array{im.X, im.Y, im.X + im.Width, im.Y + im.Height}));
   EXPECT_EQ(page[static_cast<size_t>(im.Y + 3) * 800 + im.X + 3], Px(im, 0, 3, 3));
   EXPECT_EQ(page[static_cast<size_t>(im.Y) * 800 + im.X], 0) << "the keyed ring is not drawn";
-  EXPECT_EQ(gSpr24RedrawCounters[9], 0) << "the frame is not the background";
+  EXPECT_EQ(gSpr24.redrawCounters[9], 0) << "the frame is not the background";
   gRenderer.historyCounts[1] = 0;
-  gRedrawFrames = 0;
+  gVideo.redrawFrames = 0;
 }
 
 TEST(Spr24Frames, SetNextPrev) {

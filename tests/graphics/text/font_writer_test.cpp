@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "tests/graphics/text/text_fixture.h"
 
 namespace tc {
@@ -27,7 +28,7 @@ class FontWriterTest : public TextTest {
  protected:
   static void WriteAllFonts() {
     std::filesystem::create_directories("RES/FONT");
-    for (const Font* f : {&gFont1G, &gFont1W, &gMsgFont, &gFont5x5}) {
+    for (const Font* f : {&gText.font1G, &gText.font1W, &gText.msgFont, &gText.font5x5}) {
       std::string path = f->fileName, error;
       for (char& c : path)
         if (c == '\\') c = '/';
@@ -40,7 +41,7 @@ class FontWriterTest : public TextTest {
 TEST_F(FontWriterTest, StripsLoadBackInEveryMode) {
   SpriteFileContents written;
   std::string error;
-  ASSERT_TRUE(BuildFontStrip(gMsgFont, GamePalette(), DrawBox, &written, &error)) << error;
+  ASSERT_TRUE(BuildFontStrip(gText.msgFont, GamePalette(), DrawBox, &written, &error)) << error;
   ASSERT_EQ(written.frames.size(), 1u);
   EXPECT_EQ(written.frames[0].width, 1342);
   EXPECT_EQ(written.frames[0].height, 22);
@@ -53,20 +54,20 @@ TEST_F(FontWriterTest, StripsLoadBackInEveryMode) {
       SCOPED_TRACE(testing::Message() << width << " mode " << mode);
       UseMode(width, mode);
       WriteAllFonts();
-      const int32_t scaled = gDisplayInfo.Scaled, cube = gSpriteColourCubeOnLoad;
-      ASSERT_EQ(LoadFont(&gMsgFont), 1);
-      EXPECT_EQ(gDisplayInfo.Scaled, scaled);
-      EXPECT_EQ(gSpriteColourCubeOnLoad, cube);
-      EXPECT_EQ(gMsgFont.stripWidth, 1342);
-      EXPECT_EQ(gMsgFont.stripHeight, 22);
-      EXPECT_EQ(gMsgFont.stripPixels, gMsgFont.sprite.frames[0].pixels);
+      const int32_t scaled = gVideo.displayInfo.Scaled, cube = gSprites.colourCubeOnLoad;
+      ASSERT_EQ(LoadFont(&gText.msgFont), 1);
+      EXPECT_EQ(gVideo.displayInfo.Scaled, scaled);
+      EXPECT_EQ(gSprites.colourCubeOnLoad, cube);
+      EXPECT_EQ(gText.msgFont.stripWidth, 1342);
+      EXPECT_EQ(gText.msgFont.stripHeight, 22);
+      EXPECT_EQ(gText.msgFont.stripPixels, gText.msgFont.sprite.frames[0].pixels);
       EXPECT_TRUE(std::equal(written.frames[0].pixels.begin(), written.frames[0].pixels.end(),
-                             gMsgFont.stripPixels));
-      EXPECT_EQ(std::memcmp(gMsgFont.palette, gGamePalette, kPaletteBytes), 0);
-      const CharEntry& w = gMsgFont.charTable['W'];
+                             gText.msgFont.stripPixels));
+      EXPECT_EQ(std::memcmp(gText.msgFont.palette, gPalette.gamePalette, kPaletteBytes), 0);
+      const CharEntry& w = gText.msgFont.charTable['W'];
       ASSERT_EQ(w.width, 26);
-      EXPECT_EQ(gMsgFont.stripPixels[w.x], InkOf('W'));
-      EXPECT_EQ(gMsgFont.stripPixels[2 * 1342 + w.x + 1], 0);  // inside the box
+      EXPECT_EQ(gText.msgFont.stripPixels[w.x], InkOf('W'));
+      EXPECT_EQ(gText.msgFont.stripPixels[2 * 1342 + w.x + 1], 0);  // inside the box
     }
   }
 }
@@ -78,14 +79,14 @@ TEST_F(FontWriterTest, Refusals) {
     size_t paletteBytes;
     uint8_t ink;
   };
-  Font noList = gFont5x5;
+  Font noList = gText.font5x5;
   noList.glyphList = nullptr;
-  Font flat = gFont5x5;
+  Font flat = gText.font5x5;
   flat.lineHeight = 0;
   const Case cases[] = {
-      {"index 9", &gFont5x5, 768, 9},        {"index 246", &gFont5x5, 768, 246},
-      {"index 255", &gFont5x5, 768, 255},    {"short palette", &gFont5x5, 767, 10},
-      {"no glyph list", &noList, 768, 10},   {"no line height", &flat, 768, 10},
+      {"index 9", &gText.font5x5, 768, 9},     {"index 246", &gText.font5x5, 768, 246},
+      {"index 255", &gText.font5x5, 768, 255}, {"short palette", &gText.font5x5, 767, 10},
+      {"no glyph list", &noList, 768, 10},     {"no line height", &flat, 768, 10},
   };
   std::filesystem::create_directories("RES/FONT");
   for (const Case& c : cases) {
@@ -102,11 +103,12 @@ TEST_F(FontWriterTest, Refusals) {
     EXPECT_FALSE(std::filesystem::exists("RES/FONT/FONT5X5.IMG"));
   }
   std::string error;
-  EXPECT_FALSE(WriteFontStrip("RES/FONT/FONT5X5.IMG", gFont5x5, GamePalette(), nullptr, &error));
+  EXPECT_FALSE(
+      WriteFontStrip("RES/FONT/FONT5X5.IMG", gText.font5x5, GamePalette(), nullptr, &error));
   // Ink 10 and 245, the ends of the game's colours, are fine.
   for (uint8_t ink : {uint8_t{10}, uint8_t{245}}) {
     auto draw = [ink](uint8_t, int32_t w, int32_t h, uint8_t* cell) { cell[w * h - 1] = ink; };
-    EXPECT_TRUE(WriteFontStrip("RES/FONT/FONT5X5.IMG", gFont5x5, GamePalette(), draw, &error))
+    EXPECT_TRUE(WriteFontStrip("RES/FONT/FONT5X5.IMG", gText.font5x5, GamePalette(), draw, &error))
         << error;
   }
 }
@@ -120,33 +122,33 @@ TEST_F(FontWriterTest, LoadFontsNeedsEveryFontAndRunsEveryStep) {
     int32_t width, height;
     const Font* font;
   };
-  const Layer layers[] = {{&gMainTextLayer, 471, 1001, 1024, 768, &gFont1G},
-                          {&gBannerTextLayer, 470, 1000, 400, 80, &gFont1W},
-                          {&gGoalTextLayer, 473, 1003, 350, 40, &gFont1W},
-                          {&gHintTextLayer, 475, 1005, 1024, 30, &gFont1G}};
+  const Layer layers[] = {{&gText.mainTextLayer, 471, 1001, 1024, 768, &gText.font1G},
+                          {&gText.bannerTextLayer, 470, 1000, 400, 80, &gText.font1W},
+                          {&gText.goalTextLayer, 473, 1003, 350, 40, &gText.font1W},
+                          {&gText.hintTextLayer, 475, 1005, 1024, 30, &gText.font1G}};
   for (const Layer& l : layers) {
     SCOPED_TRACE(l.slot);
     EXPECT_EQ(l.layer->spriteSlot, l.slot);
     EXPECT_EQ(l.layer->objectIndex, l.object);
     EXPECT_EQ(l.layer->font, l.font);
-    ASSERT_NE(gSpriteTable[l.slot].frames, nullptr);
-    EXPECT_EQ(gSpriteTable[l.slot].frames[0].width, l.width);
-    EXPECT_EQ(gSpriteTable[l.slot].frames[0].height, l.height);
-    EXPECT_EQ(gObjectTable[l.object].layer, -1);
+    ASSERT_NE(gSprites.table[l.slot].frames, nullptr);
+    EXPECT_EQ(gSprites.table[l.slot].frames[0].width, l.width);
+    EXPECT_EQ(gSprites.table[l.slot].frames[0].height, l.height);
+    EXPECT_EQ(gObjects.table[l.object].layer, -1);
     EXPECT_EQ(l.layer->visible, 1u);
   }
 
   // A lower-case goal in Font1W: only the digit is drawn, at the text's start.
-  DrawTextToLayer(&gGoalTextLayer, 0, 0, "ab1", kAlignLeft, 1, 0);
-  EXPECT_EQ(gGoalTextLayer.pixels[0], InkOf('1'));
-  EXPECT_EQ(gGoalTextLayer.pixels[9], 0);
-  EXPECT_EQ(gObjectTable[1003].layer, 201);
+  DrawTextToLayer(&gText.goalTextLayer, 0, 0, "ab1", kAlignLeft, 1, 0);
+  EXPECT_EQ(gText.goalTextLayer.pixels[0], InkOf('1'));
+  EXPECT_EQ(gText.goalTextLayer.pixels[9], 0);
+  EXPECT_EQ(gObjects.table[1003].layer, 201);
 
   std::filesystem::remove("RES/FONT/MSG_FONT.IMG");
-  ResetTextState();
+  ResetProgram();
   EXPECT_EQ(LoadFonts(), 0);
-  EXPECT_NE(gFont5x5.stripPixels, nullptr);  // loaded after the failing font
-  EXPECT_NE(gHintTextLayer.pixels, nullptr);
+  EXPECT_NE(gText.font5x5.stripPixels, nullptr);  // loaded after the failing font
+  EXPECT_NE(gText.hintTextLayer.pixels, nullptr);
 }
 
 }  // namespace

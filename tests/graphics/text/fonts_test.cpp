@@ -35,10 +35,10 @@ TEST(GlyphLists, HoldTheirGlyphCountsAndStripWidths) {
     for (const CharEntry& e : table) found += e.width != kNoGlyph;
     EXPECT_EQ(found, c.glyphs);  // no character listed twice
   }
-  EXPECT_EQ(gFont1G.glyphList, kFont1Glyphs);
-  EXPECT_EQ(gFont1W.glyphList, kFont1Glyphs);
-  EXPECT_EQ(gMsgFont.glyphList, kMsgFontGlyphs);
-  EXPECT_EQ(gFont5x5.glyphList, kFont5x5Glyphs);
+  EXPECT_EQ(gText.font1G.glyphList, kFont1Glyphs);
+  EXPECT_EQ(gText.font1W.glyphList, kFont1Glyphs);
+  EXPECT_EQ(gText.msgFont.glyphList, kMsgFontGlyphs);
+  EXPECT_EQ(gText.font5x5.glyphList, kFont5x5Glyphs);
 }
 
 TEST(GlyphLists, CharTableStopsAtEitherEndCodeOrAfter256Rows) {
@@ -57,7 +57,8 @@ TEST(GlyphLists, CharTableStopsAtEitherEndCodeOrAfter256Rows) {
 }
 
 TEST(MeasureText, Table) {
-  for (Font* f : {&gFont1G, &gMsgFont, &gFont5x5}) BuildCharTable(f->glyphList, f->charTable);
+  for (Font* f : {&gText.font1G, &gText.msgFont, &gText.font5x5})
+    BuildCharTable(f->glyphList, f->charTable);
   struct Case {
     const Font* font;
     const char* text;
@@ -65,17 +66,21 @@ TEST(MeasureText, Table) {
     int32_t line, block;
   };
   const Case cases[] = {
-      {&gFont1G, "AB", 0, 33, 33},
-      {&gFont1G, "AB", 1, 31, 31},  // spacing -1 after each glyph, the last one too
-      {&gFont1G, "", 1, 0, 0},
-      {&gFont1G, "A B", 0, 40, 40},
-      {&gFont1G, "ab", 1, 0, 0},          // no lower-case glyphs
-      {&gFont1G, "A\xC8\xFF" "B", 0, 33, 33},  // codes from 128 up: nothing
-      {&gFont1G, "AB\nWWW", 0, 33, 69},   // the line ends at its break; the block takes the widest
-      {&gFont1G, "WWW\nA\nB", 0, 69, 69},
-      {&gFont1G, "\nA", 0, 0, 17},
-      {&gMsgFont, "ab", 1, 33, 33},
-      {&gFont5x5, "I.1 T", 1, 25, 25},
+      {&gText.font1G, "AB", 0, 33, 33},
+      {&gText.font1G, "AB", 1, 31, 31},  // spacing -1 after each glyph, the last one too
+      {&gText.font1G, "", 1, 0, 0},
+      {&gText.font1G, "A B", 0, 40, 40},
+      {&gText.font1G, "ab", 1, 0, 0},  // no lower-case glyphs
+      {&gText.font1G,
+       "A\xC8\xFF"
+       "B",
+       0, 33, 33},  // codes from 128 up: nothing
+      {&gText.font1G, "AB\nWWW", 0, 33,
+       69},  // the line ends at its break; the block takes the widest
+      {&gText.font1G, "WWW\nA\nB", 0, 69, 69},
+      {&gText.font1G, "\nA", 0, 0, 17},
+      {&gText.msgFont, "ab", 1, 33, 33},
+      {&gText.font5x5, "I.1 T", 1, 25, 25},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -119,19 +124,19 @@ TEST_F(TextTest, LoadFontRefusesAndKeepsTheLoadSwitches) {
     if (c.write) {
       ASSERT_TRUE(WriteSpriteFile("RES/FONT/FONT5X5.IMG", c.contents, &error)) << error;
     }
-    gDisplayInfo.Scaled = 1;
-    gSpriteColourCubeOnLoad = 1;
-    EXPECT_EQ(LoadFont(&gFont5x5), 0);
-    EXPECT_EQ(gDisplayInfo.Scaled, 1);
-    EXPECT_EQ(gSpriteColourCubeOnLoad, 1);
-    EXPECT_EQ(gFont5x5.stripPixels, nullptr);
-    EXPECT_EQ(gFont5x5.sprite.frames, nullptr);
+    gVideo.displayInfo.Scaled = 1;
+    gSprites.colourCubeOnLoad = 1;
+    EXPECT_EQ(LoadFont(&gText.font5x5), 0);
+    EXPECT_EQ(gVideo.displayInfo.Scaled, 1);
+    EXPECT_EQ(gSprites.colourCubeOnLoad, 1);
+    EXPECT_EQ(gText.font5x5.stripPixels, nullptr);
+    EXPECT_EQ(gText.font5x5.sprite.frames, nullptr);
   }
   // The same strip one row taller loads.
   std::string error;
   ASSERT_TRUE(WriteSpriteFile("RES/FONT/FONT5X5.IMG", strip(224, 7, 0), &error)) << error;
-  EXPECT_EQ(LoadFont(&gFont5x5), 1);
-  EXPECT_EQ(gSpriteColourCubeOnLoad, 1);
+  EXPECT_EQ(LoadFont(&gText.font5x5), 1);
+  EXPECT_EQ(gSprites.colourCubeOnLoad, 1);
 
   Font noList = {};
   EXPECT_EQ(LoadFont(&noList), 0);
@@ -145,13 +150,13 @@ TEST_F(TextTest, FailedReloadDropsTheOldStrip) {
     for (int32_t i = 0; i < w * h; ++i) cell[i] = 30;
   };
   std::string error;
-  ASSERT_TRUE(WriteFontStrip("RES/FONT/FONT5X5.IMG", gFont5x5, GamePalette(), box, &error));
-  ASSERT_EQ(LoadFont(&gFont5x5), 1);
+  ASSERT_TRUE(WriteFontStrip("RES/FONT/FONT5X5.IMG", gText.font5x5, GamePalette(), box, &error));
+  ASSERT_EQ(LoadFont(&gText.font5x5), 1);
   std::vector<uint8_t> junk(200, 7);
   ASSERT_TRUE(test::WriteBytes("RES/FONT/FONT5X5.IMG", junk));
-  EXPECT_EQ(LoadFont(&gFont5x5), 0);
-  EXPECT_EQ(gFont5x5.stripPixels, nullptr);
-  EXPECT_EQ(gFont5x5.stripWidth, 0);
+  EXPECT_EQ(LoadFont(&gText.font5x5), 0);
+  EXPECT_EQ(gText.font5x5.stripPixels, nullptr);
+  EXPECT_EQ(gText.font5x5.stripWidth, 0);
 }
 
 }  // namespace

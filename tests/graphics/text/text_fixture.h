@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "graphics/palette/game_palette.h"
 #include "graphics/palette/inverse_colour_table.h"
 #include "graphics/text/text_layers.h"
@@ -20,13 +21,13 @@ namespace tc::test {
 class TextTest : public EngineTest {
  protected:
   void SetUp() override {
-    ResetTextState();
+    ResetProgram();
     EngineTest::SetUp();
     folder_.Enter("tc-text");
     UseMode(1024, 4);
   }
   void TearDown() override {
-    ResetTextState();
+    ResetProgram();
     EngineTest::TearDown();
     folder_.Leave();
   }
@@ -34,16 +35,16 @@ class TextTest : public EngineTest {
   // The engine on width x (3/4 width) in the colour mode, loading as the game sets it up there:
   // 8-bit displays remap to the game palette, direct-colour ones use a file's cube while loading.
   void UseMode(int width, int colourMode) {
-    ResetTextState();
+    ResetProgram();
     ResetAll();
     StartEngine(width, width * 3 / 4, colourMode);
     ASSERT_EQ(AllocInverseColourTables(), 1);
-    for (int i = 0; i < kPaletteBytes; ++i) gGamePalette[i] = DistinctColour(i);
-    gGamePalettePtr = gGamePalette;
-    BuildInverseColourTableFast(gGamePalette, gSavedInverseColourTable);
+    for (int i = 0; i < kPaletteBytes; ++i) gPalette.gamePalette[i] = DistinctColour(i);
+    gPalette.gamePalettePtr = gPalette.gamePalette;
+    BuildInverseColourTableFast(gPalette.gamePalette, gPalette.savedInverseColourTable);
     RestoreInverseColourTable();
-    gRemapToGamePalette = colourMode == 0 ? 1 : 0;
-    gSpriteColourCubeOnLoad = colourMode == 0 ? 0 : 1;
+    gPalette.remapToGamePalette = colourMode == 0 ? 1 : 0;
+    gSprites.colourCubeOnLoad = colourMode == 0 ? 0 : 1;
   }
 
   // Component c of entry c / 3: no two entries share a colour.
@@ -56,7 +57,7 @@ class TextTest : public EngineTest {
     }
   }
   static std::vector<uint8_t> GamePalette() {
-    return std::vector<uint8_t>(gGamePalette, gGamePalette + kPaletteBytes);
+    return std::vector<uint8_t>(gPalette.gamePalette, gPalette.gamePalette + kPaletteBytes);
   }
 
   // A font of two-row glyphs drawn from pictures, where a letter stands for an index
@@ -77,7 +78,7 @@ class TextTest : public EngineTest {
     tiny_.stripWidth = 6;
     tiny_.stripHeight = 2;
     tiny_.stripPixels = tinyStrip_.data();
-    std::memcpy(tiny_.palette, gGamePalette, sizeof tiny_.palette);
+    std::memcpy(tiny_.palette, gPalette.gamePalette, sizeof tiny_.palette);
   }
 
   static uint8_t FromPicture(char c) { return c == '.' ? 0 : static_cast<uint8_t>(c - 'a' + 11); }

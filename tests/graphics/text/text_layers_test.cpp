@@ -18,7 +18,7 @@ class TextLayerTest : public test::TextTest {
   }
   // A 10 x 8 layer in slot 10 shown by object 20 at depth 5, drawn with the tiny font.
   TextLayer TinyLayer() { return {10, 20, 0, 0, 5, 10, 8, &tiny_, -1, nullptr, 0, 0}; }
-  SpriteObject& Object() { return gObjectTable[20]; }
+  SpriteObject& Object() { return gObjects.table[20]; }
 
   // The expected picture: blank rows but the listed ones.
   static std::vector<std::string> Expect(const std::vector<std::pair<int, std::string>>& rows) {
@@ -110,7 +110,7 @@ TEST_F(TextLayerTest, TextIsCutAfter1023Characters) {
 TEST_F(TextLayerTest, ANewLayerIsHiddenButMarkedVisibleUntilItsFirstDraw) {
   TextLayer layer = TinyLayer();
   ASSERT_EQ(CreateTextLayer(&layer), 1);
-  const Sprite& s = gSpriteTable[10];
+  const Sprite& s = gSprites.table[10];
   ASSERT_EQ(s.frameCount, 1);
   const SpriteFrame& fr = s.frames[0];
   EXPECT_EQ(fr.pixels, layer.pixels);
@@ -157,7 +157,7 @@ TEST_F(TextLayerTest, PositionsScaleAndPixelsDoNot) {
   ShowTextLayer(&layer);
   EXPECT_EQ(Object().x, 231);
   EXPECT_EQ(Object().y, 3);
-  EXPECT_EQ(gSpriteTable[10].frames[0].width, 10);
+  EXPECT_EQ(gSprites.table[10].frames[0].width, 10);
   DrawTextToLayer(&layer, 0, 0, "AB", kAlignLeft, 0, 0);
   EXPECT_EQ(Picture(layer), Expect({{0, "aaabb....."}, {1, "a.abb....."}}));
 
@@ -165,7 +165,7 @@ TEST_F(TextLayerTest, PositionsScaleAndPixelsDoNot) {
   MakeTinyFont();
   layer = TinyLayer();
   ASSERT_EQ(CreateTextLayer(&layer), 1);
-  EXPECT_EQ(gSpriteTable[10].paletteLut, nullptr);
+  EXPECT_EQ(gSprites.table[10].paletteLut, nullptr);
 }
 
 TEST_F(TextLayerTest, CreationRefusals) {
@@ -207,7 +207,7 @@ TEST_F(TextLayerTest, RecreatedAndOrphanedLayers) {
   DrawTextToLayer(&layer, 0, 0, "AB", kAlignLeft, 0, 0);
   EXPECT_EQ(Picture(layer), Expect({{0, "aaabb....."}, {1, "a.abb....."}}));
 
-  FreeSprite(&gSpriteTable[10]);
+  FreeSprite(&gSprites.table[10]);
   DrawTextToLayer(&layer, 0, 0, "AB", kAlignLeft, 0, 0);
   ClearTextLayer(&layer);
   layer.hasText = 0;

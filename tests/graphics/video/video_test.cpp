@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "graphics/palette/game_palette.h"
 #include "graphics/palette/inverse_colour_table.h"
 #include "platform/headless/headless.h"
@@ -36,18 +37,14 @@ struct Flag {
 
 class VideoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetVideoState();
-    ResetPaletteState();
-  }
+  void SetUp() override { ResetProgram(); }
   void TearDown() override {
-    ResetVideoState();
-    ResetPaletteState();
+    ResetProgram();
     plat::SetCurrent(nullptr);
   }
 
   HeadlessPlatform& Use(HeadlessConfig config = {}) {
-    ResetVideoState();
+    ResetProgram();
     platform_ = std::make_unique<HeadlessPlatform>(std::move(config));
     plat::SetCurrent(platform_.get());
     return *platform_;
@@ -62,10 +59,11 @@ class VideoTest : public ::testing::Test {
   // Open, then a mode with the description completed the way start-up does it.
   HeadlessPlatform& OpenMode(int width, int height, int bits, HeadlessConfig config = {}) {
     HeadlessPlatform& p = Open(std::move(config));
-    gDisplayInfo.Width = width;
-    gDisplayInfo.Height = height;
-    gDisplayInfo.ColourMode = bits == 8 ? 0 : bits == 15 ? 1 : bits == 16 ? 2 : bits == 24 ? 3 : 4;
-    InitDisplayInfo(&gDisplayInfo);
+    gVideo.displayInfo.Width = width;
+    gVideo.displayInfo.Height = height;
+    gVideo.displayInfo.ColourMode =
+        bits == 8 ? 0 : bits == 15 ? 1 : bits == 16 ? 2 : bits == 24 ? 3 : 4;
+    InitDisplayInfo(&gVideo.displayInfo);
     EXPECT_EQ(SetVideoMode(width, height, bits), 1);
     return p;
   }
@@ -98,19 +96,20 @@ TEST_F(VideoTest, ModeListMarksOnlyExactSizesAndTrueDepths) {
     HeadlessConfig config;
     config.modes = c.modes;
     Use(config);
-    gLayoutWidth = c.layoutWidth;
+    gVideo.layoutWidth = c.layoutWidth;
     EXPECT_EQ(EnumerateVideoModes(), 1);
     int expected[3][5] = {};
     for (const Flag& f : c.expected) expected[f.resolution][f.depth] = 1;
     for (int r = 0; r < 3; ++r)
-      for (int d = 0; d < 5; ++d) EXPECT_EQ(gVideoModeFlags[r][d], expected[r][d]) << r << "," << d;
+      for (int d = 0; d < 5; ++d)
+        EXPECT_EQ(gVideo.videoModeFlags[r][d], expected[r][d]) << r << "," << d;
   }
 }
 
 TEST_F(VideoTest, DefaultDisplayOffersAllFifteenModes) {
   Use();
   EXPECT_EQ(EnumerateVideoModes(), 1);
-  for (auto& row : gVideoModeFlags)
+  for (auto& row : gVideo.videoModeFlags)
     for (int flag : row) EXPECT_EQ(flag, 1);
 }
 
@@ -119,7 +118,7 @@ TEST_F(VideoTest, NoPlatformListsNothing) {
   EnumerateVideoModes();
   plat::SetCurrent(nullptr);
   EXPECT_EQ(EnumerateVideoModes(), 0);
-  for (auto& row : gVideoModeFlags)
+  for (auto& row : gVideo.videoModeFlags)
     for (int flag : row) EXPECT_EQ(flag, 0);
   uint32_t res = 2, depth = 3;
   EXPECT_EQ(ValidateVideoMode(&res, &depth), 0);
@@ -187,7 +186,7 @@ TEST_F(VideoTest, AnyModePrefersDepthOrderOverResolution) {
     EXPECT_EQ(res, c.wantRes);
     EXPECT_EQ(depth, c.wantDepth);
   }
-  std::memset(gVideoModeFlags, 0, sizeof gVideoModeFlags);
+  std::memset(gVideo.videoModeFlags, 0, sizeof gVideo.videoModeFlags);
   uint32_t res = 9, depth = 9;
   EXPECT_EQ(PickAnyVideoMode(&res, &depth), 0);
   EXPECT_EQ(res, 9u);
@@ -299,7 +298,7 @@ TEST_F(VideoTest, DeviceNeedsAPlatformWithAWindow) {
   EXPECT_TRUE(platform_->RecordsOf(Record::Kind::ModeSet).empty());
   ASSERT_TRUE(platform_->CreateWindow("test", 1024, 768));
   EXPECT_EQ(InitDirectDraw(), 1);
-  EXPECT_EQ(gVideoModeFlags[2][4], 1);  // the mode list was read
+  EXPECT_EQ(gVideo.videoModeFlags[2][4], 1);  // the mode list was read
 }
 
 TEST_F(VideoTest, SetVideoModeTakesTheRealPixelFormat) {
@@ -335,10 +334,10 @@ TEST_F(VideoTest, SetVideoModeTakesTheRealPixelFormat) {
     config.faults.refusedBits = c.refused;
     Open(config);
     // The nominal description of the request, which the real format must replace.
-    gDisplayInfo.Width = 1024;
-    gDisplayInfo.Height = 768;
-    gDisplayInfo.ColourMode = 4;
-    InitDisplayInfo(&gDisplayInfo);
+    gVideo.displayInfo.Width = 1024;
+    gVideo.displayInfo.Height = 768;
+    gVideo.displayInfo.ColourMode = 4;
+    InitDisplayInfo(&gVideo.displayInfo);
     ASSERT_EQ(SetVideoMode(640, 480, c.bits), c.want);
     std::vector<Record> set = platform_->RecordsOf(Record::Kind::ModeSet);
     if (c.want == 0) {
@@ -348,7 +347,7 @@ TEST_F(VideoTest, SetVideoModeTakesTheRealPixelFormat) {
     }
     ASSERT_EQ(set.size(), 1u);
     EXPECT_EQ(set[0].text, c.modeSet);
-    const DisplayInfo& d = gDisplayInfo;
+    const DisplayInfo& d = gVideo.displayInfo;
     EXPECT_EQ(d.Width, 640);
     EXPECT_EQ(d.Height, 480);
     EXPECT_EQ(d.ColourMode, c.colourMode);
@@ -386,11 +385,11 @@ TEST_F(VideoTest, FlipChainFallsBackToOneBackPage) {
     HeadlessConfig config;
     config.faults.maxPages = c.maxPages;
     Open(config);
-    gBackBufferCount = c.backBuffers;
-    gNoVideoMemoryFlag = c.noVideoMemory;
+    gVideo.backBufferCount = c.backBuffers;
+    gVideo.noVideoMemoryFlag = c.noVideoMemory;
     EXPECT_EQ(SetVideoMode(800, 600, 16), c.want);
-    EXPECT_EQ(gBackBufferCount, c.wantBackBuffers);
-    EXPECT_EQ(gPageCount, c.wantPages);
+    EXPECT_EQ(gVideo.backBufferCount, c.wantBackBuffers);
+    EXPECT_EQ(gVideo.pageCount, c.wantPages);
     std::vector<Record> pages = platform_->RecordsOf(Record::Kind::PagesCreated);
     if (c.want) {
       ASSERT_EQ(pages.size(), 1u);
@@ -405,11 +404,11 @@ TEST_F(VideoTest, FlipChainFallsBackToOneBackPage) {
 
 TEST_F(VideoTest, WindowOutputModeBuildsNoPages) {
   Open();
-  gGdiOutputMode = 1;
+  gVideo.gdiOutputMode = 1;
   EXPECT_EQ(SetVideoMode(800, 600, 32), 1);
-  EXPECT_EQ(gBackBufferCount, 0);
-  EXPECT_EQ(gPageCount, 1);
-  EXPECT_EQ(gDisplayInfo.Width, 800);
+  EXPECT_EQ(gVideo.backBufferCount, 0);
+  EXPECT_EQ(gVideo.pageCount, 1);
+  EXPECT_EQ(gVideo.displayInfo.Width, 800);
   EXPECT_EQ(Count(Record::Kind::ModeSet), 1u);
   EXPECT_EQ(Count(Record::Kind::PagesCreated), 0u);
   EXPECT_EQ(LockBackBuffer(), 0);
@@ -421,7 +420,7 @@ TEST_F(VideoTest, ModeChangeRebuildsThePages) {
   EXPECT_EQ(Count(Record::Kind::PagesCreated), 2u);
   ASSERT_EQ(LockBackBuffer(), 1);
   EXPECT_EQ(LockedSurface().width, 1024);
-  EXPECT_EQ(gDisplayInfo.ColourMode, 4);
+  EXPECT_EQ(gVideo.displayInfo.ColourMode, 4);
   // The 8-bit palette went with the old mode.
   size_t palettes = Count(Record::Kind::Palette);
   UploadPalette(0);
@@ -438,11 +437,11 @@ TEST_F(VideoTest, LockPublishesThePageWithItsPitch) {
   ASSERT_EQ(LockBackBuffer(), 1);
   const plat::Surface& s = LockedSurface();
   EXPECT_EQ(s.pitch, 800 * 2 + 12);
-  EXPECT_EQ(gDisplayInfo.Pitch, 800 * 2 + 12);
-  EXPECT_EQ(gDisplayInfo.Size, (800 * 2 + 12) * 600);
+  EXPECT_EQ(gVideo.displayInfo.Pitch, 800 * 2 + 12);
+  EXPECT_EQ(gVideo.displayInfo.Size, (800 * 2 + 12) * 600);
   EXPECT_NE(s.bits, nullptr);
-  EXPECT_EQ(gDisplayInfo.BackBufferBits, s.bits);
-  EXPECT_EQ(gDisplayInfo.RenderTarget, s.bits);
+  EXPECT_EQ(gVideo.displayInfo.BackBufferBits, s.bits);
+  EXPECT_EQ(gVideo.displayInfo.RenderTarget, s.bits);
 }
 
 // A display whose pages report a pitch shorter than a row of pixels.
@@ -457,7 +456,7 @@ class ShortPitchPlatform : public HeadlessPlatform {
 };
 
 TEST_F(VideoTest, PitchBelowARowIsRaised) {
-  ResetVideoState();
+  ResetProgram();
   ShortPitchPlatform p{HeadlessConfig{}};
   plat::SetCurrent(&p);
   ASSERT_TRUE(p.CreateWindow("test", 1024, 768));
@@ -465,9 +464,9 @@ TEST_F(VideoTest, PitchBelowARowIsRaised) {
   ASSERT_EQ(SetVideoMode(640, 480, 32), 1);
   ASSERT_EQ(LockBackBuffer(), 1);
   EXPECT_EQ(LockedSurface().pitch, 640 * 2);
-  EXPECT_EQ(gDisplayInfo.Pitch, 640 * 4);
-  EXPECT_EQ(gDisplayInfo.Size, 640 * 4 * 480);
-  ResetVideoState();
+  EXPECT_EQ(gVideo.displayInfo.Pitch, 640 * 4);
+  EXPECT_EQ(gVideo.displayInfo.Size, 640 * 4 * 480);
+  ResetProgram();
 }
 
 TEST_F(VideoTest, LostPagesAreRestoredAndRedrawnWhole) {
@@ -477,20 +476,21 @@ TEST_F(VideoTest, LostPagesAreRestoredAndRedrawnWhole) {
   ASSERT_EQ(LockBackBuffer(), 1);
   UnlockAndFlip();
   p.AdvanceUs(10'000);
-  gRedrawFrames = 0;
+  gVideo.redrawFrames = 0;
   ASSERT_EQ(LockBackBuffer(), 1);
-  EXPECT_EQ(gRedrawFrames, 3);
+  EXPECT_EQ(gVideo.redrawFrames, 3);
   EXPECT_FALSE(p.IsLost());
   UnlockAndFlip();
-  gRedrawFrames = 0;
+  gVideo.redrawFrames = 0;
   ASSERT_EQ(LockBackBuffer(), 1);
-  EXPECT_EQ(gRedrawFrames, 0);
+  EXPECT_EQ(gVideo.redrawFrames, 0);
 }
 
 TEST_F(VideoTest, FlipShowsTheDrawnPage) {
   HeadlessPlatform& p = OpenMode(640, 480, 8);
   ASSERT_EQ(LockBackBuffer(), 1);
-  std::memset(gDisplayInfo.BackBufferBits, 0x5A, static_cast<size_t>(gDisplayInfo.Size));
+  std::memset(gVideo.displayInfo.BackBufferBits, 0x5A,
+              static_cast<size_t>(gVideo.displayInfo.Size));
   UnlockAndFlip();
   EXPECT_EQ(Count(Record::Kind::Flip), 1u);
   plat::Surface front = p.FrontPage();
@@ -525,24 +525,26 @@ TEST_F(VideoTest, EightBitModeHasRampsUntilTheGamePaletteArrives) {
   EXPECT_EQ(entry(73), (std::vector<int>{255, 0, 0}));
   for (int i : {0, 9, 202, 245, 246, 255}) EXPECT_EQ(entry(i), systemEntry(i)) << i;
 
-  for (int i = 0; i < 768; ++i) gGamePalette[i] = static_cast<uint8_t>(i * 7 + 1);
+  for (int i = 0; i < 768; ++i) gPalette.gamePalette[i] = static_cast<uint8_t>(i * 7 + 1);
   UploadPalette(0);
   sent = p.RecordsOf(Record::Kind::Palette);
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[1].a, 10);
   EXPECT_EQ(sent[1].b, 236);
   for (int i = 10; i <= 245; ++i)
-    EXPECT_EQ(entry(i), (std::vector<int>{gGamePalette[i * 3], gGamePalette[i * 3 + 1],
-                                          gGamePalette[i * 3 + 2]}))
+    EXPECT_EQ(entry(i),
+              (std::vector<int>{gPalette.gamePalette[i * 3], gPalette.gamePalette[i * 3 + 1],
+                                gPalette.gamePalette[i * 3 + 2]}))
         << i;
   for (int i : {0, 5, 9, 246, 250, 255}) EXPECT_EQ(entry(i), systemEntry(i)) << i;
 }
 
 TEST_F(VideoTest, UploadWithClearShowsABlackPageFirst) {
   HeadlessPlatform& p = OpenMode(640, 480, 8);
-  for (int page = 0; page < gPageCount; ++page) {
+  for (int page = 0; page < gVideo.pageCount; ++page) {
     ASSERT_EQ(LockBackBuffer(), 1);
-    std::memset(gDisplayInfo.BackBufferBits, 0xC3, static_cast<size_t>(gDisplayInfo.Size));
+    std::memset(gVideo.displayInfo.BackBufferBits, 0xC3,
+                static_cast<size_t>(gVideo.displayInfo.Size));
     UnlockAndFlip();
   }
   size_t flips = Count(Record::Kind::Flip);
@@ -555,7 +557,7 @@ TEST_F(VideoTest, UploadWithClearShowsABlackPageFirst) {
 
 TEST_F(VideoTest, ApplyScreenPaletteSendsTheWholePaletteAgain) {
   HeadlessPlatform& p = OpenMode(640, 480, 8);
-  gGamePalette[100 * 3] = 77;
+  gPalette.gamePalette[100 * 3] = 77;
   UploadPalette(0);
   std::vector<uint8_t> expected(p.Palette(), p.Palette() + 768);
   std::vector<uint8_t> black(768, 0);
@@ -579,10 +581,10 @@ TEST_F(VideoTest, PaletteCallsDoNothingInDirectColour) {
 TEST_F(VideoTest, HandOverNestsUntilTheOutermostLeave) {
   HeadlessPlatform& p = OpenMode(640, 480, 16);
   auto step = [&](int enter, int wantDepth, bool wantHandedOver) {
-    gRedrawFrames = 0;
+    gVideo.redrawFrames = 0;
     SuspendVideoForGdi(enter);
-    EXPECT_EQ(gRedrawFrames, 3);
-    EXPECT_EQ(gGdiNestingDepth, wantDepth);
+    EXPECT_EQ(gVideo.redrawFrames, 3);
+    EXPECT_EQ(gVideo.gdiNestingDepth, wantDepth);
     EXPECT_EQ(p.HandedOver(), wantHandedOver);
   };
   step(1, 1, true);
@@ -599,10 +601,10 @@ TEST_F(VideoTest, HandOverNestsUntilTheOutermostLeave) {
 
 TEST_F(VideoTest, HandOverWithoutDeviceOnlyAsksForRedraws) {
   Use();
-  gRedrawFrames = 0;
+  gVideo.redrawFrames = 0;
   SuspendVideoForGdi(1);
-  EXPECT_EQ(gRedrawFrames, 3);
-  EXPECT_EQ(gGdiNestingDepth, 0);
+  EXPECT_EQ(gVideo.redrawFrames, 3);
+  EXPECT_EQ(gVideo.gdiNestingDepth, 0);
   EXPECT_EQ(Count(Record::Kind::HandOverBegin), 0u);
 }
 
@@ -621,25 +623,25 @@ TEST_F(VideoTest, ShutdownRestoresTheModeOnce) {
   UploadPalette(0);
   EXPECT_EQ(Count(Record::Kind::Palette), palettes);
   SuspendVideoForGdi(0);  // the dialog's leave after the shut-down
-  EXPECT_EQ(gGdiNestingDepth, 0);
+  EXPECT_EQ(gVideo.gdiNestingDepth, 0);
   EXPECT_EQ(Count(Record::Kind::HandOverEnd), 1u);
 }
 
 TEST_F(VideoTest, ResetGivesTheStartValues) {
   OpenMode(640, 480, 8);
-  gLayoutWidth = 640;
-  gBackBufferCount = 1;
-  gGdiNestingDepth = 4;
-  gRedrawFrames = 0;
-  ResetVideoState();
-  EXPECT_EQ(gLayoutWidth, 1024);
-  EXPECT_EQ(gLayoutHeight, 768);
-  EXPECT_EQ(gBackBufferCount, 2);
-  EXPECT_EQ(gPageCount, 3);
-  EXPECT_EQ(gGdiNestingDepth, 0);
-  EXPECT_EQ(gRedrawFrames, 3);
-  EXPECT_EQ(gDisplayInfo.Width, 0);
-  EXPECT_EQ(gVideoModeFlags[0][0], 0);
+  gVideo.layoutWidth = 640;
+  gVideo.backBufferCount = 1;
+  gVideo.gdiNestingDepth = 4;
+  gVideo.redrawFrames = 0;
+  ResetProgram();
+  EXPECT_EQ(gVideo.layoutWidth, 1024);
+  EXPECT_EQ(gVideo.layoutHeight, 768);
+  EXPECT_EQ(gVideo.backBufferCount, 2);
+  EXPECT_EQ(gVideo.pageCount, 3);
+  EXPECT_EQ(gVideo.gdiNestingDepth, 0);
+  EXPECT_EQ(gVideo.redrawFrames, 3);
+  EXPECT_EQ(gVideo.displayInfo.Width, 0);
+  EXPECT_EQ(gVideo.videoModeFlags[0][0], 0);
   EXPECT_EQ(LockBackBuffer(), 0);
 }
 
