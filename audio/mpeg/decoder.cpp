@@ -9,22 +9,22 @@
 #include "audio/mpeg/pcm16.h"
 #include "core/format_constants.h"
 #include "core/memory.h"
+#include "core/random.h"
 
 namespace tc {
 
 namespace {
 
-uint32_t gRandomState = 1;
+Lcg gDitherRandom{1};  // apart from the game's generator
 
 }  // namespace
 
 double RandomUnit() {
-  gRandomState = gRandomState * 214013u + 2531011u;
-  const int32_t r = static_cast<int32_t>((gRandomState >> 16) & 0x7FFFu);
+  const int32_t r = gDitherRandom.Next15();
   return static_cast<double>(r) * static_cast<double>(static_cast<float>(1.0 / 32767.0));
 }
 
-void SeedRandomUnit(uint32_t seed) { gRandomState = seed; }
+void SeedRandomUnit(uint32_t seed) { gDitherRandom.state = seed; }
 
 namespace {
 
