@@ -11,7 +11,7 @@ constexpr uint32_t kMultiplier = 214013u;
 constexpr uint32_t kIncrement = 2531011u;
 constexpr float kInv32767 = 1.0f / 32767.0f;
 
-uint32_t g_randomState = 0;
+Lcg g_random;
 uint32_t g_lfsr[4] = {kLfsrSeedXor[0], kLfsrSeedXor[1], kLfsrSeedXor[2], kLfsrSeedXor[3]};
 enum { kA, kB, kC, kD };
 
@@ -41,18 +41,19 @@ float Spread(float x) {
 
 }  // namespace
 
-void SeedRandom(uint32_t tickCount) { g_randomState = tickCount + kSeedOffset; }
-
-int32_t RandomNext15() {
-  g_randomState = g_randomState * kMultiplier + kIncrement;
-  return static_cast<int32_t>((g_randomState >> 16) & 0x7FFFu);
+int32_t Lcg::Next15() {
+  state = state * kMultiplier + kIncrement;
+  return static_cast<int32_t>((state >> 16) & 0x7FFFu);
 }
+
+void SeedRandom(uint32_t tickCount) { g_random.state = tickCount + kSeedOffset; }
+int32_t RandomNext15() { return g_random.Next15(); }
 
 int32_t RandomInt(int32_t n) { return IntBelow<RandomNext15>(n); }
 float RandomFloat(float max) { return Scaled<RandomNext15>(max); }
 float RandomSpread(float x) { return Spread<RandomNext15>(x); }
-uint32_t GetRandomState() { return g_randomState; }
-void SetRandomState(uint32_t state) { g_randomState = state; }
+uint32_t GetRandomState() { return g_random.state; }
+void SetRandomState(uint32_t state) { g_random.state = state; }
 
 uint32_t SeedCrtRandom(uint32_t tickCount) {
   std::srand(tickCount);

@@ -7,7 +7,15 @@
 
 namespace tc {
 
-// --- The program's generator: state = state * 214013 + 2531011 (mod 2^32).
+// --- A linear congruential generator: state = state * 214013 + 2531011 (mod 2^32). The game's
+// draws below step one instance; a user that needs a stream of its own (the sound decoder's
+// dither) keeps another, so it never moves the game's sequence.
+struct Lcg {
+  uint32_t state = 0;
+  int32_t Next15();  // steps; bits 16..30 of the new state, 0..32767
+};
+
+// --- The program's generator, one Lcg.
 void SeedRandom(uint32_t tickCount);  // state = tickCount + 127226930
 int32_t RandomNext15();               // steps; bits 16..30 of the new state, 0..32767
 // 0..n-1 (remainder of RandomNext15 by n); 0 without a step when n < 1. For n > 32768 the

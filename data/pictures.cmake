@@ -4,18 +4,10 @@
 set(tc_pictures_tool $<TARGET_FILE:tumbcrop-pictures>)
 set(tc_picture_outputs "")
 
-set(tc_palette_args --palette -)
-set(tc_palette_deps "")
-if(DEFINED TC_DATA_PALETTE)
-  set(tc_palette_args --palette ${TC_DATA_PALETTE})
-  set(tc_palette_deps ${TC_DATA_PALETTE})
-endif()
-set(tc_tuning_args "")
-set(tc_tuning_deps "")
-if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tuning.txt)
-  set(tc_tuning_args --tuning ${CMAKE_CURRENT_SOURCE_DIR}/tuning.txt)
-  set(tc_tuning_deps ${CMAKE_CURRENT_SOURCE_DIR}/tuning.txt)
-endif()
+set(tc_palette_args --palette ${TC_DATA_PALETTE})  # staged by levels.cmake
+set(tc_palette_deps ${TC_DATA_PALETTE})
+set(tc_tuning_args --tuning ${CMAKE_CURRENT_SOURCE_DIR}/tuning.txt)
+set(tc_tuning_deps ${CMAKE_CURRENT_SOURCE_DIR}/tuning.txt)
 set(tc_small_glyphs ${CMAKE_CURRENT_SOURCE_DIR}/pictures/font5x5.txt)
 
 # tc_picture(KIND folder name extension args... DEPENDS files...)
@@ -49,8 +41,5 @@ endforeach()
 
 # The pictures on their own for their tests, with the palette and the tuning file the tests
 # read them by.
-set(tc_picture_test_inputs ${tc_palette_deps})
-if(${TC_DATA_STAGE}/TUMBCROP.DAC IN_LIST TC_DATA_OUTPUTS)
-  list(APPEND tc_picture_test_inputs ${TC_DATA_STAGE}/TUMBCROP.DAC)
-endif()
+set(tc_picture_test_inputs ${tc_palette_deps} ${TC_DATA_STAGE}/TUMBCROP.DAC)
 add_custom_target(tc_data_pictures ALL DEPENDS ${tc_picture_outputs} ${tc_picture_test_inputs})

@@ -4,11 +4,6 @@
 set(tc_sprite_table ${CMAKE_CURRENT_SOURCE_DIR}/sprites/sprites.txt)
 set(tc_sprite_outputs "")
 
-if(NOT DEFINED TC_DATA_PALETTE)
-  message(WARNING "The sprite files need the set's palette (levels.cmake); they are not made.")
-  return()
-endif()
-
 # The table decides which files exist, so editing it configures again.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tc_sprite_table})
 file(STRINGS ${tc_sprite_table} tc_sprite_lines REGEX "^[ \t]*RES")

@@ -32,6 +32,8 @@ enum class EventType : uint8_t {
   FocusGained,  // the program became the active application
   FocusLost,
   Close,        // window close button, or SIGTERM, SIGINT or SIGHUP while the window is open
+                // (headless also: the script's close, the time budget, a frame shot that
+                // could not be written)
   Expose,       // the window must be painted again
   Resize,
   DeviceReset,  // the rendering device was lost; the pages must be restored
@@ -94,16 +96,17 @@ class Platform {
   // --- display --------------------------------------------------------------------------------
   // The modes the display offers; empty when none can be listed.
   virtual std::vector<DisplayMode> ListModes() = 0;
-  // Switches the (emulated) display to a mode of the list; false when refused. On success
-  // `actual` receives the mode as set, with its real channel masks.
+  // Switches the (emulated) display to a mode of the list; false when refused (also without a
+  // window). `bits` is 8, 15 (the 16-bit 5-5-5 mode), 16, 24 or 32. The pages of the old mode
+  // are released. On success `actual` receives the mode as set, with its real channel masks.
   virtual bool SetMode(int width, int height, int bits, DisplayMode* actual) = 0;
   // Builds the flip chain of pageCount pages (front page included) for the current mode.
   virtual bool CreatePages(int pageCount) = 0;
   virtual void ReleasePages() = 0;
   // Leaves the display mode; safe to call when no mode is set.
   virtual void RestoreMode() = 0;
-  // The back page. It holds what was drawn pageCount flips earlier; its pitch may exceed
-  // width * bytes per pixel.
+  // The back page; false when there are no pages or they are lost. It holds what was drawn
+  // pageCount flips earlier; its pitch may exceed width * bytes per pixel.
   virtual bool Lock(Surface* out) = 0;
   virtual void Unlock() = 0;
   // Makes the back page the shown one and presents it; never copies pages.
@@ -115,21 +118,22 @@ class Platform {
   // not exist are clipped away: only those of first..first+count-1 inside 0..255 change, each
   // from its own triple; count <= 0 or a null rgb changes nothing.
   virtual void SetPalette(int first, int count, const uint8_t* rgb) = 0;
-  // The fixed system palette: 256 entries of R, G, B, flags.
+  // The fixed system palette: 256 entries of R, G, B, flags (always 0).
   virtual void GetSystemPalette(uint8_t rgbx[256 * 4]) = 0;
 
   // --- hand-over to dialogs -------------------------------------------------------------------
-  // Takes a snapshot of the page that is shown now; while handed over, dialogs are drawn over
-  // that snapshot.
+  // Takes a snapshot of the page that is shown now, for a dialog to stand over while the
+  // program draws no frames of its own.
   virtual void BeginHandOver() = 0;
-  // Shows the snapshot (and the dialog overlay drawn over it).
+  // Shows the snapshot again (the SDL backend; the headless one shows nothing). Nothing is drawn
+  // over it here.
   virtual void PresentHandOver() = 0;
   virtual void EndHandOver() = 0;
   // The scripted answer to the next dialog, if any (headless runs only).
   virtual bool NextDialogAnswer(std::string* answer) = 0;
 
   // --- input ----------------------------------------------------------------------------------
-  // 256 bytes indexed by scan code; 0x80 = key down.
+  // 256 bytes indexed by scan code; 0x80 = key down, as of the key events taken so far.
   virtual const uint8_t* KeyboardState() = 0;
   virtual bool OpenKeyboard() = 0;  // false: no keyboard can be read
   virtual void SetTextInput(bool on) = 0;

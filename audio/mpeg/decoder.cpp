@@ -9,18 +9,18 @@
 #include "audio/mpeg/pcm16.h"
 #include "core/format_constants.h"
 #include "core/memory.h"
+#include "core/random.h"
 
 namespace tc {
 
 MpegDecoderState gMpegDecoder;
 
 double RandomUnit() {
-  gMpegDecoder.randomState = gMpegDecoder.randomState * 214013u + 2531011u;
-  const int32_t r = static_cast<int32_t>((gMpegDecoder.randomState >> 16) & 0x7FFFu);
+  const int32_t r = gMpegDecoder.dither.Next15();
   return static_cast<double>(r) * static_cast<double>(static_cast<float>(1.0 / 32767.0));
 }
 
-void SeedRandomUnit(uint32_t seed) { gMpegDecoder.randomState = seed; }
+void SeedRandomUnit(uint32_t seed) { gMpegDecoder.dither.state = seed; }
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "audio/mpeg/frame_header.h"
 #include "audio/mpeg/layer12.h"
 #include "audio/mpeg/synthesis.h"
+#include "core/random.h"
 
 namespace tc {
 
@@ -87,14 +88,14 @@ int DecodeStreamToPcm(MpegByteSource* source, uint8_t key, DecodedSoundInfo* out
 // +-amplitude steps from two RandomUnit values (the first rounded to float).
 void DitherToPcm16(int16_t* dst, const float* src, int count, int stereo, double amplitude);
 
-// The dither's own generator: state x 214,013 + 2,531,011, bits 16..30, times the float
-// nearest 1/32767; in [0, 1].
+// The dither's own generator (an Lcg of its own, so dithering never moves the game's draws):
+// Next15 times the float nearest 1/32767; in [0, 1].
 double RandomUnit();
 void SeedRandomUnit(uint32_t seed);  // as srand(seed); the state starts as seed 1
 
 // Everything the decoder module changes while it runs (a session's objects are its caller's).
 struct MpegDecoderState {
-  uint32_t randomState = 1;  // the dither generator's
+  Lcg dither{1};  // the dither generator, apart from the game's
 };
 extern MpegDecoderState gMpegDecoder;
 

@@ -110,31 +110,50 @@ TEST(MatrixTest, IdentityAndMultiply) {
   const float want[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   ExpectMatrixNear(id, want, 0.0f);
 
-  float a[16], b[16];
-  for (int i = 0; i < 16; ++i) {
-    a[i] = static_cast<float>(i + 1);
-    b[i] = static_cast<float>(i % 3 - 1);
-  }
-  float product[16];
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) sum += a[4 * r + k] * b[4 * k + c];
-      product[4 * r + c] = sum;
-    }
-  }
+  const float a[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  const float b[16] = {-1, 0, 1, -1, 0, 1, -1, 0, 1, -1, 0, 1, -1, 0, 1, -1};
   float out[16];
+  MatrixMultiply(out, id, a);
+  ExpectMatrixNear(out, a, 0.0f);
+  MatrixMultiply(out, a, id);
+  ExpectMatrixNear(out, a, 0.0f);
+
+  // Row r of a times column c of b, worked out by hand; the order of the factors matters.
+  const float ab[16] = {-2, -1, 3, -2, -6, -1, 7, -6, -10, -1, 11, -10, -14, -1, 15, -14};
+  const float ba[16] = {-5, -6, -7, -8, -4, -4, -4, -4, 9, 10, 11, 12, -5, -6, -7, -8};
   MatrixMultiply(out, a, b);
-  ExpectMatrixNear(out, product, 0.0f);
-  EXPECT_EQ(out[1], 1 * 0 + 2 * 1 + 3 * -1 + 4 * 0);  // row 0 of a times column 1 of b
+  ExpectMatrixNear(out, ab, 0.0f);
+  MatrixMultiply(out, b, a);
+  ExpectMatrixNear(out, ba, 0.0f);
 
   float left[16], right[16];
   std::copy(a, a + 16, left);
   std::copy(b, b + 16, right);
   MatrixMultiply(left, left, b);  // out aliases a
-  ExpectMatrixNear(left, product, 0.0f);
+  ExpectMatrixNear(left, ab, 0.0f);
   MatrixMultiply(right, a, right);  // out aliases b
-  ExpectMatrixNear(right, product, 0.0f);
+  ExpectMatrixNear(right, ab, 0.0f);
+}
+
+TEST(MatrixTest, MultiplyComposesTransforms) {
+  // Row vectors: a translation by (5, 6, 7), then a quarter turn about z, turns the offset too.
+  const float move[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+  const float quarter[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float out[16];
+  MatrixMultiply(out, move, quarter);
+  const float moveThenTurn[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, -6, 5, 7, 1};
+  ExpectMatrixNear(out, moveThenTurn, 0.0f);
+  MatrixMultiply(out, quarter, move);
+  const float turnThenMove[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+  ExpectMatrixNear(out, turnThenMove, 0.0f);
+
+  // Two quarter turns of the rotation builder make a half turn.
+  float turn[16];
+  MatrixRotateZ(turn, kPi / 2);
+  ExpectMatrixNear(turn, quarter, 1e-6f);
+  MatrixMultiply(out, turn, turn);
+  const float half[16] = {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ExpectMatrixNear(out, half, 1e-6f);
 }
 
 TEST(MatrixTest, RotationsPlaceSineAsWritten) {

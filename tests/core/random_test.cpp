@@ -7,47 +7,54 @@
 namespace tc {
 namespace {
 
-constexpr uint32_t kMul = 214013u;
-constexpr uint32_t kAdd = 2531011u;
-
-// The state that steps to `next`, through the inverse of the multiplier modulo 2^32.
-uint32_t StateBefore(uint32_t next) {
-  uint32_t inverse = kMul;  // Newton's iteration doubles the correct low bits each round
-  for (int i = 0; i < 5; ++i) inverse *= 2u - kMul * inverse;
-  return (next - kAdd) * inverse;
-}
+// States whose next step gives a chosen RandomNext15 (bits 16..30 of the stepped state).
+constexpr uint32_t kStateBefore0xFFFF0000 = 0x701BF641u;  // bit 31 set: 32767
+constexpr uint32_t kStateBefore0x8000FFFF = 0x9912C4ECu;  // only bit 31 and the low half: 0
+constexpr uint32_t kStateBeforeZero = 0xA170F641u;        // steps to exactly 0: 0
 
 // Keeps the generator's state from leaking between tests.
 class RandomTest : public ::testing::Test {
  protected:
   void SetUp() override { saved_ = GetRandomState(); }
   void TearDown() override { SetRandomState(saved_); }
-  // The next RandomNext15 then gives `value` (bits 16..30 of the stepped state).
-  static void QueueNext15(int32_t value) {
-    SetRandomState(StateBefore(static_cast<uint32_t>(value) << 16));
-  }
   uint32_t saved_ = 0;
 };
 
-TEST_F(RandomTest, SequenceFromZero) {
+// The first outputs from given states, and the state after the fifth step.
+TEST_F(RandomTest, FirstOutputsFromGivenStates) {
+  struct Case { uint32_t state; int32_t first[5]; uint32_t after; };
+  const Case cases[] = {
+      {0u, {38, 7719, 21238, 2437, 8855}, 2727824503u},
+      {1u, {41, 18467, 6334, 26500, 19169}, 3403800452u},
+      {127226930u, {4185, 28627, 29119, 8674, 27385}, 3942205697u},  // SeedRandom(0)
+      {127239275u, {11731, 7304, 907, 28362, 24358}, 3743839974u},   // SeedRandom(12345)
+  };
+  for (const Case& c : cases) {
+    SetRandomState(c.state);
+    for (int32_t want : c.first) EXPECT_EQ(RandomNext15(), want) << c.state;
+    EXPECT_EQ(GetRandomState(), c.after) << c.state;
+  }
   SetRandomState(0);
-  EXPECT_EQ(RandomNext15(), 38);
-  EXPECT_EQ(GetRandomState(), 2531011u);
-  for (int32_t expected : {7719, 21238, 2437, 8855}) EXPECT_EQ(RandomNext15(), expected);
+  RandomNext15();
+  EXPECT_EQ(GetRandomState(), 2531011u);  // one step from 0 is the increment
 }
 
 TEST_F(RandomTest, SeedAddsOffsetModulo32Bits) {
   SeedRandom(0);
   EXPECT_EQ(GetRandomState(), 127226930u);
+  SeedRandom(12345);
+  EXPECT_EQ(GetRandomState(), 127239275u);
   SeedRandom(0xFFFFFFFFu);
   EXPECT_EQ(GetRandomState(), 127226929u);
 }
 
 TEST_F(RandomTest, Next15TakesBits16To30Only) {
-  SetRandomState(StateBefore(0xFFFF0000u));  // bit 31 set must not show
+  SetRandomState(kStateBefore0xFFFF0000);  // bit 31 set must not show
   EXPECT_EQ(RandomNext15(), 32767);
-  SetRandomState(StateBefore(0x8000FFFFu));  // nor the low half
+  EXPECT_EQ(GetRandomState(), 0xFFFF0000u);
+  SetRandomState(kStateBefore0x8000FFFF);  // nor the low half
   EXPECT_EQ(RandomNext15(), 0);
+  EXPECT_EQ(GetRandomState(), 0x8000FFFFu);
 }
 
 TEST_F(RandomTest, IntBelowOneGivesZeroWithoutStepping) {
@@ -61,49 +68,71 @@ TEST_F(RandomTest, IntBelowOneGivesZeroWithoutStepping) {
 TEST_F(RandomTest, IntOneGivesZeroAndSteps) {
   SetRandomState(1234u);
   EXPECT_EQ(RandomInt(1), 0);
-  EXPECT_EQ(GetRandomState(), 1234u * kMul + kAdd);
+  EXPECT_EQ(GetRandomState(), 266623053u);
 }
 
 TEST_F(RandomTest, IntIsRemainderOfNext15) {
-  struct Case { int32_t next15, n, want; };
-  const Case cases[] = {
-      {32767, 10, 7}, {32767, 32768, 32767}, {12345, 100, 45}, {5, 7, 5},
-      // n above 32768: the upper values are never reached.
-      {32767, 65536, 32767}, {32767, INT32_MAX, 32767},
-  };
-  for (const Case& c : cases) {
-    QueueNext15(c.next15);
-    EXPECT_EQ(RandomInt(c.n), c.want) << c.next15 << " % " << c.n;
+  // From state 0 the outputs are 38, 7719, 21238, 2437, 8855.
+  SetRandomState(0);
+  EXPECT_EQ(RandomInt(10), 8);
+  EXPECT_EQ(RandomInt(100), 19);
+  EXPECT_EQ(RandomInt(21238), 0);
+  EXPECT_EQ(RandomInt(2438), 2437);
+  EXPECT_EQ(RandomInt(7), 0);
+  // The top output: n up to 32768 reaches n - 1; above, the upper values never occur.
+  struct Case { int32_t n, want; };
+  for (const Case& c : {Case{10, 7}, Case{32768, 32767}, Case{65536, 32767},
+                        Case{INT32_MAX, 32767}}) {
+    SetRandomState(kStateBefore0xFFFF0000);
+    EXPECT_EQ(RandomInt(c.n), c.want) << c.n;
   }
   SetRandomState(99u);
   for (int i = 0; i < 20000; ++i) ASSERT_LT(RandomInt(65536), 32768);
-}
-
-TEST_F(RandomTest, FloatCoversZeroToMaxInclusive) {
-  QueueNext15(32767);
-  EXPECT_EQ(RandomFloat(1.0f), 1.0f);
-  QueueNext15(0);
-  EXPECT_EQ(RandomFloat(1.0f), 0.0f);
-  // Single precision, multiplied left to right.
-  for (int32_t v : {1, 12345, 32766}) {
-    for (float max : {0.3f, 7.0f, 1000.5f}) {
-      QueueNext15(v);
-      EXPECT_EQ(RandomFloat(max), static_cast<float>(v) * max * (1.0f / 32767.0f));
+  for (int32_t n : {1, 2, 6, 1000}) {
+    for (int i = 0; i < 2000; ++i) {
+      const int32_t r = RandomInt(n);
+      ASSERT_GE(r, 0) << n;
+      ASSERT_LT(r, n) << n;
     }
   }
 }
 
+TEST_F(RandomTest, FloatCoversZeroToMaxInclusive) {
+  SetRandomState(kStateBefore0xFFFF0000);
+  EXPECT_EQ(RandomFloat(1.0f), 1.0f);
+  SetRandomState(kStateBeforeZero);
+  EXPECT_EQ(RandomFloat(1.0f), 0.0f);
+  // Single precision, multiplied left to right: from state 0, 38, 7719 and 21238.
+  SetRandomState(0);
+  EXPECT_EQ(RandomFloat(1000.5f), 1.1602832f);
+  EXPECT_EQ(RandomFloat(0.3f), 0.070671715f);
+  EXPECT_EQ(RandomFloat(7.0f), 4.5370646f);
+}
+
 TEST_F(RandomTest, SpreadCoversMinusXToX) {
-  QueueNext15(0);
+  SetRandomState(kStateBeforeZero);
   EXPECT_EQ(RandomSpread(2.5f), 2.5f);
-  QueueNext15(32767);
+  SetRandomState(kStateBefore0xFFFF0000);
   EXPECT_FLOAT_EQ(RandomSpread(2.5f), -2.5f);
+  SetRandomState(0);  // 38, then 7719
+  EXPECT_EQ(RandomSpread(2.5f), 2.4942014f);
+  EXPECT_EQ(RandomSpread(3.0f), 1.5865657f);
   SetRandomState(7u);
   for (int i = 0; i < 5000; ++i) {
     const float r = RandomSpread(3.0f);
     ASSERT_GE(r, -3.0f);
     ASSERT_LE(r, 3.0f);
   }
+}
+
+// A generator of one's own runs the same sequence and leaves the game's draws alone.
+TEST_F(RandomTest, OwnLcgIsApartFromTheGamesGenerator) {
+  SetRandomState(0);
+  Lcg own{1};
+  for (int32_t want : {41, 18467, 6334, 26500, 19169}) EXPECT_EQ(own.Next15(), want);
+  EXPECT_EQ(own.state, 3403800452u);
+  EXPECT_EQ(GetRandomState(), 0u);
+  EXPECT_EQ(RandomNext15(), 38);
 }
 
 TEST(CrtRandomTest, SeedGivesTickBackAndRepeats) {

@@ -96,6 +96,7 @@ class DataPicturesTest : public test::EngineTest {
 struct Mode {
   int width, colourMode;
 };
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.width << " wide, mode " << m.colourMode; }
 class EveryMode : public DataPicturesTest, public ::testing::WithParamInterface<Mode> {
  protected:
   void SetUp() override {

@@ -295,6 +295,7 @@ TEST_F(DataSpritesTest, DrawingAgainGivesTheSameBytes) {
 struct Mode {
   int width, colourMode;
 };
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.width << " wide, mode " << m.colourMode; }
 class SpritesInEveryMode : public DataSpritesTest, public ::testing::WithParamInterface<Mode> {
  protected:
   // The engine on width x (3/4 width) in the colour mode, set up as start-up sets it there.

@@ -30,12 +30,13 @@ struct Config {
   bool windowed;
 };
 
-std::string Name(const testing::TestParamInfo<Config>& info) {
-  const Config& c = info.param;
+std::string ConfigName(const Config& c) {
   static const char* const kFormats[] = {"Indexed8", "Rgb555", "Rgb565", "Bgr24", "Bgrx32"};
   return std::string(kFormats[c.colourMode]) + (c.pad ? "_Padded" : "_Packed") +
          (c.windowed ? "_Windowed" : "_Pages" + std::to_string(c.pages));
 }
+std::string Name(const testing::TestParamInfo<Config>& info) { return ConfigName(info.param); }
+void PrintTo(const Config& c, std::ostream* os) { *os << ConfigName(c); }
 
 int BitsOf(int colourMode) { return (int[]){8, 15, 16, 24, 32}[colourMode]; }
 

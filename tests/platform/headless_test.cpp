@@ -362,7 +362,8 @@ TEST_P(PageRing, LockedPageHoldsWhatWasDrawnPageCountFlipsEarlier) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, PageRing, testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Pages, PageRing, testing::Values(1, 2, 3),
+                         [](const auto& info) { return "Pages" + std::to_string(info.param); });
 
 TEST(HeadlessDisplay, SurfaceCrcIsCrc32OfTheVisibleBytes) {
   // "123456789" is the standard CRC-32 check string; the padding bytes must not count.

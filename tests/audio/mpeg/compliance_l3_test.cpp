@@ -7,6 +7,7 @@
 
 #include "audio/mpeg/decoder.h"
 #include "tests/audio/mpeg/mpeg_test_support.h"
+#include "tests/support/param_name.h"
 
 namespace tc {
 namespace {
@@ -20,6 +21,7 @@ struct Layer3Case {
   int rate;
   int extraFrames;  // frames decoded beyond the reference's length
 };
+void PrintTo(const Layer3Case& c, std::ostream* os) { *os << c.stream; }
 
 const Layer3Case kLayer3Cases[] = {
     {"l3-compl", 216, 1152, 48000, 0},         // last frame cut
@@ -54,11 +56,7 @@ TEST_P(Layer3ComplianceTest, RoundedOutputMatchesTheReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, Layer3ComplianceTest, ::testing::ValuesIn(kLayer3Cases),
-                         [](const auto& info) {
-                           std::string n = info.param.stream;
-                           for (char& ch : n) ch = (ch == '-') ? '_' : ch;
-                           return n;
-                         });
+                         [](const auto& info) { return test::ParamName(info.param.stream); });
 
 // Byte offsets of the frames of an MPEG-1 layer III stream without junk between frames.
 std::vector<size_t> Mpeg1Layer3Frames(const std::vector<uint8_t>& s) {

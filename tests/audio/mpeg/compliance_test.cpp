@@ -8,6 +8,7 @@
 #include "core/format_constants.h"
 #include "tests/audio/mpeg/mpeg_test_support.h"
 #include "tests/support/current_temp_folder.h"
+#include "tests/support/param_name.h"
 
 namespace tc {
 namespace {
@@ -20,6 +21,7 @@ struct ComplianceCase {
   int samplesPerFrame;
   int rate;
 };
+void PrintTo(const ComplianceCase& c, std::ostream* os) { *os << c.stream; }
 
 // Every mode is there: stereo, joint stereo with each mode extension, each rate; every frame
 // carries a checksum, so a frame lost to a checksum mismatch shows in the count.
@@ -68,11 +70,7 @@ TEST_P(ComplianceTest, DitherStaysWithinOneStepOfRounding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, ComplianceTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                           std::string n = info.param.stream;
-                           for (char& ch : n) ch = (ch == '-') ? '_' : ch;
-                           return n;
-                         });
+                         [](const auto& info) { return test::ParamName(info.param.stream); });
 
 // The game's path: a keyed file through the file layer, dithered.
 TEST(DecodeWacToPcm, ReadsAKeyedFileThroughTheFileLayer) {

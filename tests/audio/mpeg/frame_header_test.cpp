@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tests/audio/mpeg/mpeg_test_support.h"
+#include "tests/support/param_name.h"
 
 namespace tc {
 namespace {
@@ -25,6 +26,7 @@ struct HeaderCase {
   int frameLength, slots, subbands, bound, samples;
   float ms;
 };
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.what; }
 
 const HeaderCase kHeaders[] = {
     {"L3 128k 44.1 stereo", Header(1, 3, 1, 9, 0, 0, 0, 0), 413, 381, 27, 0, 1152, 26.122450f},
@@ -69,7 +71,8 @@ TEST_P(HeaderTableTest, LengthsCountsAndDuration) {
   EXPECT_EQ(h.MsPerFrame(), c.ms);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, HeaderTableTest, ::testing::ValuesIn(kHeaders));
+INSTANTIATE_TEST_SUITE_P(Examples, HeaderTableTest, ::testing::ValuesIn(kHeaders),
+                         [](const auto& info) { return test::ParamName(info.param.what); });
 
 TEST(FrameHeader, DurationIsTheFloatFrameCountTimesMsPerFrame) {
   const std::vector<uint8_t> s = OneFrame(Header(1, 3, 1, 9, 0, 0, 0, 0), 413);

@@ -133,6 +133,7 @@ struct PeerCase {
   const char* what;
   int version, layer, bitrate, rate, mode, ext;
 };
+void PrintTo(const PeerCase& c, std::ostream* os) { *os << c.what; }
 
 const PeerCase kPeerCases[] = {
     {"l1_joint_ext0", 1, 1, 10, 0, 1, 0},    {"l1_mono_48", 1, 1, 6, 1, 3, 0},

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/audio/mpeg/mpeg_test_support.h"
+#include "tests/support/param_name.h"
 
 namespace tc {
 namespace {
@@ -63,11 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, Layer3PeerTest,
                                            "l3-gen-lsf22", "l3-gen-lsf24", "l3-gen-lsf16m",
                                            "l3-compl", "l3-si", "l3-si_block", "l3-si_huff",
                                            "l3-he_32khz", "l3-he_48khz", "M2L3_compl24"),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           for (char& ch : n) ch = (ch == '-') ? '_' : ch;
-                           return n;
-                         });
+                         [](const auto& info) { return test::ParamName(info.param); });
 
 }  // namespace
 }  // namespace tc

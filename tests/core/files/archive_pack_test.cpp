@@ -24,6 +24,7 @@ struct ListCase {
   std::string list;
   EntryList expected;  // empty: the pack must fail
 };
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.what; }
 
 class ListTest : public FilesTest, public ::testing::WithParamInterface<ListCase> {};
 

@@ -224,6 +224,7 @@ struct SoakPlane {
   int32_t h;
   float pieceW;
 };
+void PrintTo(const SoakPlane& p, std::ostream* os) { *os << "height " << p.h; }
 class SoakTest : public ScriptedGameTest, public ::testing::WithParamInterface<SoakPlane> {};
 
 TEST_P(SoakTest, SeededGamesStaySoundEveryFrame) {
