@@ -23,6 +23,8 @@ namespace {
 const ProgramRecord kRecords[] = {
     // Each module adds its row as its state moves into its record:
     // TC_PROGRAM_RECORD("graphics/sprite", ReleaseSprites, gSprites),
+    TC_PROGRAM_RECORD("core/file_layer", CloseAllArchives, gFileLayer),
+    TC_PROGRAM_RECORD("core/score_file", nullptr, gScoreFile),
     {"", nullptr, nullptr, nullptr},
 };
 
@@ -36,10 +38,8 @@ void ResetUnrecordedModules() {
   ResetFrameClockState();
   ResetClockState();
   ResetInputState();
-  ResetScoreFileState();
   ResetVideoState();
   ResetPaletteState();
-  CloseAllArchives();
   SetRandomState(0);
 }
 

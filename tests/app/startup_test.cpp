@@ -68,8 +68,8 @@ TEST_F(ProgramTest, SafeVideoSwitchStartsIn8BitAndSavesZeros) {
   ResetProgram();
   InitGameDefaults(0);
   ASSERT_EQ(LoadScoreFile(), 1);
-  EXPECT_EQ(gSettings[kSettingResolution], 0u);
-  EXPECT_EQ(gSettings[kSettingColourDepth], 0u);
+  EXPECT_EQ(gScoreFile.settings[kSettingResolution], 0u);
+  EXPECT_EQ(gScoreFile.settings[kSettingColourDepth], 0u);
 }
 
 TEST_F(ProgramTest, ArchiveInTheInstallFolderMakesItTheCurrentFolder) {
