@@ -47,9 +47,10 @@ const char* LoadDirectory(FILE* f, std::vector<Entry>* entries, uint64_t* dataSt
   const uint64_t fileLength = FileLength(f);
   if (fileLength == 0) return "empty";
   uint8_t header[fmt::kArchiveHeaderSize];
-  if (std::fread(header, 1, sizeof header, f) != sizeof header) return "cut short in its header";
-  if (std::memcmp(header, fmt::kArchiveMagic, sizeof fmt::kArchiveMagic) != 0)
+  const size_t got = std::fread(header, 1, sizeof header, f);
+  if (std::memcmp(header, fmt::kArchiveMagic, std::min(got, sizeof fmt::kArchiveMagic)) != 0)
     return "no archive tag";
+  if (got != sizeof header) return "cut short in its header";
   if (ReadU32(header + 16) != fmt::kArchiveVersion) return "an unknown version";
   const int32_t count = static_cast<int32_t>(ReadU32(header + 20));
   if (count <= 0 || count > fmt::kArchiveMaxEntries) return "an impossible number of entries";
@@ -86,7 +87,7 @@ FILE* OpenArchiveFile(const char* path, std::string* refusal) {
   int error = 0;
   FILE* f = OpenDiskFile(path, &error);
   if (f == nullptr && error != ENOENT && refusal != nullptr)
-    *refusal = "cannot be opened: " + plat::ErrorText(error);
+    *refusal = "cannot be opened: " + plat::OpenFailureText(error);
   return f;
 }
 

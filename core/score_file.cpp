@@ -263,7 +263,7 @@ int LoadScoreFile() {
   int error = 0;
   FILE* file = plat::OpenFileForReading(path, &error);
   if (file == nullptr) {
-    Refuse(path, folder, "cannot be opened: " + plat::ErrorText(error));
+    Refuse(path, folder, "cannot be opened: " + plat::OpenFailureText(error));
     return 0;
   }
   const char* refusal = ReadAndCheck(file);

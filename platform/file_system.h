@@ -36,6 +36,7 @@ std::string ErrorText(int error);  // strerror, as text
 // nullptr otherwise; *error (when given) is ENOENT for a missing file, EISDIR for a folder,
 // EINVAL for another kind, or what the open said.
 FILE* OpenFileForReading(const std::string& path, int* error = nullptr);
+std::string OpenFailureText(int error);  // the error of OpenFileForReading, as text
 int64_t OpenFileSize(FILE* file);  // -1 when it cannot be told
 
 // Makes an empty file unless one is there (never truncating); true when path is a regular file.

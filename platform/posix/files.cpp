@@ -132,6 +132,10 @@ bool GetEnvironment(const char* name, std::string* value) {
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
+std::string OpenFailureText(int error) {
+  return error == EINVAL ? "not a regular file" : ErrorText(error);
+}
+
 FILE* OpenFileForReading(const std::string& path, int* error) {
   int dummy = 0;
   int& e = error != nullptr ? *error : dummy;

@@ -172,6 +172,22 @@ INSTANTIATE_TEST_SUITE_P(
                      c.installPath = d + "/no-such-folder";
                    },
                    "cannot enter the install folder", false, false},
+        EndingCase{"ArchiveEmpty",
+                   [](plat::HeadlessConfig&, ProgramTest& t, const std::string&) {
+                     t.WriteFileForCase("TUMBCROP.DAT", "");
+                   },
+                   "is refused: empty", false, false},
+        EndingCase{"ArchiveWithABadTag",
+                   [](plat::HeadlessConfig&, ProgramTest& t, const std::string&) {
+                     t.WriteFileForCase("TUMBCROP.DAT", std::string(64, 'Z'));
+                   },
+                   "is refused: no archive tag", false, false},
+        EndingCase{"ArchiveCutShort",
+                   [](plat::HeadlessConfig& c, ProgramTest&, const std::string& d) {
+                     std::filesystem::resize_file(d + "/TUMBCROP.DAT", 30);
+                     c.installPath = d + "/no-such-folder";
+                   },
+                   "is refused: cut short", false, false},
         EndingCase{"AnotherCopyRuns",
                    [](plat::HeadlessConfig& c, ProgramTest&, const std::string&) {
                      c.faults.lockHeld = true;
@@ -193,6 +209,31 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "cannot read the keyboard", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramTest, TheLockOfTheSaveFolderComesBeforeItsScoreFileIsRead) {
+  WriteFile("TUMBCROP.SCO", "a damaged file the running copy deals with");
+  plat::HeadlessConfig c = Config();
+  c.faults.lockHeld = true;
+  ScriptedPlatform p(c);
+  testing::internal::CaptureStderr();
+  EXPECT_NE(RunProgram({}, p), 0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("already running"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/TUMBCROP.SCO")) << "the second copy read nothing";
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/TUMBCROP.SCO.bad"));
+}
+
+TEST_F(ProgramTest, TheRealLockLivesInTheSaveFolder) {
+  plat::HeadlessConfig c = Config();
+  c.realInstanceLock = true;
+  ScriptedPlatform p(c);
+  bool lockThere = false;
+  p.At(100, [&] {
+    lockThere = std::filesystem::exists(dir_ + "/TUMBCROP.SCO.lock");
+    p.Inject(CloseEvent());
+  });
+  EXPECT_EQ(RunProgram({}, p), 0);
+  EXPECT_TRUE(lockThere);
+}
 
 TEST_F(ProgramTest, SecondCopyWithRestartSwitchStillMeetsTheLock) {
   plat::HeadlessConfig c = Config();
