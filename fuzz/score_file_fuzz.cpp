@@ -12,9 +12,13 @@ namespace {
 
 constexpr size_t kGameStateBytes = 64;  // the stand-in game-state block of the seeds
 
+// 0xFF first: a damaged block (the file is refused); 0xFE: a whole but unsound one (the rest
+// of the file still loads).
 int ReadGameState(FILE* f) {
   uint8_t block[kGameStateBytes];
-  return std::fread(block, 1, sizeof block, f) == sizeof block && block[0] != 0xFF;
+  if (std::fread(block, 1, sizeof block, f) != sizeof block || block[0] == 0xFF)
+    return tc::kGameBlockRefused;
+  return block[0] == 0xFE ? tc::kGameBlockUnsound : tc::kGameBlockSound;
 }
 
 void CheckName(const char* name) {
