@@ -73,6 +73,7 @@ struct ScoreFileSaves {
 
 constexpr int kScoreFolderSize = 4096;
 
+// Everything the score-file module changes while it runs.
 struct ScoreFileState {
   uint32_t settings[kSettingsWords];
   ControlBinding controlBindings[2][16];
@@ -90,7 +91,8 @@ struct ScoreFileState {
 extern ScoreFileState gScoreFile;
 
 void ResetScoreFile();  // defaults for everything the file holds (the best levels are kept)
-// 1 when a valid file was read; 0 leaves the defaults. The file is read from the save folder,
+// 1 when a valid file was read (also when only its saved game was unsound: nothing to
+// continue); 0 leaves the defaults. The file is read from the save folder,
 // else (a read-only install) from the current folder. A refused file moves aside under a name
 // of its own ("TUMBCROP.SCO.bad", ".bad.1", ...; the newest few are kept) with one line on
 // stderr; one that cannot even be moved is never saved over.
