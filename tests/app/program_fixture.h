@@ -41,14 +41,6 @@ class ProgramTest : public ::testing::Test {
   plat::HeadlessConfig Config(uint64_t budgetMs = 5000) const;
   void WriteFile(const std::string& relPath, const std::string& bytes) const;
 
- public:
-  // For the tables of cases, which set a test up from outside.
-  void WriteFileForCase(const std::string& relPath, const std::string& bytes) const {
-    WriteFile(relPath, bytes);
-  }
-
- protected:
-
   std::string dir_;   // the temporary folder, current while the test runs
   CurrentTempFolder folder_;
 };

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
 
 #include "app/app_state.h"
 #include "app/entry.h"
@@ -153,6 +154,9 @@ TEST_P(StartupEndingTest, EndsWithAMessageAndNonZeroExit) {
 }
 
 void RemoveArchive(const std::string& dir) { std::filesystem::remove(dir + "/TUMBCROP.DAT"); }
+void ReplaceArchive(const std::string& dir, const std::string& bytes) {
+  std::ofstream(dir + "/TUMBCROP.DAT", std::ios::binary | std::ios::trunc) << bytes;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, StartupEndingTest,
@@ -173,13 +177,13 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "cannot enter the install folder", false, false},
         EndingCase{"ArchiveEmpty",
-                   [](plat::HeadlessConfig&, ProgramTest& t, const std::string&) {
-                     t.WriteFileForCase("TUMBCROP.DAT", "");
+                   [](plat::HeadlessConfig&, ProgramTest&, const std::string& d) {
+                     ReplaceArchive(d, "");
                    },
                    "is refused: empty", false, false},
         EndingCase{"ArchiveWithABadTag",
-                   [](plat::HeadlessConfig&, ProgramTest& t, const std::string&) {
-                     t.WriteFileForCase("TUMBCROP.DAT", std::string(64, 'Z'));
+                   [](plat::HeadlessConfig&, ProgramTest&, const std::string& d) {
+                     ReplaceArchive(d, std::string(64, 'Z'));
                    },
                    "is refused: no archive tag", false, false},
         EndingCase{"ArchiveCutShort",
