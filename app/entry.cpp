@@ -1,11 +1,6 @@
 #include "app/entry.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 
 #include "audio/mpeg/decoder.h"
@@ -29,6 +24,7 @@
 #include "graphics/palette/inverse_colour_table.h"
 #include "graphics/renderer.h"
 #include "graphics/video/video.h"
+#include "platform/file_system.h"
 #include "resources/icon.h"
 #include "resources/strings.h"
 
@@ -61,28 +57,48 @@ constexpr int kTitleMax = 120;
 void Fail(const std::string& what) { std::fprintf(stderr, "tumblecrop: %s\n", what.c_str()); }
 
 std::string CurrentFolder() {
-  char buf[PATH_MAX];
-  return getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string(".");
+  std::string here = plat::CurrentFolder();
+  return here.empty() ? std::string(".") : here;
+}
+
+// The archive in the current folder: true when it opened; otherwise *note tells of an archive
+// that is there but refused ("" when there is none).
+bool OpenArchiveHere(std::string* note) {
+  std::string refusal;
+  if (OpenArchive(kArchiveName, &refusal)) return true;
+  *note = refusal.empty() ? "" : std::string(kArchiveName) + " in " + CurrentFolder() +
+                                     " is refused: " + refusal;
+  return false;
 }
 
 // Finds and opens the resource archive: the current folder, else the install folder, which then
 // becomes the current folder so that the score file lives beside the archive.
 bool OpenResourceArchive(plat::Platform& platform) {
-  if (OpenArchive(kArchiveName)) return true;
+  std::string refusedHere;
+  if (OpenArchiveHere(&refusedHere)) return true;
   std::string here = CurrentFolder();
   std::string install = platform.InstallPath();
+  const std::string missingHere = std::string("cannot find ") + kArchiveName + " in " + here;
   if (install.empty()) {
-    Fail(std::string("cannot find ") + kArchiveName + " in " + here +
-         " and no install folder is known (set TUMBCROP_INSTALL_PATH)");
+    Fail(!refusedHere.empty() ? refusedHere
+                              : missingHere +
+                                    " and no install folder is known (set TUMBCROP_INSTALL_PATH)");
     return false;
   }
-  if (chdir(install.c_str()) != 0) {
-    Fail(std::string("cannot find ") + kArchiveName + " in " + here +
-         ", and cannot enter the install folder " + install + ": " + std::strerror(errno));
+  std::string why;
+  if (!plat::SetCurrentFolder(install, &why)) {
+    Fail((!refusedHere.empty() ? refusedHere : missingHere) +
+         ", and cannot enter the install folder " + install + ": " + why);
     return false;
   }
-  if (OpenArchive(kArchiveName)) return true;
-  Fail(std::string("cannot find ") + kArchiveName + " in " + here + " nor in " + install);
+  std::string refusedThere;
+  if (OpenArchiveHere(&refusedThere)) return true;
+  if (!refusedThere.empty())
+    Fail(refusedThere);
+  else if (!refusedHere.empty())
+    Fail(refusedHere + ", and there is none in " + install);
+  else
+    Fail(missingHere + " nor in " + install);
   return false;
 }
 
@@ -133,15 +149,15 @@ bool CreateMainWindow(plat::Platform& platform, const std::string& title) {
 }
 
 void ApplyResolution() {
-  switch (gSettings[kSettingResolution]) {
+  switch (gScoreFile.settings[kSettingResolution]) {
     case 0: gVideo.displayInfo.Width = 640; gVideo.displayInfo.Height = 480; break;
     case 1: gVideo.displayInfo.Width = 800; gVideo.displayInfo.Height = 600; break;
     default: gVideo.displayInfo.Width = 1024; gVideo.displayInfo.Height = 768; break;
   }
-  gVideo.displayInfo.ColourMode = static_cast<int32_t>(gSettings[kSettingColourDepth]);
+  gVideo.displayInfo.ColourMode = static_cast<int32_t>(gScoreFile.settings[kSettingColourDepth]);
   if (gSafeVideoFlag) {
-    gSettings[kSettingResolution] = 0;
-    gSettings[kSettingColourDepth] = 0;
+    gScoreFile.settings[kSettingResolution] = 0;
+    gScoreFile.settings[kSettingColourDepth] = 0;
     gVideo.displayInfo.Width = 640;
     gVideo.displayInfo.Height = 480;
     gVideo.displayInfo.ColourMode = 0;
@@ -170,18 +186,11 @@ bool StartUp(const std::vector<std::string>& args, plat::Platform& platform, boo
   InitGameDefaults(platform.TickCountMs());
 
   EnumerateVideoModes();
-  LoadScoreFile();
-  ValidateVideoMode(&gSettings[kSettingResolution], &gSettings[kSettingColourDepth]);
-  ApplyResolution();
 
-  if (!StartupHook()) {
-    Fail("start-up was refused");
-    return false;
-  }
-
-  // One lock attempt stands for both the search for a running copy and the instance mutex;
-  // a restarted copy finds it released by its predecessor.
-  switch (platform.AcquireInstanceLock()) {
+  // One copy per save folder: the lock of that folder is taken before its score file is read,
+  // so no other copy saves there meanwhile. One attempt stands for both the search for a running
+  // copy and the instance mutex; a restarted copy finds it released by its predecessor.
+  switch (platform.AcquireInstanceLock(ChooseScoreFileFolder())) {
     case plat::LockResult::Acquired:
       *lockHeld = true;
       break;
@@ -191,6 +200,16 @@ bool StartUp(const std::vector<std::string>& args, plat::Platform& platform, boo
     case plat::LockResult::Unavailable:
       Fail("warning: cannot use the single-instance lock; running without it");
       break;
+  }
+
+  LoadScoreFile();
+  ValidateVideoMode(&gScoreFile.settings[kSettingResolution],
+                    &gScoreFile.settings[kSettingColourDepth]);
+  ApplyResolution();
+
+  if (!StartupHook()) {
+    Fail("start-up was refused");
+    return false;
   }
 
   const char* titleText = LoadResourceString(kStringWindowTitle);

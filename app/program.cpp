@@ -36,6 +36,8 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("platform", nullptr, plat::gPlatform),
     TC_PROGRAM_RECORD("platform/posix/close_signals", plat::posix::ReleaseCloseSignals,
                       plat::posix::gCloseSignals),
+    TC_PROGRAM_RECORD("core/file_layer", CloseAllArchives, gFileLayer),
+    TC_PROGRAM_RECORD("core/score_file", nullptr, gScoreFile),
     TC_PROGRAM_RECORD("graphics/video", nullptr, gVideo),
     TC_PROGRAM_RECORD("graphics/palette", ReleasePalette, gPalette),
     TC_PROGRAM_RECORD("graphics/sprite", ReleaseSprites, gSprites),
@@ -62,8 +64,6 @@ void ResetUnrecordedModules() {
   ResetFrameClockState();
   ResetClockState();
   ResetInputState();
-  ResetScoreFileState();
-  CloseAllArchives();
   SetRandomState(0);
 }
 

@@ -195,8 +195,8 @@ int PlaySoundRaw(int slot, int pan, int volume, int restart, int loop) {
   if (gSound.muted || !DeviceOk()) return 1;
   if (!InRange(slot)) return 0;
   const bool music = slot >= kFirstMusicSlot;
-  const uint32_t on = gSettings[music ? kSettingMusicOn : kSettingSoundOn];
-  const uint32_t level = gSettings[music ? kSettingMusicVolume : kSettingSoundVolume];
+  const uint32_t on = gScoreFile.settings[music ? kSettingMusicOn : kSettingSoundOn];
+  const uint32_t level = gScoreFile.settings[music ? kSettingMusicVolume : kSettingSoundVolume];
   if (on == 0 || level >= kSilentLevel) return 1;
   const int32_t panned = std::clamp(pan, -10000, 10000);
   const int32_t attenuated = static_cast<int32_t>(

@@ -8,17 +8,13 @@
 //   ; text          a line starting with ';', a space or a tab is a comment
 // NAME is the entry name in its backslash form ("RES\TABLES\P_FIELD.PAL"), at most 63
 // characters; files are read from the disk with the same mapping as loose resource files.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/file_layer.h"
 #include "core/format_constants.h"
+#include "platform/file_system.h"
 
 namespace tc {
 namespace {
@@ -27,62 +23,13 @@ namespace fmt = tc::formats;
 
 constexpr size_t kMaxListLine = 254;
 
-bool WriteAll(int fd, const void* bytes, size_t size) {
-  const uint8_t* p = static_cast<const uint8_t*>(bytes);
-  while (size > 0) {
-    ssize_t n = write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// A new file built under a temporary name beside its destination and renamed over it only by
-// Commit, so readers see the old file or the whole new one. Until then the temporary is removed
-// whatever path the caller leaves by.
-class AtomicOutput {
- public:
-  explicit AtomicOutput(const char* path) : path_(path) {
-    std::string tmpl = path_ + ".XXXXXX";
-    fd_ = mkstemp(tmpl.data());
-    if (fd_ >= 0) temp_ = tmpl;
-  }
-  ~AtomicOutput() {
-    if (fd_ >= 0) close(fd_);
-    if (!temp_.empty()) unlink(temp_.c_str());
-  }
-  AtomicOutput(const AtomicOutput&) = delete;
-  AtomicOutput& operator=(const AtomicOutput&) = delete;
-
-  bool ok() const { return fd_ >= 0; }
-  bool Append(const void* bytes, size_t size) { return ok() && WriteAll(fd_, bytes, size); }
-  bool WriteAt(const void* bytes, size_t size, off_t at) {
-    return ok() && pwrite(fd_, bytes, size, at) == static_cast<ssize_t>(size);
-  }
-  bool Commit() {
-    if (!ok() || fchmod(fd_, 0644) != 0 || fsync(fd_) != 0) return false;
-    const int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0 || rename(temp_.c_str(), path_.c_str()) != 0) return false;
-    temp_.clear();
-    return true;
-  }
-
- private:
-  std::string path_;
-  std::string temp_;
-  int fd_ = -1;
-};
-
 bool ReadDiskFile(const char* path, std::vector<uint8_t>* out) {
   FILE* f = OpenDiskFile(path);
   if (f == nullptr) return false;
-  struct stat st {};
-  bool ok = fstat(fileno(f), &st) == 0 && st.st_size >= 0;
+  const int64_t size = plat::OpenFileSize(f);
+  bool ok = size >= 0;
   if (ok) {
-    out->resize(static_cast<size_t>(st.st_size));
+    out->resize(static_cast<size_t>(size));
     ok = std::fread(out->data(), 1, out->size(), f) == out->size() && std::fgetc(f) == EOF;
   }
   std::fclose(f);
@@ -161,40 +108,26 @@ bool SafeComponents(const char* name, std::vector<std::string>* parts) {
   }
 }
 
-enum class Unpacked { kWritten, kExisted, kFailed };
-
-// Creates the entry's folders and file without following links and without replacing
-// anything; a file left half written is removed.
-Unpacked WriteEntry(const std::vector<std::string>& parts, const std::vector<uint8_t>& bytes) {
-  int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return Unpacked::kFailed;
-  for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    mkdirat(dir, parts[i].c_str(), 0755);
-    int next = openat(dir, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    close(dir);
-    if (next < 0) return Unpacked::kFailed;
-    dir = next;
-  }
-  const char* leaf = parts.back().c_str();
-  int fd = openat(dir, leaf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    const bool existed = errno == EEXIST;
-    close(dir);
-    return existed ? Unpacked::kExisted : Unpacked::kFailed;
-  }
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  ok = (close(fd) == 0) && ok;
-  if (!ok) unlinkat(dir, leaf, 0);
-  close(dir);
-  return ok ? Unpacked::kWritten : Unpacked::kFailed;
-}
-
 }  // namespace
 
 int WriteFileAtomically(const char* path, const void* bytes, size_t size) {
   if (path == nullptr || path[0] == '\0') return 0;
-  AtomicOutput out(path);
-  return out.Append(bytes, size) && out.Commit() ? 1 : 0;
+  return plat::ReplaceFileWithBytes(path, bytes, size, nullptr) ? 1 : 0;
+}
+
+std::string PrintableEntryName(const char* name) {
+  std::string out;
+  for (const char* p = name; p != nullptr && *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c >= 0x20 && c != 0x7F) {
+      out += *p;
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+    out += escaped;
+  }
+  return out;
 }
 
 int PackArchive(const char* outPath, const char* listPath) {
@@ -209,49 +142,49 @@ int PackArchive(const char* outPath, const char* listPath) {
 
   const size_t count = lines.size();
   std::vector<uint8_t> head(fmt::kArchiveHeaderSize + count * fmt::kArchiveEntrySize, 0);
-  AtomicOutput out(outPath);
-  if (!out.Append(head.data(), head.size())) {
-    std::fprintf(stderr, "Can't write temporary file\n");
-    return 0;
-  }
+  bool reported = false;  // a failure inside was told already
+  auto report = [&](const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    reported = true;
+    return false;
+  };
+  auto write = [&](FILE* out) {
+    if (std::fwrite(head.data(), 1, head.size(), out) != head.size())
+      return report("Can't write temporary file");
+    bool ok = true;
+    int64_t offset = 0;
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < count; ++i) {
+      const ListLine& line = lines[i];
+      std::printf("Adding %s\n", PrintableEntryName(line.name.c_str()).c_str());
+      if (!ReadDiskFile(line.diskPath.c_str(), &bytes)) {
+        report("Can't read file '" + PrintableEntryName(line.diskPath.c_str()) + "'");
+        ok = false;
+        continue;
+      }
+      if (offset + static_cast<int64_t>(bytes.size()) > INT32_MAX)
+        return report("Archive too large at '" + PrintableEntryName(line.diskPath.c_str()) + "'");
+      if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+        return report("Can't write temporary file");
+      uint8_t* e = head.data() + fmt::kArchiveHeaderSize + i * fmt::kArchiveEntrySize;
+      std::memcpy(e, line.name.data(), line.name.size());
+      PutU32(e + 64, HashFileName(line.name.c_str()));
+      PutU32(e + 68, static_cast<uint32_t>(offset));
+      PutU32(e + 72, static_cast<uint32_t>(bytes.size()));
+      offset += static_cast<int64_t>(bytes.size());
+    }
+    if (!ok) return report("Archive not written: files are missing");
 
-  bool ok = true;
-  int64_t offset = 0;
-  std::vector<uint8_t> bytes;
-  for (size_t i = 0; i < count; ++i) {
-    const ListLine& line = lines[i];
-    std::printf("Adding %s\n", line.name.c_str());
-    if (!ReadDiskFile(line.diskPath.c_str(), &bytes)) {
-      std::fprintf(stderr, "Can't read file '%s'\n", line.diskPath.c_str());
-      ok = false;
-      continue;
-    }
-    if (offset + static_cast<int64_t>(bytes.size()) > INT32_MAX) {
-      std::fprintf(stderr, "Archive too large at '%s'\n", line.diskPath.c_str());
-      return 0;
-    }
-    if (!out.Append(bytes.data(), bytes.size())) {
-      std::fprintf(stderr, "Can't write temporary file\n");
-      return 0;
-    }
-    uint8_t* e = head.data() + fmt::kArchiveHeaderSize + i * fmt::kArchiveEntrySize;
-    std::memcpy(e, line.name.data(), line.name.size());
-    PutU32(e + 64, HashFileName(line.name.c_str()));
-    PutU32(e + 68, static_cast<uint32_t>(offset));
-    PutU32(e + 72, static_cast<uint32_t>(bytes.size()));
-    offset += static_cast<int64_t>(bytes.size());
-  }
-  if (!ok) {
-    std::fprintf(stderr, "Archive not written: files are missing\n");
-    return 0;
-  }
-
-  std::memcpy(head.data(), fmt::kArchiveMagic, sizeof fmt::kArchiveMagic);
-  PutU32(head.data() + 16, fmt::kArchiveVersion);
-  PutU32(head.data() + 20, static_cast<uint32_t>(count));
-  ScrambleDirectory(head.data() + fmt::kArchiveHeaderSize, count * fmt::kArchiveEntrySize);
-  if (!out.WriteAt(head.data(), head.size(), 0) || !out.Commit()) {
-    std::fprintf(stderr, "Can't write %s\n", outPath);
+    std::memcpy(head.data(), fmt::kArchiveMagic, sizeof fmt::kArchiveMagic);
+    PutU32(head.data() + 16, fmt::kArchiveVersion);
+    PutU32(head.data() + 20, static_cast<uint32_t>(count));
+    ScrambleDirectory(head.data() + fmt::kArchiveHeaderSize, count * fmt::kArchiveEntrySize);
+    return std::fseek(out, 0, SEEK_SET) == 0 &&
+           std::fwrite(head.data(), 1, head.size(), out) == head.size();
+  };
+  std::string why;
+  if (!plat::ReplaceFile(outPath, write, &why, 0644)) {
+    if (!reported) std::fprintf(stderr, "Can't write %s: %s\n", outPath, why.c_str());
     return 0;
   }
   return 1;
@@ -259,8 +192,10 @@ int PackArchive(const char* outPath, const char* listPath) {
 
 int UnpackArchive(const char* path) {
   std::vector<ArchiveEntryInfo> entries;
-  if (!ReadArchiveDirectory(path, &entries)) {
-    std::fprintf(stderr, "Can't open archive %s\n", path != nullptr ? path : "");
+  std::string refusal;
+  if (!ReadArchiveDirectory(path, &entries, &refusal)) {
+    std::fprintf(stderr, "Can't open archive %s%s%s\n", path != nullptr ? path : "",
+                 refusal.empty() ? "" : ": refused, ", refusal.c_str());
     return 0;
   }
   FILE* f = OpenDiskFile(path);
@@ -273,10 +208,11 @@ int UnpackArchive(const char* path) {
   bool ok = true;
   std::vector<uint8_t> bytes;
   for (const ArchiveEntryInfo& e : entries) {
-    const char* name = e.name.c_str();
+    const std::string shown = PrintableEntryName(e.name.c_str());
+    const char* name = shown.c_str();
     std::printf("Writing %s ...\n", name);
     std::vector<std::string> parts;
-    if (!SafeComponents(name, &parts)) {
+    if (!SafeComponents(e.name.c_str(), &parts)) {
       std::fprintf(stderr, "Unsafe name %s : SKIPPING...\n", name);
       ok = false;
       continue;
@@ -288,13 +224,13 @@ int UnpackArchive(const char* path) {
       ok = false;
       continue;
     }
-    switch (WriteEntry(parts, bytes)) {
-      case Unpacked::kWritten: break;
-      case Unpacked::kExisted:
+    switch (plat::WriteNewFileBelow(parts, bytes.data(), bytes.size())) {
+      case plat::NewFile::Written: break;
+      case plat::NewFile::Existed:
         std::fprintf(stderr, "File %s already exist : SKIPPING...\n", name);
         ok = false;
         break;
-      case Unpacked::kFailed:
+      case plat::NewFile::Failed:
         std::fprintf(stderr, "Can't create %s\n", name);
         ok = false;
         break;

@@ -1,16 +1,13 @@
 // Disk side of the file layer: data paths mapped to the disk, loose files opened read-only and
 // only when they are regular files, and the small folder and existence helpers.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/char_class.h"
 #include "core/file_layer.h"
+#include "platform/file_system.h"
 
 namespace tc {
 namespace {
@@ -19,12 +16,10 @@ namespace {
 // itself when there is none. Byte order makes the choice independent of the directory's layout.
 std::string FindComponent(const std::string& folder, const std::string& part) {
   std::string best;
-  if (DIR* d = opendir(folder.empty() ? "." : folder.c_str())) {
-    while (dirent* e = readdir(d)) {
-      if (StrEqualNoCase(e->d_name, part.c_str()) && (best.empty() || best > e->d_name))
-        best = e->d_name;
-    }
-    closedir(d);
+  std::vector<std::string> names;
+  if (plat::ListFolder(folder.empty() ? "." : folder, &names)) {
+    for (const std::string& n : names)
+      if (StrEqualNoCase(n.c_str(), part.c_str()) && (best.empty() || best > n)) best = n;
   }
   return best.empty() ? part : best;
 }
@@ -35,8 +30,10 @@ std::string MapDiskPath(const char* path) {
   std::string p(path != nullptr ? path : "");
   for (char& c : p)
     if (c == '\\') c = '/';
-  struct stat st {};
-  if (p.empty() || lstat(p.c_str(), &st) == 0) return p;
+  auto present = [](const std::string& at) {
+    return plat::StatFile(at, false).kind != plat::FileKind::Missing;
+  };
+  if (p.empty() || present(p)) return p;
 
   // Walk the components, replacing each missing one by a case-insensitive match.
   std::string out = (p[0] == '/') ? "/" : "";
@@ -48,28 +45,21 @@ std::string MapDiskPath(const char* path) {
     pos = slash + 1;
     if (part.empty()) continue;
     std::string candidate = out + part;
-    if (lstat(candidate.c_str(), &st) != 0) candidate = out + FindComponent(out, part);
+    if (!present(candidate)) candidate = out + FindComponent(out, part);
     out = candidate;
     if (slash < p.size()) out += '/';
   }
   return out;
 }
 
-FILE* OpenDiskFile(const char* path) {
-  if (path == nullptr || path[0] == '\0') return nullptr;
-  std::string disk = MapDiskPath(path);
-  // Non-blocking so that a FIFO or device named like a resource cannot hang the open; it is
-  // refused right after by the type check.
-  int fd = open(disk.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
+FILE* OpenDiskFile(const char* path, int* error) {
+  if (error != nullptr) *error = 0;
+  if (path == nullptr || path[0] == '\0') {
+    if (error != nullptr) *error = ENOENT;
     return nullptr;
   }
-  FILE* f = fdopen(fd, "rb");
-  if (f == nullptr) close(fd);
-  return f;
+  // Only a regular file: a FIFO or device named like a resource neither hangs nor is read.
+  return plat::OpenFileForReading(MapDiskPath(path), error);
 }
 
 int FileExistsOnDisk(const char* path) {
@@ -87,21 +77,14 @@ int EnsureFileExists(const char* path) {
   if (MFileExists(path)) return 1;
   if (path == nullptr || path[0] == '\0' || HasWildcards(path)) return 0;
   // Created without truncation, so a file that appeared meanwhile is left as it is.
-  int fd = open(MapDiskPath(path).c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) return 0;
-  struct stat st {};
-  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  close(fd);
-  return regular ? 1 : 0;
+  return plat::CreateFileIfMissing(MapDiskPath(path)) ? 1 : 0;
 }
 
 int MakeDirectories(const char* path) {
   if (path == nullptr || path[0] == '\0') return 0;
-  std::string p = MapDiskPath(path);
-  for (size_t i = 1; i < p.size(); ++i) {
-    if (p[i] == '/') mkdir(p.substr(0, i).c_str(), 0755);
-  }
-  return mkdir(p.c_str(), 0755) == 0 ? 1 : 0;
+  const std::string p = MapDiskPath(path);
+  if (plat::StatFile(p).kind != plat::FileKind::Missing) return 0;  // only a new folder counts
+  return plat::MakeFolders(p, 0755) ? 1 : 0;
 }
 
 }  // namespace tc

@@ -1,7 +1,7 @@
 // The resource archive reader and the MFileHandle operations: a name is looked up in the open
 // archives (slot order, then directory order, without regard to case) and only then on disk.
-#include <sys/stat.h>
-
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,31 +10,24 @@
 #include "core/file_layer.h"
 #include "core/format_constants.h"
 #include "core/memory.h"
+#include "platform/file_system.h"
 
 namespace tc {
-namespace {
 
-namespace fmt = tc::formats;
-
-struct Entry {
-  char name[fmt::kArchiveNameSize];
+struct ArchiveEntry {
+  char name[formats::kArchiveNameSize];
   uint32_t hash;
   int32_t offset;
   int32_t size;
 };
 
-struct ArchiveSlot {
-  std::string path;
-  std::vector<Entry> entries;
-  FILE* file = nullptr;  // null: the slot is free
-  uint64_t dataStart = 0;
-  uint64_t length = 0;
-  // Where our last read left the stream, or -1 when unknown (after a failure, or once the stream
-  // was handed out). A read that continues there skips the seek, which costs a system call.
-  int64_t streamPos = -1;
-};
+FileLayerState gFileLayer;
 
-ArchiveSlot gSlots[kMaxArchives];
+namespace {
+
+namespace fmt = tc::formats;
+using Entry = ArchiveEntry;
+ArchiveSlot (&gSlots)[kMaxArchives] = gFileLayer.slots;
 
 uint32_t ReadU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -42,47 +35,66 @@ uint32_t ReadU32(const uint8_t* p) {
 }
 
 uint64_t FileLength(FILE* f) {
-  struct stat st {};
-  return (fstat(fileno(f), &st) == 0 && st.st_size > 0) ? static_cast<uint64_t>(st.st_size) : 0;
+  const int64_t size = plat::OpenFileSize(f);
+  return size > 0 ? static_cast<uint64_t>(size) : 0;
 }
 
 // Reads and checks the header and directory of an archive file. Everything that would let a
 // read leave the file is refused: a name without its NUL, an implausible count, a directory or
-// an entry that ends past the end of the file.
-bool LoadDirectory(FILE* f, std::vector<Entry>* entries, uint64_t* dataStart, uint64_t* length) {
-  uint8_t header[fmt::kArchiveHeaderSize];
-  if (std::fread(header, 1, sizeof header, f) != sizeof header) return false;
-  if (std::memcmp(header, fmt::kArchiveMagic, sizeof fmt::kArchiveMagic) != 0) return false;
-  if (ReadU32(header + 16) != fmt::kArchiveVersion) return false;
-  const int32_t count = static_cast<int32_t>(ReadU32(header + 20));
-  if (count <= 0 || count > fmt::kArchiveMaxEntries) return false;
-
+// an entry that ends past the end of the file. nullptr when it is sound, else why not.
+const char* LoadDirectory(FILE* f, std::vector<Entry>* entries, uint64_t* dataStart,
+                          uint64_t* length) {
   const uint64_t fileLength = FileLength(f);
+  if (fileLength == 0) return "empty";
+  uint8_t header[fmt::kArchiveHeaderSize];
+  const size_t got = std::fread(header, 1, sizeof header, f);
+  if (std::memcmp(header, fmt::kArchiveMagic, std::min(got, sizeof fmt::kArchiveMagic)) != 0)
+    return "no archive tag";
+  if (got != sizeof header) return "cut short in its header";
+  if (ReadU32(header + 16) != fmt::kArchiveVersion) return "an unknown version";
+  const int32_t count = static_cast<int32_t>(ReadU32(header + 20));
+  if (count <= 0 || count > fmt::kArchiveMaxEntries) return "an impossible number of entries";
+
   const uint64_t start =
       fmt::kArchiveHeaderSize + static_cast<uint64_t>(fmt::kArchiveEntrySize) * count;
-  if (start > fileLength) return false;
+  if (start > fileLength) return "cut short in its directory";
 
   std::vector<uint8_t> raw(static_cast<size_t>(fmt::kArchiveEntrySize) * count);
-  if (std::fread(raw.data(), 1, raw.size(), f) != raw.size()) return false;
+  if (std::fread(raw.data(), 1, raw.size(), f) != raw.size()) return "cut short in its directory";
   ScrambleDirectory(raw.data(), raw.size());
 
   std::vector<Entry> out(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t* r = raw.data() + static_cast<size_t>(i) * fmt::kArchiveEntrySize;
     Entry& e = out[static_cast<size_t>(i)];
-    if (std::memchr(r, 0, fmt::kArchiveNameSize) == nullptr) return false;
+    if (std::memchr(r, 0, fmt::kArchiveNameSize) == nullptr) return "an unterminated entry name";
     std::memcpy(e.name, r, fmt::kArchiveNameSize);
     e.offset = static_cast<int32_t>(ReadU32(r + 68));
     e.size = static_cast<int32_t>(ReadU32(r + 72));
-    if (e.offset < 0 || e.size < 0) return false;
+    if (e.offset < 0 || e.size < 0) return "an entry of negative place or size";
     if (start + static_cast<uint64_t>(e.offset) + static_cast<uint64_t>(e.size) > fileLength)
-      return false;
+      return "cut short: an entry ends past the end";
     e.hash = HashFileName(e.name);  // the stored hash is not trusted
   }
   *entries = std::move(out);
   *dataStart = start;
   *length = fileLength;
-  return true;
+  return nullptr;
+}
+
+// The archive file at path, opened; nullptr with *refusal set as OpenArchive promises.
+FILE* OpenArchiveFile(const char* path, std::string* refusal) {
+  int error = 0;
+  FILE* f = OpenDiskFile(path, &error);
+  if (f == nullptr && error != ENOENT && refusal != nullptr)
+    *refusal = "cannot be opened: " + plat::OpenFailureText(error);
+  return f;
+}
+
+void FreeSlot(ArchiveSlot& s) {
+  if (s.file != nullptr) std::fclose(s.file);
+  delete[] s.entries;
+  s = ArchiveSlot{};
 }
 
 // The slot and entry a handle designates, or nullptr when it designates nothing valid.
@@ -91,10 +103,10 @@ const Entry* EntryOf(const MFileHandle* h, ArchiveSlot** slotOut) {
   if (h->slot < 0 || h->slot >= kMaxArchives) return nullptr;
   if (h->entry < 0 || h->entry >= fmt::kArchiveMaxEntries) return nullptr;
   ArchiveSlot& s = gSlots[h->slot];
-  if (s.file == nullptr || s.entries.empty()) return nullptr;
-  if (static_cast<size_t>(h->entry) >= s.entries.size()) return nullptr;
+  if (s.file == nullptr || s.entries == nullptr) return nullptr;
+  if (h->entry >= s.entryCount) return nullptr;
   *slotOut = &s;
-  return &s.entries[static_cast<size_t>(h->entry)];
+  return &s.entries[h->entry];
 }
 
 // The position offset/whence lead to within an entry of the given size; false outside 0..size.
@@ -140,7 +152,8 @@ void ScrambleDirectory(uint8_t* bytes, size_t length) {
   }
 }
 
-int OpenArchive(const char* path) {
+int OpenArchive(const char* path, std::string* refusal) {
+  if (refusal != nullptr) refusal->clear();
   if (path == nullptr || path[0] == '\0') return 0;
   ArchiveSlot* slot = nullptr;
   for (ArchiveSlot& s : gSlots) {
@@ -149,20 +162,30 @@ int OpenArchive(const char* path) {
       break;
     }
   }
-  if (slot == nullptr) return 0;
-  FILE* f = OpenDiskFile(path);
+  const size_t pathLength = std::strlen(path);
+  if (slot == nullptr || pathLength >= sizeof slot->path) {
+    if (refusal != nullptr) *refusal = slot == nullptr ? "no free slot" : "a path too long";
+    return 0;
+  }
+  FILE* f = OpenArchiveFile(path, refusal);
   if (f == nullptr) return 0;
   std::vector<Entry> entries;
   uint64_t dataStart = 0, length = 0;
-  if (!LoadDirectory(f, &entries, &dataStart, &length) ||
-      fseeko(f, static_cast<off_t>(dataStart), SEEK_SET) != 0) {
+  const char* why = LoadDirectory(f, &entries, &dataStart, &length);
+  if (why == nullptr && fseeko(f, static_cast<off_t>(dataStart), SEEK_SET) != 0)
+    why = "cannot be read";
+  if (why != nullptr) {
+    if (refusal != nullptr) *refusal = why;
     std::fclose(f);
     return 0;
   }
-  slot->entries = std::move(entries);
+  slot->entries = new Entry[entries.size()];
+  std::copy(entries.begin(), entries.end(), slot->entries);
+  slot->entryCount = static_cast<int32_t>(entries.size());
   slot->dataStart = dataStart;
   slot->length = length;
-  slot->path = path;
+  slot->streamPos = -1;
+  std::memcpy(slot->path, path, pathLength + 1);
   slot->file = f;
   return 1;
 }
@@ -170,9 +193,8 @@ int OpenArchive(const char* path) {
 int CloseArchive(const char* path) {
   if (path == nullptr) return 0;
   for (ArchiveSlot& s : gSlots) {
-    if (s.file != nullptr && StrEqualNoCase(s.path.c_str(), path)) {
-      std::fclose(s.file);
-      s = ArchiveSlot{};
+    if (s.file != nullptr && StrEqualNoCase(s.path, path)) {
+      FreeSlot(s);
       return 1;
     }
   }
@@ -180,20 +202,22 @@ int CloseArchive(const char* path) {
 }
 
 void CloseAllArchives() {
-  for (ArchiveSlot& s : gSlots) {
-    if (s.file != nullptr) std::fclose(s.file);
-    s = ArchiveSlot{};
-  }
+  for (ArchiveSlot& s : gSlots) FreeSlot(s);
 }
 
-bool ReadArchiveDirectory(const char* path, std::vector<ArchiveEntryInfo>* entries) {
-  FILE* f = OpenDiskFile(path);
+bool ReadArchiveDirectory(const char* path, std::vector<ArchiveEntryInfo>* entries,
+                          std::string* refusal) {
+  if (refusal != nullptr) refusal->clear();
+  FILE* f = OpenArchiveFile(path, refusal);
   if (f == nullptr) return false;
   std::vector<Entry> dir;
   uint64_t dataStart = 0, length = 0;
-  const bool ok = LoadDirectory(f, &dir, &dataStart, &length);
+  const char* why = LoadDirectory(f, &dir, &dataStart, &length);
   std::fclose(f);
-  if (!ok) return false;
+  if (why != nullptr) {
+    if (refusal != nullptr) *refusal = why;
+    return false;
+  }
   entries->clear();
   for (const Entry& e : dir) entries->push_back({e.name, e.offset, e.size});
   return true;
@@ -207,10 +231,10 @@ int MFileOpen(const char* name, const char* mode, MFileHandle* handle) {
   for (int slot = 0; slot < kMaxArchives; ++slot) {
     const ArchiveSlot& s = gSlots[slot];
     if (s.file == nullptr) continue;
-    for (size_t i = 0; i < s.entries.size(); ++i) {
+    for (int32_t i = 0; i < s.entryCount; ++i) {
       if (s.entries[i].hash == hash && StrEqualNoCase(s.entries[i].name, name)) {
         handle->slot = slot;
-        handle->entry = static_cast<int32_t>(i);
+        handle->entry = i;
         return 1;
       }
     }
@@ -286,8 +310,8 @@ FILE* MFileGetStream(MFileHandle* handle, int64_t offset, int whence) {
 
 int64_t MFileLength(MFileHandle* handle) {
   if (handle != nullptr && handle->file != nullptr) {
-    struct stat st {};
-    return fstat(fileno(handle->file), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+    const int64_t size = plat::OpenFileSize(handle->file);
+    return size > 0 ? size : 0;
   }
   ArchiveSlot* s = nullptr;
   const Entry* e = EntryOf(handle, &s);

@@ -23,9 +23,30 @@ struct MFileHandle {
 uint32_t HashFileName(const char* name);
 void ScrambleDirectory(uint8_t* bytes, size_t length);
 
-int OpenArchive(const char* path);   // 1 or 0
+// The open archives; a slot whose file is null is free.
+struct ArchiveEntry;  // a directory entry, as the reader keeps it
+constexpr int kArchivePathSize = 4096;
+struct ArchiveSlot {
+  char path[kArchivePathSize];
+  ArchiveEntry* entries;  // entryCount of them, owned by the slot
+  int32_t entryCount;
+  FILE* file;
+  uint64_t dataStart;
+  uint64_t length;
+  // Where our last read left the stream, or -1 when unknown (after a failure, or once the stream
+  // was handed out). A read that continues there skips the seek, which costs a system call.
+  int64_t streamPos;
+};
+struct FileLayerState {
+  ArchiveSlot slots[kMaxArchives];
+};
+extern FileLayerState gFileLayer;
+
+// 1 or 0. On 0, *refusal (when given) is empty when there is no such file, else why it was not
+// opened ("cut short", "no archive tag", "cannot be opened: ...", "no free slot").
+int OpenArchive(const char* path, std::string* refusal = nullptr);
 int CloseArchive(const char* path);  // 1 or 0
-void CloseAllArchives();             // every slot freed (program reset, tests)
+void CloseAllArchives();             // every slot freed (the file layer's release)
 
 int MFileOpen(const char* name, const char* mode, MFileHandle* handle);
 int MFileClose(MFileHandle* handle);
@@ -53,17 +74,22 @@ int MakeDirectories(const char* path);
 // UnpackArchive writes each entry below the current folder, never over an existing file.
 int PackArchive(const char* outPath, const char* listPath);
 int UnpackArchive(const char* path);
+// An entry name for a terminal: control bytes as \xNN.
+std::string PrintableEntryName(const char* name);
 
-// The directory of an archive file, validated as OpenArchive does; false when it is refused.
+// The directory of an archive file, validated as OpenArchive does; false when it is refused
+// (*refusal as for OpenArchive).
 struct ArchiveEntryInfo {
   std::string name;
   int32_t offset = 0;  // from the start of the data area
   int32_t size = 0;
 };
-bool ReadArchiveDirectory(const char* path, std::vector<ArchiveEntryInfo>* entries);
+bool ReadArchiveDirectory(const char* path, std::vector<ArchiveEntryInfo>* entries,
+                          std::string* refusal = nullptr);
 
-// A regular file on the disk (path mapped by MapDiskPath), opened read-only; nullptr otherwise.
-FILE* OpenDiskFile(const char* path);
+// A regular file on the disk (path mapped by MapDiskPath), opened read-only; nullptr otherwise,
+// with *error (when given) ENOENT for a missing file (see plat::OpenFileForReading).
+FILE* OpenDiskFile(const char* path, int* error = nullptr);
 // Replaces path with the bytes through a temporary beside it: the old file or the new one,
 // never a mix. 1 or 0 (the temporary is removed on failure).
 int WriteFileAtomically(const char* path, const void* bytes, size_t size);

@@ -1,47 +1,30 @@
 #include "core/score_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <climits>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "core/format_constants.h"
 #include "core/random.h"
+#include "platform/file_system.h"
 #include "resources/strings.h"
 
 namespace tc {
 
-uint32_t gSettings[kSettingsWords];
-ControlBinding gControlBindings[2][16];
-char gPlayerNames[kPlayerNames][kNameSize];
-char gCurrentPlayerName[kNameSize];
-HighScoreEntry gHighScoreTables[kScoreTables][kScoreRows];
-int (*gGameStateReadHook)(FILE*) = nullptr;
-int (*gGameStateWriteHook)(FILE*) = nullptr;
+ScoreFileState gScoreFile;
 
 namespace {
+
+ScoreFileState& S = gScoreFile;
 
 static_assert(std::endian::native == std::endian::little, "the file is stored little-endian");
 static_assert(sizeof(HighScoreEntry) == 92);
 
-struct ScoreFileImage {
-  char tag[formats::kScoreFileTagSize];
-  uint32_t version;
-  uint32_t settings[kSettingsWords];
-  ControlBinding bindings[2][16];
-  uint8_t zero[64];
-  char playerNames[kPlayerNames][kNameSize];
-  char tag2[formats::kScoreFileTagSize];
-  HighScoreEntry tables[kScoreTables][kScoreRows];
-};
+static_assert(formats::kScoreFileTagSize == sizeof ScoreFileImage{}.tag);
 static_assert(offsetof(ScoreFileImage, settings) == 20);
 static_assert(offsetof(ScoreFileImage, bindings) == 1080);
 static_assert(offsetof(ScoreFileImage, playerNames) == 1400);
@@ -51,6 +34,7 @@ static_assert(sizeof(ScoreFileImage) == kScoreFileImageSize);
 
 constexpr const char* kScoreFileName = "TUMBCROP.SCO";
 constexpr const char* kRefusedSuffix = ".bad";
+constexpr int kRefusedCopies = 5;  // the newest refused files kept
 constexpr int kDefaultNameLength = 38;
 
 constexpr uint32_t kDefaultSettings[] = {2, 2, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
@@ -67,13 +51,10 @@ constexpr int kDefaultNameStrings[1 + kPlayerNames] = {kStringPlayer1, kStringPl
                                                        kStringPlayer2, kStringPlayer1,
                                                        kStringPlayer2};
 
-ScoreFileImage gImage;
-ScoreFileSaves gSaves;
-std::string gFolder;
-bool gFolderChosen = false;
+void Report(const std::string& line) { std::fprintf(stderr, "tumblecrop: %s\n", line.c_str()); }
 
 char* NameAt(int position) {
-  return position == 0 ? gCurrentPlayerName : gPlayerNames[position - 1];
+  return position == 0 ? S.currentPlayerName : S.playerNames[position - 1];
 }
 
 void CopyName(char* to, const char* from, size_t maxLength) {
@@ -87,10 +68,10 @@ void WriteTag(char* to) {
 }
 
 void MakeInstallIdIfMissing() {
-  if (gSettings[kSettingInstallId] != 0) return;
-  gSettings[kSettingInstallId] = static_cast<uint32_t>(std::time(nullptr)) ^
-                                 (static_cast<uint32_t>(RandomInt(256)) << 24);
-  gImage.settings[kSettingInstallId] = gSettings[kSettingInstallId];
+  if (S.settings[kSettingInstallId] != 0) return;
+  S.settings[kSettingInstallId] = static_cast<uint32_t>(std::time(nullptr)) ^
+                                  (static_cast<uint32_t>(RandomInt(256)) << 24);
+  S.image.settings[kSettingInstallId] = S.settings[kSettingInstallId];
 }
 
 uint32_t TextChecksum(const char* text, uint8_t key) {
@@ -106,44 +87,31 @@ uint32_t TextChecksum(const char* text, uint8_t key) {
 
 // --- The save folder -----------------------------------------------------------------------
 
-bool FolderWritable(const char* dir) {
-  std::string probe = std::string(dir) + "/" + kScoreFileName + ".XXXXXX";
-  int fd = mkostemp(probe.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  close(fd);
-  unlink(probe.c_str());
-  return true;
-}
-
-// Creates each missing folder of an absolute path with mode 0700.
-bool MakeFolders(const std::string& path) {
-  for (size_t i = 1; i <= path.size(); ++i) {
-    if (i < path.size() && path[i] != '/') continue;
-    std::string part = path.substr(0, i);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+std::string FileIn(const std::string& folder) { return folder + "/" + kScoreFileName; }
 
 // The current folder when files can be made there, else the user's data folder.
-const std::string& SaveFolder() {
-  if (gFolderChosen) return gFolder;
-  gFolderChosen = true;
-  char cwd[PATH_MAX];
-  if (getcwd(cwd, sizeof cwd) != nullptr && FolderWritable(cwd)) {
-    gFolder = cwd;
-    return gFolder;
-  }
-  std::string base;
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  if (xdg != nullptr && xdg[0] == '/')
-    base = xdg;
-  else if (home != nullptr && home[0] == '/')
-    base = std::string(home) + "/.local/share";
-  if (!base.empty() && MakeFolders(base + "/tumblecrop")) gFolder = base + "/tumblecrop";
-  return gFolder;
+std::string PickFolder() {
+  const std::string here = plat::CurrentFolder();
+  if (!here.empty() && plat::CanReplaceFile(FileIn(here))) return here;
+  std::string base, value;
+  if (plat::GetEnvironment("XDG_DATA_HOME", &value) && value[0] == '/')
+    base = value;
+  else if (plat::GetEnvironment("HOME", &value) && !value.empty() && value[0] == '/')
+    base = value + "/.local/share";
+  if (!base.empty() && plat::MakeFolders(base + "/tumblecrop", 0700)) return base + "/tumblecrop";
+  return "";
+}
+
+std::string SaveFolder() { return ChooseScoreFileFolder(); }
+
+// The file to read: the save folder's; else, when the save folder is elsewhere (a read-only
+// install), the one in the current folder. "" when there is none.
+std::string FileToRead(const std::string& folder) {
+  if (!folder.empty() && plat::StatFile(FileIn(folder), false).kind != plat::FileKind::Missing)
+    return FileIn(folder);
+  const std::string here = plat::CurrentFolder();
+  if (here.empty() || here == folder) return "";
+  return plat::StatFile(FileIn(here), false).kind != plat::FileKind::Missing ? FileIn(here) : "";
 }
 
 // --- Reading -------------------------------------------------------------------------------
@@ -154,35 +122,38 @@ bool SettingsInRange(const uint32_t* s) {
          volumeOk(s[kSettingSoundVolume]) && volumeOk(s[kSettingMusicVolume]);
 }
 
-bool ReadAndCheck(FILE* file) {
+// nullptr when the file was taken, else why it was refused.
+const char* ReadAndCheck(FILE* file) {
   // The image is taken over only when it was read whole, so a cut file leaves nothing behind.
   ScoreFileImage read;
-  if (file == nullptr || std::fread(&read, sizeof read, 1, file) != 1) return false;
-  gImage = read;
-  if (gGameStateReadHook != nullptr && gGameStateReadHook(file) == 0) return false;
+  if (file == nullptr || std::fread(&read, sizeof read, 1, file) != 1) return "cut short";
+  S.image = read;
+  // An unsound game block was read whole: no game to continue, but the scores still count.
+  if (S.gameStateReadHook != nullptr && S.gameStateReadHook(file) == kGameBlockRefused)
+    return "the saved game is cut or damaged";
   char tag[formats::kScoreFileTagSize];
-  if (std::fread(tag, sizeof tag, 1, file) != 1) return false;
-  WriteTag(gImage.tag2);
-  if (std::strncmp(gImage.tag, gImage.tag2, sizeof tag) != 0 ||
-      std::strncmp(tag, gImage.tag2, sizeof tag) != 0)
-    return false;
-  if (!SettingsInRange(gImage.settings)) return false;
+  if (std::fread(tag, sizeof tag, 1, file) != 1) return "cut short";
+  WriteTag(S.image.tag2);
+  if (std::strncmp(S.image.tag, S.image.tag2, sizeof tag) != 0 ||
+      std::strncmp(tag, S.image.tag2, sizeof tag) != 0)
+    return "not a score file";
+  if (!SettingsInRange(S.image.settings)) return "a setting out of range";
 
-  std::memcpy(gSettings, gImage.settings, sizeof gSettings);
+  std::memcpy(S.settings, S.image.settings, sizeof S.settings);
   MakeInstallIdIfMissing();
-  std::memcpy(gControlBindings, gImage.bindings, sizeof gControlBindings);
+  std::memcpy(S.controlBindings, S.image.bindings, sizeof S.controlBindings);
 
   for (int t = 0; t < kScoreTables; ++t) {
     for (int r = 0; r < kScoreRows; ++r) {
-      HighScoreEntry& e = gImage.tables[t][r];
+      HighScoreEntry& e = S.image.tables[t][r];
       e.name[kNameSize - 1] = '\0';  // a name must end inside its field
-      if (!IsScoreEntryValid(&e)) return false;
-      gHighScoreTables[t][r] = e;
+      if (!IsScoreEntryValid(&e)) return "a score fails its check";
+      S.highScoreTables[t][r] = e;
     }
   }
 
   for (int position = 0; position <= kPlayerNames; ++position) {
-    char* name = gImage.playerNames[position == 0 ? 0 : position - 1];
+    char* name = S.image.playerNames[position == 0 ? 0 : position - 1];
     name[kNameSize - 1] = '\0';
     if (name[0] != '\0')
       CopyName(NameAt(position), name, kNameSize - 1);
@@ -190,86 +161,83 @@ bool ReadAndCheck(FILE* file) {
       CopyName(NameAt(position), LoadResourceString(kDefaultNameStrings[position]),
                kDefaultNameLength);
   }
+  return nullptr;
+}
+
+// The number of a kept refused file of `name` ("NAME.bad" is 0, "NAME.bad.N" is N), or -1.
+long RefusedNumber(const std::string& entry, const std::string& name) {
+  const std::string base = name + kRefusedSuffix;
+  if (entry == base) return 0;
+  if (entry.size() <= base.size() + 1 || entry.compare(0, base.size() + 1, base + ".") != 0)
+    return -1;
+  long n = 0;
+  for (size_t i = base.size() + 1; i < entry.size(); ++i) {
+    if (entry[i] < '0' || entry[i] > '9' || n > 100000000) return -1;
+    n = n * 10 + (entry[i] - '0');
+  }
+  return n;
+}
+
+// A refused file moves aside under the next free number, so that no refused file replaces
+// another; beyond the newest few, the oldest are removed. false when it could not be moved.
+bool KeepRefusedFile(const std::string& folder, std::string* keptAs, std::string* why) {
+  std::vector<std::string> entries;
+  if (!plat::ListFolder(folder, &entries)) entries.clear();
+  std::vector<long> numbers;
+  for (const std::string& e : entries)
+    if (long n = RefusedNumber(e, kScoreFileName); n >= 0) numbers.push_back(n);
+  std::sort(numbers.begin(), numbers.end());
+  const std::string base = FileIn(folder) + kRefusedSuffix;
+  auto nameOf = [&](long n) { return n == 0 ? base : base + "." + std::to_string(n); };
+  long next = numbers.empty() ? 0 : numbers.back() + 1;
+  bool moved = false;
+  for (int attempt = 0; attempt < 8 && !moved; ++attempt, ++next)
+    moved = plat::MoveWithoutReplacing(FileIn(folder), nameOf(next), why);
+  if (!moved) return false;
+  *keptAs = nameOf(next - 1);
+  for (size_t i = 0; i + kRefusedCopies <= numbers.size(); ++i) plat::RemoveFile(nameOf(numbers[i]));
   return true;
 }
 
-// A refused file moves aside as "TUMBCROP.SCO.bad" for a look later; an earlier one is never
-// replaced (the newer refused file is then left to be overwritten by the next save).
-void KeepRefusedFile(const std::string& path) {
-  std::string bad = path + kRefusedSuffix;
-  if (link(path.c_str(), bad.c_str()) == 0) {
-    unlink(path.c_str());
-  } else if (errno != EEXIST && access(bad.c_str(), F_OK) != 0 && errno == ENOENT) {
-    rename(path.c_str(), bad.c_str());  // a file system without hard links
+// One line for a refused file; one that stays in the save folder is never saved over.
+void Refuse(const std::string& path, const std::string& saveFolder, const std::string& reason) {
+  const std::string folder = path.substr(0, path.rfind('/'));
+  std::string keptAs, why;
+  if (KeepRefusedFile(folder, &keptAs, &why)) {
+    Report(path + " refused (" + reason + "); kept as " + keptAs);
+    return;
   }
-}
-
-// Only a regular file is read (a pipe or device of that name would block or never end).
-FILE* OpenForReading(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  FILE* file = nullptr;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) file = fdopen(fd, "rb");
-  if (file == nullptr) close(fd);
-  return file;
+  if (folder == saveFolder) S.keepOff = true;
+  Report(path + " refused (" + reason + "); left as it is (" + why + ")");
 }
 
 // --- Writing -------------------------------------------------------------------------------
 
-void SyncFolder(const std::string& folder) {
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-// Image, game-state block and tag into a temporary file beside the score file, made durable,
-// then renamed over it: at any moment the file on disk is the old one or the new one.
-bool WriteScoreFile(const std::string& folder) {
-  std::string path = folder + "/" + kScoreFileName;
-  std::string temporary = path + ".XXXXXX";
-  int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    close(fd);
-    unlink(temporary.c_str());
-    return false;
-  }
+bool WriteScoreFile(FILE* file) {
   char tag[formats::kScoreFileTagSize];
   WriteTag(tag);
-  bool ok = std::fwrite(&gImage, sizeof gImage, 1, file) == 1;
-  if (ok && gGameStateWriteHook != nullptr) ok = gGameStateWriteHook(file) != 0;
-  ok = ok && std::fwrite(tag, sizeof tag, 1, file) == 1 && std::fflush(file) == 0 &&
-       !std::ferror(file) && fsync(fileno(file)) == 0;
-  if (std::fclose(file) != 0) ok = false;
-  if (ok) ok = rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  SyncFolder(folder);
-  return true;
+  bool ok = std::fwrite(&S.image, sizeof S.image, 1, file) == 1;
+  if (ok && S.gameStateWriteHook != nullptr) ok = S.gameStateWriteHook(file) != 0;
+  return ok && std::fwrite(tag, sizeof tag, 1, file) == 1;
 }
 
 }  // namespace
 
 void ResetScoreFile() {
   uint32_t kept[4];
-  std::memcpy(kept, gImage.settings + kSettingBestLevel0, sizeof kept);
-  std::memset(gHighScoreTables, 0, sizeof gHighScoreTables);
-  gImage = ScoreFileImage{};
-  WriteTag(gImage.tag);
-  WriteTag(gImage.tag2);
-  gImage.version = formats::kScoreFileVersion;
-  std::memcpy(gImage.settings, kDefaultSettings, sizeof kDefaultSettings);
-  std::memcpy(gImage.settings + kSettingBestLevel0, kept, sizeof kept);
-  std::memcpy(gSettings, gImage.settings, sizeof gSettings);
+  std::memcpy(kept, S.image.settings + kSettingBestLevel0, sizeof kept);
+  std::memset(S.highScoreTables, 0, sizeof S.highScoreTables);
+  S.image = ScoreFileImage{};
+  WriteTag(S.image.tag);
+  WriteTag(S.image.tag2);
+  S.image.version = formats::kScoreFileVersion;
+  std::memcpy(S.image.settings, kDefaultSettings, sizeof kDefaultSettings);
+  std::memcpy(S.image.settings + kSettingBestLevel0, kept, sizeof kept);
+  std::memcpy(S.settings, S.image.settings, sizeof S.settings);
 
   for (int p = 0; p < 2; ++p)
-    for (int s = 0; s < 6; ++s) gImage.bindings[p][s] = kDefaultBindings[p][s];
-  std::memcpy(gControlBindings, gImage.bindings, sizeof gControlBindings);
+    for (int s = 0; s < 6; ++s) S.image.bindings[p][s] = kDefaultBindings[p][s];
+  std::memcpy(S.controlBindings, S.image.bindings, sizeof S.controlBindings);
 
   for (int position = 0; position <= kPlayerNames; ++position)
     CopyName(NameAt(position), LoadResourceString(kDefaultNameStrings[position]),
@@ -279,43 +247,72 @@ void ResetScoreFile() {
 
 int LoadScoreFileFromStream(FILE* file) {
   ResetScoreFile();
-  if (ReadAndCheck(file)) return 1;
+  if (ReadAndCheck(file) == nullptr) return 1;
   ResetScoreFile();
   return 0;
 }
 
 int LoadScoreFile() {
-  const std::string& folder = SaveFolder();
-  if (folder.empty()) {
-    ResetScoreFile();
-    return 0;
-  }
-  std::string path = folder + "/" + kScoreFileName;
-  FILE* file = OpenForReading(path);
+  const std::string folder = SaveFolder();
+  ResetScoreFile();
+  S.keepOff = false;
+  // The lock of the save folder is held by now, so a temporary there is no other copy's.
+  if (!folder.empty()) plat::RemoveLeftoverTemporaries(folder, kScoreFileName);
+  const std::string path = FileToRead(folder);
+  if (path.empty()) return 0;
+  int error = 0;
+  FILE* file = plat::OpenFileForReading(path, &error);
   if (file == nullptr) {
-    ResetScoreFile();
+    Refuse(path, folder, "cannot be opened: " + plat::OpenFailureText(error));
     return 0;
   }
-  int result = LoadScoreFileFromStream(file);
+  const char* refusal = ReadAndCheck(file);
   std::fclose(file);
-  if (!result) KeepRefusedFile(path);
-  return result;
+  if (refusal == nullptr) return 1;
+  ResetScoreFile();
+  Refuse(path, folder, refusal);
+  return 0;
 }
 
 void SaveScoreFile() {
-  ++gSaves.count;
-  gSaves.resolution = gSettings[kSettingResolution];
-  gSaves.colourDepth = gSettings[kSettingColourDepth];
+  ++S.saves.count;
+  S.saves.resolution = S.settings[kSettingResolution];
+  S.saves.colourDepth = S.settings[kSettingColourDepth];
 
-  std::memcpy(gImage.tables, gHighScoreTables, sizeof gImage.tables);
-  std::memcpy(gImage.settings, gSettings, sizeof gImage.settings);
-  std::memcpy(gImage.bindings, gControlBindings, sizeof gImage.bindings);
-  std::memcpy(gImage.playerNames, gPlayerNames, sizeof gImage.playerNames);
-  const std::string& folder = SaveFolder();
-  if (!folder.empty()) WriteScoreFile(folder);
+  WriteTag(S.image.tag);
+  WriteTag(S.image.tag2);
+  S.image.version = formats::kScoreFileVersion;
+  std::memcpy(S.image.tables, S.highScoreTables, sizeof S.image.tables);
+  std::memcpy(S.image.settings, S.settings, sizeof S.image.settings);
+  std::memcpy(S.image.bindings, S.controlBindings, sizeof S.image.bindings);
+  std::memcpy(S.image.playerNames, S.playerNames, sizeof S.image.playerNames);
+  const std::string folder = SaveFolder();
+  if (folder.empty()) {
+    Report(std::string("cannot save ") + kScoreFileName +
+           ": no folder takes it (the current folder is read-only, and neither XDG_DATA_HOME "
+           "nor HOME gives a data folder)");
+    return;
+  }
+  const std::string path = FileIn(folder);
+  if (S.keepOff) {
+    Report("not saved: " + path + " was refused and is left as it is");
+    return;
+  }
+  std::string why;
+  if (!plat::ReplaceFile(path, WriteScoreFile, &why, 0600))
+    Report("cannot save " + path + ": " + why);
 }
 
-const char* ScoreFileFolder() { return gFolder.c_str(); }
+const char* ChooseScoreFileFolder() {
+  if (!S.folderChosen) {
+    S.folderChosen = true;
+    const std::string folder = PickFolder();
+    if (folder.size() < sizeof S.folder) std::memcpy(S.folder, folder.c_str(), folder.size() + 1);
+  }
+  return S.folder;
+}
+
+const char* ScoreFileFolder() { return S.folder; }
 
 uint32_t ScoreEntryChecksumA(const HighScoreEntry* entry) {
   char text[96];
@@ -341,7 +338,7 @@ int FindScoreRank(int table, int32_t score, int* row) {
   *row = kScoreRows;
   if (table < 0 || table >= kScoreTables) return 0;
   for (int r = 0; r < kScoreRows; ++r) {
-    if (gHighScoreTables[table][r].score < score) {
+    if (S.highScoreTables[table][r].score < score) {
       *row = r;
       return 1;
     }
@@ -352,11 +349,11 @@ int FindScoreRank(int table, int32_t score, int* row) {
 int InsertScore(int table, int32_t score) {
   int row = 0;
   if (!FindScoreRank(table, score, &row)) return 0;
-  HighScoreEntry* rows = gHighScoreTables[table];
+  HighScoreEntry* rows = S.highScoreTables[table];
   std::memmove(rows + row + 1, rows + row, (kScoreRows - 1 - row) * sizeof *rows);
   HighScoreEntry& e = rows[row];
   e = HighScoreEntry{};
-  CopyName(e.name, gCurrentPlayerName, kNameSize - 1);
+  CopyName(e.name, S.currentPlayerName, kNameSize - 1);
   e.score = score;
   e.guardA = formats::kScoreGuardA;
   e.guardB = formats::kScoreGuardB;
@@ -367,24 +364,10 @@ int InsertScore(int table, int32_t score) {
 
 void ClearScoreTable(int table) {
   if (table < 0 || table >= kScoreTables) return;
-  std::memset(gHighScoreTables[table], 0, sizeof gHighScoreTables[table]);
-  std::memset(gImage.tables[table], 0, sizeof gImage.tables[table]);
+  std::memset(S.highScoreTables[table], 0, sizeof S.highScoreTables[table]);
+  std::memset(S.image.tables[table], 0, sizeof S.image.tables[table]);
 }
 
-const ScoreFileSaves& ScoreFileSaveLog() { return gSaves; }
-
-void ResetScoreFileState() {
-  gSaves = ScoreFileSaves{};
-  gFolder.clear();
-  gFolderChosen = false;
-  gGameStateReadHook = nullptr;
-  gGameStateWriteHook = nullptr;
-  gImage = ScoreFileImage{};
-  std::memset(gSettings, 0, sizeof gSettings);
-  std::memset(gControlBindings, 0, sizeof gControlBindings);
-  std::memset(gPlayerNames, 0, sizeof gPlayerNames);
-  std::memset(gCurrentPlayerName, 0, sizeof gCurrentPlayerName);
-  ResetScoreFile();
-}
+const ScoreFileSaves& ScoreFileSaveLog() { return S.saves; }
 
 }  // namespace tc

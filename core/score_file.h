@@ -41,23 +41,69 @@ struct HighScoreEntry {  // 92 bytes, as stored
   uint32_t checksumA, checksumB;
 };
 
-extern uint32_t gSettings[kSettingsWords];
-extern ControlBinding gControlBindings[2][16];
-extern char gPlayerNames[kPlayerNames][kNameSize];
-extern char gCurrentPlayerName[kNameSize];
-extern HighScoreEntry gHighScoreTables[kScoreTables][kScoreRows];
-
+// What the game-state read hook found in its block.
+enum GameBlockRead : int {
+  kGameBlockRefused = 0,  // cut or damaged: the whole file is refused
+  kGameBlockSound = 1,    // read and taken
+  kGameBlockUnsound = 2,  // read whole, but no game to continue; the rest of the file loads
+};
 // The game-state block between the image and the closing tag; null until the game sets them.
-// A hook gives 0 on failure, which fails the whole load or save.
-extern int (*gGameStateReadHook)(FILE*);
-extern int (*gGameStateWriteHook)(FILE*);
+// The read hook gives a GameBlockRead; the write hook gives 0 on failure, which fails the save.
+using GameStateReadHook = int (*)(FILE*);
+using GameStateWriteHook = int (*)(FILE*);
 
-void ResetScoreFile();
-int LoadScoreFile();  // 1 when a valid file was read; 0 leaves the defaults (a refused file is
-                      // kept as "TUMBCROP.SCO.bad" unless one is there already)
+// The file's bytes up to the game-state block, as stored.
+struct ScoreFileImage {
+  char tag[16];
+  uint32_t version;
+  uint32_t settings[kSettingsWords];
+  ControlBinding bindings[2][16];
+  uint8_t zero[64];
+  char playerNames[kPlayerNames][kNameSize];
+  char tag2[16];
+  HighScoreEntry tables[kScoreTables][kScoreRows];
+};
+
+// What the saves so far wrote (for checks of the shut-down order).
+struct ScoreFileSaves {
+  int count = 0;
+  uint32_t resolution = 0;   // settings words at the last save
+  uint32_t colourDepth = 0;
+};
+
+constexpr int kScoreFolderSize = 4096;
+
+// Everything the score-file module changes while it runs.
+struct ScoreFileState {
+  uint32_t settings[kSettingsWords];
+  ControlBinding controlBindings[2][16];
+  char playerNames[kPlayerNames][kNameSize];
+  char currentPlayerName[kNameSize];
+  HighScoreEntry highScoreTables[kScoreTables][kScoreRows];
+  GameStateReadHook gameStateReadHook;
+  GameStateWriteHook gameStateWriteHook;
+  ScoreFileImage image;
+  ScoreFileSaves saves;
+  char folder[kScoreFolderSize];  // the save folder once chosen; "" when there is none
+  bool folderChosen;
+  bool keepOff;  // the file in the save folder was refused and is still there: never saved over
+};
+extern ScoreFileState gScoreFile;
+
+void ResetScoreFile();  // defaults for everything the file holds (the best levels are kept)
+// 1 when a valid file was read (also when only its saved game was unsound: nothing to
+// continue); 0 leaves the defaults. The file is read from the save folder,
+// else (a read-only install) from the current folder. A refused file moves aside under a name
+// of its own ("TUMBCROP.SCO.bad", ".bad.1", ...; the newest few are kept) with one line on
+// stderr; one that cannot even be moved is never saved over.
+int LoadScoreFile();
 int LoadScoreFileFromStream(FILE* file);  // the checks of LoadScoreFile on an open file
-void SaveScoreFile();  // atomic: the old file stays whole when anything fails
-const char* ScoreFileFolder();  // the save folder, chosen at the first load or save; "" if none
+// Atomic: the old file stays whole when anything fails, and one line on stderr says why.
+void SaveScoreFile();
+// The save folder: the current one when files can be made there, else the user's data folder;
+// chosen once by the first call (or load, or save). "" when there is none.
+const char* ChooseScoreFileFolder();
+const char* ScoreFileFolder();  // the save folder if chosen already, else ""
 
 int IsScoreEntryValid(const HighScoreEntry* entry);
 uint32_t ScoreEntryChecksumA(const HighScoreEntry* entry);
@@ -73,14 +119,6 @@ constexpr int kReportTextSize = 212;
 void EncodeScoreSubmission(uint8_t* record, char* out, uint32_t seed);
 uint8_t SubmissionStreamByte(uint32_t position, uint32_t seed);
 
-// What the saves so far wrote (for checks of the shut-down order).
-struct ScoreFileSaves {
-  int count = 0;
-  uint32_t resolution = 0;   // settings words at the last save
-  uint32_t colourDepth = 0;
-};
 const ScoreFileSaves& ScoreFileSaveLog();
-// Every static of the module back to its start (hooks null, no folder chosen), then defaults.
-void ResetScoreFileState();
 
 }  // namespace tc

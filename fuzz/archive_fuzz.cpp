@@ -74,9 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
 
   std::vector<tc::ArchiveEntryInfo> entries;
-  const bool listed = tc::ReadArchiveDirectory(path.c_str(), &entries);
-  const int opened = tc::OpenArchive(path.c_str());
+  std::string listRefusal, openRefusal;
+  const bool listed = tc::ReadArchiveDirectory(path.c_str(), &entries, &listRefusal);
+  const int opened = tc::OpenArchive(path.c_str(), &openRefusal);
   Check(listed == (opened == 1));
+  // A file that is there is refused with a reason, the same one both ways.
+  Check(opened == 1 ? openRefusal.empty() : !openRefusal.empty());
+  Check(listRefusal == openRefusal);
   if (opened) {
     // Later entries of the same name are hidden; read each name once.
     for (size_t i = 0; i < entries.size() && i < 256; ++i) {

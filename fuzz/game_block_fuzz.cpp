@@ -14,6 +14,7 @@
 
 #include "core/crc32.h"
 #include "core/format_constants.h"
+#include "core/score_file.h"
 #include "game/rules/game_rules.h"
 #include "game/rules/saved_game.h"
 
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tc::InitGameStateRecord(&nothing);
 
   const int loaded = tc::LoadGameStateBytes(gBlock, sizeof gBlock);
-  if (!loaded) {
+  if (loaded != tc::kGameBlockSound) {  // refused, or whole but unsound: nothing to continue
     if (!SameRecord(tc::gSavedGameState, nothing)) std::abort();
     return 0;
   }

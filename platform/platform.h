@@ -69,6 +69,8 @@ constexpr int kAudioChannels = 2;
 // nobody listens to).
 using AudioMixFn = void (*)(void* user, int16_t* out, int frames);
 
+struct FileFaults;  // platform/file_system.h
+
 enum class LockResult : uint8_t {
   Acquired,     // this process is the only copy
   Held,         // another copy holds the lock
@@ -155,12 +157,15 @@ class Platform {
   // --- process --------------------------------------------------------------------------------
   // Where the data folder is when the archive is not in the current folder; empty when unknown.
   virtual std::string InstallPath() = 0;
-  virtual LockResult AcquireInstanceLock() = 0;
+  // One copy per save folder: the lock lives in `folder` (elsewhere when it is empty).
+  virtual LockResult AcquireInstanceLock(const std::string& folder) = 0;
   virtual void ReleaseInstanceLock() = 0;
   // Starts this program again with the given arguments (argv[1..]); false when it could not.
   virtual bool SpawnSelf(const std::vector<std::string>& args) = 0;
   // Opens a web address in the user's browser.
   virtual bool OpenUrl(const std::string& url) = 0;
+  // Faults the file system is to show (headless runs only); nullptr: none.
+  virtual const FileFaults* InjectedFileFaults() const { return nullptr; }
 
   // --- audio ----------------------------------------------------------------------------------
   // Opens the output device and starts calling `mix` at once; false when there is no device

@@ -1,16 +1,21 @@
 // tumbcrop-decode IN OUT [--key HEX] [--dither]: decodes an MPEG audio file (raw, or keyed with
 // a key byte) through the game's decoder and writes its samples as 16-bit little-endian
 // interleaved PCM, rounded (or with the game's dither). Rate, channels and frames go to stderr;
-// the exit status is non-zero when the file has no decodable frame.
+// the exit status is non-zero when the file has no decodable frame. IN must be a regular file
+// of at most 64 MiB; OUT is replaced atomically (the old file or the whole new one).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "audio/mpeg/decoder.h"
 #include "core/memory.h"
+#include "platform/file_system.h"
 
 namespace {
+
+constexpr int64_t kMaxInputBytes = int64_t{64} << 20;
 
 int Usage() {
   std::fputs("usage: tumbcrop-decode IN OUT [--key HEX] [--dither]\n", stderr);
@@ -34,13 +39,42 @@ bool ParseKey(const char* text, uint8_t* key) {
   return true;
 }
 
-bool ReadWhole(const char* path, std::vector<uint8_t>* bytes) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return false;
+// The whole input, or false and *why: only a regular file of at most kMaxInputBytes is read
+// (a device or a pipe could be endless).
+bool ReadWhole(const char* path, std::vector<uint8_t>* bytes, std::string* why) {
+  const tc::plat::FileStatus status = tc::plat::StatFile(path);
+  if (status.kind == tc::plat::FileKind::Missing) {
+    *why = tc::plat::ErrorText(status.error);
+    return false;
+  }
+  if (status.kind != tc::plat::FileKind::Regular) {
+    *why = "not a regular file";
+    return false;
+  }
+  if (status.size > kMaxInputBytes) {
+    *why = "larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB";
+    return false;
+  }
+  int error = 0;
+  std::FILE* f = tc::plat::OpenFileForReading(path, &error);
+  if (f == nullptr) {
+    *why = tc::plat::OpenFailureText(error);
+    return false;
+  }
   uint8_t buffer[65536];
   size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->insert(bytes->end(), buffer, buffer + got);
-  const bool ok = std::ferror(f) == 0;
+  bool ok = true;
+  while (ok && (got = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    bytes->insert(bytes->end(), buffer, buffer + got);
+    if (static_cast<int64_t>(bytes->size()) > kMaxInputBytes) {
+      *why = "grew past " + std::to_string(kMaxInputBytes >> 20) + " MiB while read";
+      ok = false;
+    }
+  }
+  if (ok && std::ferror(f) != 0) {
+    *why = "read error";
+    ok = false;
+  }
   std::fclose(f);
   return ok;
 }
@@ -70,8 +104,9 @@ int main(int argc, char** argv) {
   if (in == nullptr || out == nullptr) return Usage();
 
   std::vector<uint8_t> bytes;
-  if (!ReadWhole(in, &bytes)) {
-    std::fprintf(stderr, "tumbcrop-decode: cannot read %s\n", in);
+  std::string why;
+  if (!ReadWhole(in, &bytes, &why)) {
+    std::fprintf(stderr, "tumbcrop-decode: cannot read %s: %s\n", in, why.c_str());
     return 1;
   }
   tc::MemoryByteSource source(bytes.data(), bytes.size());
@@ -92,11 +127,8 @@ int main(int argc, char** argv) {
     le[2 * i + 1] = static_cast<uint8_t>(v >> 8);
   }
   tc::MemFree(info.pcm);
-  std::FILE* f = std::fopen(out, "wb");
-  const bool ok = f != nullptr && std::fwrite(le.data(), 1, le.size(), f) == le.size();
-  if (f != nullptr && std::fclose(f) != 0) return 1;
-  if (!ok) {
-    std::fprintf(stderr, "tumbcrop-decode: cannot write %s\n", out);
+  if (!tc::plat::ReplaceFileWithBytes(out, le.data(), le.size(), &why)) {
+    std::fprintf(stderr, "tumbcrop-decode: cannot write %s: %s\n", out, why.c_str());
     return 1;
   }
   return 0;

@@ -55,12 +55,15 @@ int Unpack(const char* archive) { return tc::UnpackArchive(archive) ? 0 : 1; }
 
 int List(const char* archive) {
   std::vector<tc::ArchiveEntryInfo> entries;
-  if (!tc::ReadArchiveDirectory(archive, &entries)) {
-    std::fprintf(stderr, "Can't open archive %s\n", archive);
+  std::string refusal;
+  if (!tc::ReadArchiveDirectory(archive, &entries, &refusal)) {
+    std::fprintf(stderr, "Can't open archive %s%s%s\n", archive,
+                 refusal.empty() ? "" : ": refused, ", refusal.c_str());
     return 1;
   }
+  // A name is any bytes but NUL: control bytes are shown escaped, never sent to the terminal.
   for (const tc::ArchiveEntryInfo& e : entries)
-    std::printf("%s %d %d\n", e.name.c_str(), e.offset, e.size);
+    std::printf("%s %d %d\n", tc::PrintableEntryName(e.name.c_str()).c_str(), e.offset, e.size);
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graphics/palette/game_palette.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -90,12 +91,8 @@ int main(int argc, char** argv) {
       return 1;
     }
 
-  std::FILE* out = std::fopen(argv[2], "wb");
-  if (!out) return Fail(argv[2], 0, "cannot write");
-  const bool ok = std::fwrite(palette, 1, sizeof palette, out) == sizeof palette;
-  if (std::fclose(out) != 0 || !ok) {
-    std::remove(argv[2]);
-    return Fail(argv[2], 0, "write failed");
-  }
+  std::string why;
+  if (!tc::plat::ReplaceFileWithBytes(argv[2], palette, sizeof palette, &why))
+    return Fail(argv[2], 0, ("cannot write: " + why).c_str());
   return 0;
 }

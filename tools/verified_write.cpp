@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/file_layer.h"
+#include "platform/file_system.h"
 
 namespace tc {
 
@@ -12,10 +12,12 @@ bool WriteVerifiedFile(const char* path, const std::vector<uint8_t>& image, std:
     return false;
   };
   if (path == nullptr || path[0] == '\0') return fail("no output path");
-  if (!WriteFileAtomically(path, image.data(), image.size()))
-    return fail(std::string("cannot write ") + path);
+  std::string why;
+  if (!plat::ReplaceFileWithBytes(path, image.data(), image.size(), &why))
+    return fail(std::string("cannot write ") + path + ": " + why);
+  // Read back from the disk: the check that the bytes in place are the bytes meant.
   std::vector<uint8_t> back;
-  if (FILE* in = std::fopen(path, "rb")) {
+  if (FILE* in = plat::OpenFileForReading(path)) {
     uint8_t buffer[65536];
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)

@@ -247,9 +247,9 @@ void CompleteLevel() {
   GameState& g = gGameState;
   GameHost& host = CurrentGameHost();
   ++g.LevelIndex;
-  uint32_t& difficulty = gSettings[kSettingDifficulty];
+  uint32_t& difficulty = gScoreFile.settings[kSettingDifficulty];
   if (difficulty >= kDifficulties) difficulty = 0;
-  uint32_t& best = gSettings[kSettingBestLevel0 + difficulty];
+  uint32_t& best = gScoreFile.settings[kSettingBestLevel0 + difficulty];
   if (best < static_cast<uint32_t>(g.LevelIndex)) best = static_cast<uint32_t>(g.LevelIndex);
   if (difficulty == 0) AddScore(CountEmptyCells());
   if (difficulty == 1) AddScore(2 * int64_t{CountEmptyCells()});

@@ -84,7 +84,7 @@ void RunArcadeTimer() {
   const float s = static_cast<float>(g.FrameDeltaExact * 0.001);
   if (g.GameMode == kGameTimed) {
     if (g.TurnState != kTurnWalk && gMoveMade && !host.MenuShown()) {
-      uint32_t& difficulty = gSettings[kSettingDifficulty];
+      uint32_t& difficulty = gScoreFile.settings[kSettingDifficulty];
       if (difficulty >= kTimerDifficulties) difficulty = kTimerDifficulties - 1;
       float k = g.ArcadeSubTimeK[difficulty];
       if (!(k > 0.0f)) k = 1.0f;

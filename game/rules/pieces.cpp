@@ -169,7 +169,7 @@ void LoseLife() {
 }  // namespace
 
 int32_t CurrentDifficulty() {
-  const uint32_t setting = gSettings[kSettingDifficulty];
+  const uint32_t setting = gScoreFile.settings[kSettingDifficulty];
   return setting > kMaxDifficulty ? kMaxDifficulty : static_cast<int32_t>(setting);
 }
 

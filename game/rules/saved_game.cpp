@@ -195,18 +195,19 @@ bool Terminated(const char (&text)[N]) {
   return std::memchr(text, '\0', N) != nullptr;
 }
 
-// Unscrambles the buffer and takes it as SavedGameState when it is a sound block.
+// Unscrambles the buffer and takes it as SavedGameState when it is a sound block; a whole,
+// checksummed block that fails the soundness check is only "no game to continue".
 int TakeBuffer() {
   ScrambleBuffer();
   const uint32_t size = ValueAt<uint32_t>(gGameStateBuffer, 0);
   const uint32_t stored = ValueAt<uint32_t>(gGameStateBuffer, kChecksumOffset);
-  if (size != kGameStateSize) return 0;
-  if (stored != 0 && stored != Crc32(gGameStateBuffer, kChecksumOffset, 0)) return 0;
+  if (size != kGameStateSize) return kGameBlockRefused;
+  if (stored != 0 && stored != Crc32(gGameStateBuffer, kChecksumOffset, 0)) return kGameBlockRefused;
   GameState candidate;
   std::memcpy(&candidate, gGameStateBuffer, sizeof candidate);
-  if (!IsGameStateSound(candidate)) return 0;
+  if (!IsGameStateSound(candidate)) return kGameBlockUnsound;
   gSavedGameState = candidate;
-  return 1;
+  return kGameBlockSound;
 }
 
 // Whatever happens next, nothing is to be continued unless a sound block replaces this.
@@ -275,8 +276,8 @@ int SaveGameState(FILE* file) {
 void InitGameDefaults(uint32_t tickCount) {
   gDitherEnabled = 1;
   SeedLfsrRandom(tickCount);
-  gGameStateReadHook = LoadGameState;
-  gGameStateWriteHook = SaveGameState;
+  gScoreFile.gameStateReadHook = LoadGameState;
+  gScoreFile.gameStateWriteHook = SaveGameState;
   gVideoModeChangeAllowed = 1;
 }
 

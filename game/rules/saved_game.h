@@ -19,9 +19,10 @@ extern GameState gSavedGameState;
 uint8_t GameStateScrambleByte(uint32_t position, uint32_t key);
 
 // Score-file hooks. Load: SavedGameState becomes a copy of the live record with TurnState 5,
-// then, when a whole block that passes every check was read, the block's record; 1 in that
-// case, else 0. Save: stamps RecordSize and Checksum into the live record and writes it
-// scrambled; 1 when all of it was written. A null file gives 0.
+// then, when a whole block that passes every check was read, the block's record; gives a
+// GameBlockRead (core/score_file.h): sound 1, cut or damaged 0, whole but unsound 2. Save:
+// stamps RecordSize and Checksum into the live record and writes it scrambled; 1 when all of
+// it was written. A null file gives 0.
 int LoadGameState(FILE* file);
 int SaveGameState(FILE* file);
 // LoadGameState over bytes in memory (the first kGameStateSize of them form the block).

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/platform.h"
 
 namespace tc::plat {
@@ -38,6 +39,7 @@ struct HeadlessFaults {
   int64_t loseSurfaceAtMs = -1; // pages report lost from this virtual time until Restore
   int maxPages = 0;             // CreatePages refuses more pages than this (0 = no limit)
   std::vector<int> refusedBits; // SetMode refuses these bit counts
+  FileFaults files;             // shown by the file system while this backend is current
 };
 
 struct HeadlessConfig {
@@ -111,10 +113,11 @@ class HeadlessPlatform : public Platform {
   int64_t Counter() override;
   void Sleep(uint32_t ms) override;
   std::string InstallPath() override;
-  LockResult AcquireInstanceLock() override;
+  LockResult AcquireInstanceLock(const std::string& folder) override;
   void ReleaseInstanceLock() override;
   bool SpawnSelf(const std::vector<std::string>& args) override;
   bool OpenUrl(const std::string& url) override;
+  const FileFaults* InjectedFileFaults() const override;
   bool OpenAudio(AudioMixFn mix, void* user) override;
   void LockAudio() override;
   void UnlockAudio() override;

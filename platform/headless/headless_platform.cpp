@@ -401,13 +401,15 @@ void HeadlessPlatform::Sleep(uint32_t ms) { AdvanceUs(MsToUs(ms)); }
 
 std::string HeadlessPlatform::InstallPath() { return impl_->config.installPath; }
 
-LockResult HeadlessPlatform::AcquireInstanceLock() {
+const FileFaults* HeadlessPlatform::InjectedFileFaults() const { return &impl_->config.faults.files; }
+
+LockResult HeadlessPlatform::AcquireInstanceLock(const std::string& folder) {
   Impl& m = *impl_;
   LockResult result = LockResult::Acquired;
   // A second flock from this process on a fresh descriptor would collide with its own lock.
   if (!m.lockHeld) {
     if (m.config.realInstanceLock) {
-      result = posix::AcquireLock(posix::InstanceLockPath(), &m.lockFd, nullptr);
+      result = posix::AcquireLock(posix::InstanceLockPath(folder), &m.lockFd, nullptr);
     } else if (m.config.faults.lockHeld) {
       result = LockResult::Held;
     } else if (m.config.faults.lockUnavailable) {

@@ -11,7 +11,8 @@
 
 namespace tc::plat::posix {
 
-std::string InstanceLockPath() {
+std::string InstanceLockPath(const std::string& folder) {
+  if (!folder.empty()) return folder + "/TUMBCROP.SCO.lock";
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && runtime[0] == '/') {
     struct stat st {};

@@ -9,9 +9,10 @@
 
 namespace tc::plat::posix {
 
-// The single-instance lock file: $XDG_RUNTIME_DIR/TUMBCROPGameMtx.lock, else
+// The single-instance lock file: FOLDER/TUMBCROP.SCO.lock, so that there is one copy per save
+// folder; without a folder $XDG_RUNTIME_DIR/TUMBCROPGameMtx.lock, else
 // /tmp/TUMBCROPGameMtx-<uid>.lock.
-std::string InstanceLockPath();
+std::string InstanceLockPath(const std::string& folder);
 
 // flock(LOCK_EX | LOCK_NB) on the lock file, opened O_NOFOLLOW | O_CLOEXEC with mode 0600. The
 // file is never unlinked: removing it would let a third copy lock a fresh file while the second

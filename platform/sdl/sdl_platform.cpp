@@ -300,9 +300,9 @@ class SdlPlatform final : public Platform {
 
   std::string InstallPath() override { return posix::DefaultInstallPath(); }
 
-  LockResult AcquireInstanceLock() override {
+  LockResult AcquireInstanceLock(const std::string& folder) override {
     if (lockFd_ >= 0) return LockResult::Acquired;
-    return posix::AcquireLock(posix::InstanceLockPath(), &lockFd_, nullptr);
+    return posix::AcquireLock(posix::InstanceLockPath(folder), &lockFd_, nullptr);
   }
 
   void ReleaseInstanceLock() override { posix::ReleaseLock(&lockFd_); }

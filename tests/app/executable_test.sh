@@ -38,12 +38,14 @@ set -e
 [ "$rc" -ne 0 ] || fail "bad script exited 0"
 grep -q "line 2" "$tmp/err" || fail "script error does not name line 2: $(cat "$tmp/err")"
 
-# A second copy (with or without /R) meets the lock and leaves without a window.
-exec 9>"$XDG_RUNTIME_DIR/TUMBCROPGameMtx.lock"
+# A second copy (with or without /R, with its own runtime folder) meets the lock of the save
+# folder and leaves without a window.
+exec 9>"$tmp/TUMBCROP.SCO.lock"
 flock -n 9 || fail "cannot take the lock for the test"
+mkdir -p "$tmp/run2"
 for args in "" "/R"; do
   set +e
-  TUMBCROP_SCRIPT="$tmp/script" "$exe" $args 2>"$tmp/err"; rc=$?
+  XDG_RUNTIME_DIR="$tmp/run2" TUMBCROP_SCRIPT="$tmp/script" "$exe" $args 2>"$tmp/err"; rc=$?
   set -e
   [ "$rc" -ne 0 ] || fail "second copy ($args) exited 0"
   [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "second copy printed: $(cat "$tmp/err")"

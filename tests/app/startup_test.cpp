@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
 
 #include "app/app_state.h"
 #include "app/entry.h"
@@ -68,8 +69,8 @@ TEST_F(ProgramTest, SafeVideoSwitchStartsIn8BitAndSavesZeros) {
   ResetProgram();
   InitGameDefaults(0);
   ASSERT_EQ(LoadScoreFile(), 1);
-  EXPECT_EQ(gSettings[kSettingResolution], 0u);
-  EXPECT_EQ(gSettings[kSettingColourDepth], 0u);
+  EXPECT_EQ(gScoreFile.settings[kSettingResolution], 0u);
+  EXPECT_EQ(gScoreFile.settings[kSettingColourDepth], 0u);
 }
 
 TEST_F(ProgramTest, ArchiveInTheInstallFolderMakesItTheCurrentFolder) {
@@ -153,6 +154,9 @@ TEST_P(StartupEndingTest, EndsWithAMessageAndNonZeroExit) {
 }
 
 void RemoveArchive(const std::string& dir) { std::filesystem::remove(dir + "/TUMBCROP.DAT"); }
+void ReplaceArchive(const std::string& dir, const std::string& bytes) {
+  std::ofstream(dir + "/TUMBCROP.DAT", std::ios::binary | std::ios::trunc) << bytes;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, StartupEndingTest,
@@ -172,6 +176,22 @@ INSTANTIATE_TEST_SUITE_P(
                      c.installPath = d + "/no-such-folder";
                    },
                    "cannot enter the install folder", false, false},
+        EndingCase{"ArchiveEmpty",
+                   [](plat::HeadlessConfig&, ProgramTest&, const std::string& d) {
+                     ReplaceArchive(d, "");
+                   },
+                   "is refused: empty", false, false},
+        EndingCase{"ArchiveWithABadTag",
+                   [](plat::HeadlessConfig&, ProgramTest&, const std::string& d) {
+                     ReplaceArchive(d, std::string(64, 'Z'));
+                   },
+                   "is refused: no archive tag", false, false},
+        EndingCase{"ArchiveCutShort",
+                   [](plat::HeadlessConfig& c, ProgramTest&, const std::string& d) {
+                     std::filesystem::resize_file(d + "/TUMBCROP.DAT", 30);
+                     c.installPath = d + "/no-such-folder";
+                   },
+                   "is refused: cut short", false, false},
         EndingCase{"AnotherCopyRuns",
                    [](plat::HeadlessConfig& c, ProgramTest&, const std::string&) {
                      c.faults.lockHeld = true;
@@ -193,6 +213,31 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "cannot read the keyboard", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramTest, TheLockOfTheSaveFolderComesBeforeItsScoreFileIsRead) {
+  WriteFile("TUMBCROP.SCO", "a damaged file the running copy deals with");
+  plat::HeadlessConfig c = Config();
+  c.faults.lockHeld = true;
+  ScriptedPlatform p(c);
+  testing::internal::CaptureStderr();
+  EXPECT_NE(RunProgram({}, p), 0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("already running"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/TUMBCROP.SCO")) << "the second copy read nothing";
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/TUMBCROP.SCO.bad"));
+}
+
+TEST_F(ProgramTest, TheRealLockLivesInTheSaveFolder) {
+  plat::HeadlessConfig c = Config();
+  c.realInstanceLock = true;
+  ScriptedPlatform p(c);
+  bool lockThere = false;
+  p.At(100, [&] {
+    lockThere = std::filesystem::exists(dir_ + "/TUMBCROP.SCO.lock");
+    p.Inject(CloseEvent());
+  });
+  EXPECT_EQ(RunProgram({}, p), 0);
+  EXPECT_TRUE(lockThere);
+}
 
 TEST_F(ProgramTest, SecondCopyWithRestartSwitchStillMeetsTheLock) {
   plat::HeadlessConfig c = Config();

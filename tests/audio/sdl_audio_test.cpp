@@ -95,8 +95,8 @@ TEST_F(SdlAudioTest, DiskDriverRecordsASlotPlayedThroughTheSoundLayer) {
   setenv("SDL_DISKAUDIODELAY", "5", 1);
   plat::SetCurrent(platform_.get());
   ASSERT_EQ(SoundInit(), 1);
-  gSettings[kSettingSoundOn] = 1;
-  gSettings[kSettingSoundVolume] = 0;
+  gScoreFile.settings[kSettingSoundOn] = 1;
+  gScoreFile.settings[kSettingSoundVolume] = 0;
 
   std::vector<int16_t> pcm(2205, 0x2345);  // 0.1 s
   DecodedSoundInfo info{};

@@ -47,10 +47,10 @@ class SoundTest : public ::testing::Test {
 
   static void SetLevels(uint32_t soundOn, uint32_t soundLevel, uint32_t musicOn,
                         uint32_t musicLevel) {
-    gSettings[kSettingSoundOn] = soundOn;
-    gSettings[kSettingSoundVolume] = soundLevel;
-    gSettings[kSettingMusicOn] = musicOn;
-    gSettings[kSettingMusicVolume] = musicLevel;
+    gScoreFile.settings[kSettingSoundOn] = soundOn;
+    gScoreFile.settings[kSettingSoundVolume] = soundLevel;
+    gScoreFile.settings[kSettingMusicOn] = musicOn;
+    gScoreFile.settings[kSettingMusicVolume] = musicLevel;
   }
 
   // Puts PCM into a slot the way a decoded file gets there.

@@ -337,7 +337,7 @@ void StartAtLevel(const GameState& tuned, int32_t level, uint32_t seed) {
   GameState& g = gGameState;
   g = tuned;
   g.GameMode = kGameTimed;
-  gSettings[kSettingDifficulty] = 0;
+  gScoreFile.settings[kSettingDifficulty] = 0;
   SeedRandom(seed);
   NewGame();
   for (int32_t i = 1; i <= level; ++i) {
@@ -358,8 +358,8 @@ class BotTest : public test::DataSetTest, public ::testing::WithParamInterface<i
     tuned_ = gGameState;
   }
   void TearDown() override {
-    gSettings[kSettingDifficulty] = 0;
-    gSettings[kSettingBestLevel0] = 0;
+    gScoreFile.settings[kSettingDifficulty] = 0;
+    gScoreFile.settings[kSettingBestLevel0] = 0;
     InitGameStateRecord(&gGameState);
     DataSetTest::TearDown();
   }

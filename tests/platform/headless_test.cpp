@@ -580,17 +580,34 @@ TEST(HeadlessProcess, RealInstanceLockIsExclusiveUntilReleased) {
   HeadlessConfig c;
   c.realInstanceLock = true;
   HeadlessPlatform first(c), second(c);
-  EXPECT_EQ(first.AcquireInstanceLock(), LockResult::Acquired);
-  EXPECT_TRUE(fs::exists(dir / "TUMBCROPGameMtx.lock"));
-  EXPECT_EQ(first.AcquireInstanceLock(), LockResult::Acquired) << "holding it twice is no clash";
-  EXPECT_EQ(second.AcquireInstanceLock(), LockResult::Held);
+  EXPECT_EQ(first.AcquireInstanceLock(""), LockResult::Acquired);
+  EXPECT_TRUE(fs::exists(dir / "TUMBCROPGameMtx.lock")) << "without a save folder";
+  EXPECT_EQ(first.AcquireInstanceLock(""), LockResult::Acquired) << "holding it twice is no clash";
+  EXPECT_EQ(second.AcquireInstanceLock(""), LockResult::Held);
   second.ReleaseInstanceLock();
   EXPECT_TRUE(second.RecordsOf(Record::Kind::LockReleased).empty()) << "nothing was held";
   first.ReleaseInstanceLock();
   EXPECT_EQ(first.RecordsOf(Record::Kind::LockReleased).size(), 1u);
-  EXPECT_EQ(second.AcquireInstanceLock(), LockResult::Acquired);
+  EXPECT_EQ(second.AcquireInstanceLock(""), LockResult::Acquired);
   EXPECT_EQ(second.RecordsOf(Record::Kind::LockHeld).size(), 1u);
   EXPECT_EQ(second.RecordsOf(Record::Kind::LockAcquired).size(), 1u);
+}
+
+TEST(HeadlessProcess, RealInstanceLockFollowsTheSaveFolder) {
+  TempDir saves, runtimeA, runtimeB;
+  HeadlessConfig c;
+  c.realInstanceLock = true;
+  HeadlessPlatform first(c), second(c);
+  {
+    ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeA.path().c_str());
+    EXPECT_EQ(first.AcquireInstanceLock(saves.path()), LockResult::Acquired);
+  }
+  EXPECT_TRUE(fs::exists(saves / "TUMBCROP.SCO.lock"));
+  ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeB.path().c_str());
+  EXPECT_EQ(second.AcquireInstanceLock(saves.path()), LockResult::Held)
+      << "another runtime folder is no way round the lock of the save folder";
+  EXPECT_EQ(second.AcquireInstanceLock(runtimeB.path()), LockResult::Acquired)
+      << "another save folder is another copy";
 }
 
 TEST(HeadlessProcess, RecordedInstanceLockFollowsTheFaults) {
@@ -608,7 +625,7 @@ TEST(HeadlessProcess, RecordedInstanceLockFollowsTheFaults) {
     c.faults.lockHeld = k.held;
     c.faults.lockUnavailable = k.unavailable;
     HeadlessPlatform p(c);
-    EXPECT_EQ(p.AcquireInstanceLock(), k.want);
+    EXPECT_EQ(p.AcquireInstanceLock(""), k.want);
     p.ReleaseInstanceLock();
     EXPECT_EQ(p.RecordsOf(Record::Kind::LockAcquired).size(), k.acquired);
     EXPECT_EQ(p.RecordsOf(Record::Kind::LockHeld).size(), k.heldRecords);

@@ -244,9 +244,14 @@ TEST_F(FilesTest, OnlyRegularFilesOpen) {
     MFileHandle h;
     EXPECT_EQ(MFileOpen(name, "rb", &h), 0);  // a FIFO without a writer must not block
     EXPECT_EQ(Load(name), std::nullopt);
-    EXPECT_EQ(OpenArchive(name), 0);
+    std::string refusal;
+    EXPECT_EQ(OpenArchive(name, &refusal), 0);
+    EXPECT_NE(refusal, "") << "present, so refused rather than missing";
     EXPECT_EQ(FileExistsOnDisk(name), 0);
   }
+  std::string refusal = "stale";
+  EXPECT_EQ(OpenArchive("MISSING.DAT", &refusal), 0);
+  EXPECT_EQ(refusal, "") << "a missing archive is no refusal";
 }
 
 // Archives with one field of the unscrambled directory edited.
@@ -275,35 +280,44 @@ TEST_F(RefusalTest, ADirectoryThatCouldLeadOutOfTheFileIsRefusedWhole) {
     const char* what;
     std::function<void(std::string&)> edit;
     int result;
+    const char* refusal;  // part of the reason given
   };
   const Case cases[] = {
-      {"unchanged", [](std::string&) {}, 1},
-      {"stored hash wrong (recomputed)", [](std::string& s) { Put32(s, kSecond + 64, 1); }, 1},
-      {"magic", [](std::string& s) { s[4] = 'F'; }, 0},
-      {"version", [](std::string& s) { Put32(s, 16, 0x101); }, 0},
-      {"count 0", [](std::string& s) { Put32(s, 20, 0); }, 0},
-      {"count negative", [](std::string& s) { Put32(s, 20, 0xFFFFFFFFu); }, 0},
-      {"count above 65,536", [](std::string& s) { Put32(s, 20, 65537); }, 0},
-      {"directory past the end", [](std::string& s) { Put32(s, 20, 3); }, 0},
-      {"name without NUL", [](std::string& s) { std::memset(&s[kSecond], 'N', 64); }, 0},
-      {"negative offset", [](std::string& s) { Put32(s, kSecond + 68, 0xFFFFFFFFu); }, 0},
-      {"negative size", [](std::string& s) { Put32(s, kSecond + 72, 0x80000000u); }, 0},
-      {"entry one byte past the end", [](std::string& s) { Put32(s, kSecond + 72, 3); }, 0},
+      {"unchanged", [](std::string&) {}, 1, ""},
+      {"stored hash wrong (recomputed)", [](std::string& s) { Put32(s, kSecond + 64, 1); }, 1, ""},
+      {"magic", [](std::string& s) { s[4] = 'F'; }, 0, "no archive tag"},
+      {"version", [](std::string& s) { Put32(s, 16, 0x101); }, 0, "an unknown version"},
+      {"count 0", [](std::string& s) { Put32(s, 20, 0); }, 0, "an impossible number of entries"},
+      {"count negative", [](std::string& s) { Put32(s, 20, 0xFFFFFFFFu); }, 0, "an impossible number"},
+      {"count above 65,536", [](std::string& s) { Put32(s, 20, 65537); }, 0, "an impossible number"},
+      {"directory past the end", [](std::string& s) { Put32(s, 20, 3); }, 0, "cut short in its directory"},
+      {"name without NUL", [](std::string& s) { std::memset(&s[kSecond], 'N', 64); }, 0,
+       "an unterminated entry name"},
+      {"negative offset", [](std::string& s) { Put32(s, kSecond + 68, 0xFFFFFFFFu); }, 0, "negative"},
+      {"negative size", [](std::string& s) { Put32(s, kSecond + 72, 0x80000000u); }, 0, "negative"},
+      {"entry one byte past the end", [](std::string& s) { Put32(s, kSecond + 72, 3); }, 0,
+       "an entry ends past the end"},
       {"offset and size summing past 2^31",
        [](std::string& s) {
          Put32(s, kSecond + 68, INT32_MAX);
          Put32(s, kSecond + 72, INT32_MAX);
        },
-       0},
-      {"header cut short", [](std::string& s) { s.resize(279); }, 0},
-      {"directory cut short", [](std::string& s) { s.resize(280 + 96 + 50); }, 0},
+       0, "an entry ends past the end"},
+      {"header cut short", [](std::string& s) { s.resize(279); }, 0, "cut short in its header"},
+      {"directory cut short", [](std::string& s) { s.resize(280 + 96 + 50); }, 0,
+       "cut short in its directory"},
+      {"empty", [](std::string& s) { s.clear(); }, 0, "empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Write("EDIT.DAT", Edited(c.edit));
-    EXPECT_EQ(OpenArchive("EDIT.DAT"), c.result);
+    std::string refusal = "stale";
+    EXPECT_EQ(OpenArchive("EDIT.DAT", &refusal), c.result);
+    EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+    EXPECT_EQ(refusal.empty(), c.result == 1);
     std::vector<ArchiveEntryInfo> entries;
-    EXPECT_EQ(ReadArchiveDirectory("EDIT.DAT", &entries), c.result == 1);
+    EXPECT_EQ(ReadArchiveDirectory("EDIT.DAT", &entries, &refusal), c.result == 1);
+    EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
     if (c.result == 1) {
       EXPECT_EQ(Load("TWO"), "22");
       EXPECT_EQ(CloseArchive("EDIT.DAT"), 1);

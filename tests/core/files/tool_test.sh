@@ -81,9 +81,20 @@ refused decode text.txt bad.txt
 cmp -s stage/snd/a.raw a.back || fail "xor-sound twice is not the identity"
 cmp -s stage/snd/a.raw a.wac && fail "xor-sound changed nothing"
 
+# Control bytes of entry names reach the terminal escaped, in the list and while unpacking.
+printf 'A\033[31mB.TXT level.txt\n' >stage/escape.lst
+(cd stage && "$tool" pack ../escape.dat escape.lst >/dev/null) || fail "pack of an odd name failed"
+"$tool" list escape.dat >"$tmp/list"
+grep -qF 'A\x1B[31mB.TXT 0 11' "$tmp/list" || fail "list: $(cat -v "$tmp/list")"
+mkdir odd
+(cd odd && "$tool" unpack ../escape.dat >"$tmp/log") || fail "unpack of an odd name failed"
+grep -qF 'Writing A\x1B[31mB.TXT' "$tmp/log" || fail "unpack: $(cat -v "$tmp/log")"
+if grep -q "$(printf '\033')" "$tmp/list" "$tmp/log"; then fail "a raw control byte was printed"; fi
+
 # Bad input.
 printf 'not an archive' >junk.dat
 refused list junk.dat
+grep -q "refused, no archive tag" "$tmp/err" || fail "list of junk said: $(cat "$tmp/err")"
 refused unpack junk.dat
 refused list missing.dat
 refused xor-sound missing.raw x.wac

@@ -39,12 +39,14 @@ struct GameState {
   }
   static int Read(FILE* f) {
     read.assign(kGameStateSize, 0);
-    return std::fread(read.data(), 1, read.size(), f) == read.size() && readResult;
+    return std::fread(read.data(), 1, read.size(), f) == read.size() ? readResult
+                                                                      : kGameBlockRefused;
   }
   static void Install() {
-    readResult = writeResult = 1;
-    gGameStateReadHook = Read;
-    gGameStateWriteHook = Write;
+    readResult = kGameBlockSound;
+    writeResult = 1;
+    gScoreFile.gameStateReadHook = Read;
+    gScoreFile.gameStateWriteHook = Write;
   }
 };
 
@@ -57,13 +59,13 @@ inline void SetName(char* to, const char* name) {
 // and three scores in table 0: 900 (Bob), 500 (Ann), 300 (Bob).
 inline void SetKnownState() {
   const uint32_t words[14] = {1, 3, 0, 1, 4, 10, 0, 77, 0x12345678, 2, 7, 8, 9, 4};
-  std::memcpy(gSettings, words, sizeof words);
-  gControlBindings[1][5] = ControlBinding{2, 3};
+  std::memcpy(gScoreFile.settings, words, sizeof words);
+  gScoreFile.controlBindings[1][5] = ControlBinding{2, 3};
   const char* names[4] = {"Ann", "Bob", "Cy", "Di"};
-  for (int i = 0; i < kPlayerNames; ++i) SetName(gPlayerNames[i], names[i]);
-  SetName(gCurrentPlayerName, "Ann");
+  for (int i = 0; i < kPlayerNames; ++i) SetName(gScoreFile.playerNames[i], names[i]);
+  SetName(gScoreFile.currentPlayerName, "Ann");
   InsertScore(0, 500);
-  SetName(gCurrentPlayerName, "Bob");
+  SetName(gScoreFile.currentPlayerName, "Bob");
   InsertScore(0, 900);
   InsertScore(0, 300);
 }

@@ -13,8 +13,8 @@ namespace {
 
 std::vector<int32_t> Scores(int table) {
   std::vector<int32_t> s;
-  for (int r = 0; r < kScoreRows && gHighScoreTables[table][r].score != 0; ++r)
-    s.push_back(gHighScoreTables[table][r].score);
+  for (int r = 0; r < kScoreRows && gScoreFile.highScoreTables[table][r].score != 0; ++r)
+    s.push_back(gScoreFile.highScoreTables[table][r].score);
   return s;
 }
 
@@ -35,9 +35,9 @@ class InsertScoreTest : public TempFolderTest, public ::testing::WithParamInterf
 TEST_P(InsertScoreTest, ScoreTakesItsRow) {
   const InsertCase& c = GetParam();
   int table = c.table >= 0 && c.table < kScoreTables ? c.table : 0;
-  SetName(gCurrentPlayerName, "Old");
+  SetName(gScoreFile.currentPlayerName, "Old");
   for (int32_t s : c.before) ASSERT_NE(InsertScore(table, s), 0);
-  SetName(gCurrentPlayerName, "Eve");
+  SetName(gScoreFile.currentPlayerName, "Eve");
 
   int row = -1;
   EXPECT_EQ(FindScoreRank(c.table, c.score, &row), c.row < kScoreRows ? 1 : 0);
@@ -45,15 +45,15 @@ TEST_P(InsertScoreTest, ScoreTakesItsRow) {
   EXPECT_EQ(InsertScore(c.table, c.score), c.result);
   EXPECT_EQ(Scores(table), c.after);
   if (c.row >= kScoreRows) return;
-  const HighScoreEntry& e = gHighScoreTables[table][c.row];
+  const HighScoreEntry& e = gScoreFile.highScoreTables[table][c.row];
   EXPECT_STREQ(e.name, "Eve");
   EXPECT_EQ(e.guardA, formats::kScoreGuardA);
   EXPECT_EQ(e.guardB, formats::kScoreGuardB);
   EXPECT_EQ(IsScoreEntryValid(&e), 1);
   for (uint8_t z : e.zero) ASSERT_EQ(z, 0);
   for (int r = 0; r < kScoreRows; ++r) {
-    if (r == c.row || gHighScoreTables[table][r].score == 0) continue;
-    EXPECT_STREQ(gHighScoreTables[table][r].name, "Old") << "row " << r;
+    if (r == c.row || gScoreFile.highScoreTables[table][r].score == 0) continue;
+    EXPECT_STREQ(gScoreFile.highScoreTables[table][r].name, "Old") << "row " << r;
   }
 }
 

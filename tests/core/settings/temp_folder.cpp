@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/program.h"
 #include "core/score_file.h"
 #include "core/tuning.h"
 
@@ -17,14 +18,31 @@ namespace tc::test {
 void TempFolderTest::SetUp() {
   folder_.Enter("tc-settings");
   dir_ = folder_.Path();
-  ResetScoreFileState();
+  Restart();
   ResetTuningRegistry();
 }
 
 void TempFolderTest::TearDown() {
-  ResetScoreFileState();
+  plat::SetCurrent(nullptr);
+  platform_.reset();
+  ResetProgram();
   ResetTuningRegistry();
   folder_.Leave();
+}
+
+void TempFolderTest::InjectFileFaults(const plat::FileFaults& faults) {
+  plat::HeadlessConfig config;
+  config.faults.files = faults;
+  platform_ = std::make_unique<plat::HeadlessPlatform>(config);
+  plat::SetCurrent(platform_.get());
+}
+
+// A new run on the same backend (and its injected faults), as RunProgram makes one.
+void TempFolderTest::Restart() {
+  plat::Platform* backend = plat::Current();
+  ResetProgram();
+  plat::SetCurrent(backend);
+  ResetScoreFile();
 }
 
 std::vector<std::string> TempFolderTest::FolderEntries() const {

@@ -98,13 +98,13 @@ constexpr PlayedSound kFlashSound = {kSoundFlash, 512, 0, 0, 0, 0};  // centred,
 class GameTickTest : public test::PlaneTest {
  protected:
   GameTickTest() {
-    std::memcpy(savedSettings_, &gSettings[kSettingDifficulty], sizeof savedSettings_);
+    std::memcpy(savedSettings_, &gScoreFile.settings[kSettingDifficulty], sizeof savedSettings_);
   }
   void SetUp() override { Reset(); }
   void TearDown() override {
     gSetTipHook = nullptr;
     gMoveMade = gGoalTextSteady = 0;
-    std::memcpy(&gSettings[kSettingDifficulty], savedSettings_, sizeof savedSettings_);
+    std::memcpy(&gScoreFile.settings[kSettingDifficulty], savedSettings_, sizeof savedSettings_);
     for (LevelRecord& slot : gLevelTable) std::memset(&slot, 0, sizeof slot);
     gLevelCount = 0;
     PlaneTest::TearDown();
@@ -132,8 +132,8 @@ class GameTickTest : public test::PlaneTest {
     g.ArcadeTime0 = 100.0f, g.ArcadeTimeMax = 200.0f, g.ArcadeTime = 50.0f, g.ArcadeTimeK = 2.0f;
     g.ArcadeSubTimeK[0] = 1.5f;
     g.FrameDeltaExact = 100.0;  // 0.1 s
-    gSettings[kSettingDifficulty] = 0;
-    for (int32_t i = 0; i < 3; ++i) gSettings[kSettingBestLevel0 + i] = 0;
+    gScoreFile.settings[kSettingDifficulty] = 0;
+    for (int32_t i = 0; i < 3; ++i) gScoreFile.settings[kSettingBestLevel0 + i] = 0;
     gMoveMade = gGoalTextSteady = 0;
     gTips.clear();
     gSetTipHook = [](int32_t tip, int32_t restart) { gTips.emplace_back(tip, restart); };
@@ -512,7 +512,7 @@ TEST_F(GameTickTest, TurnStepsReportACompletedLevel) {
 TEST_F(GameTickTest, CompletingALevelStartsTheNextAndTheRoadMap) {
   GameState& g = gGameState;
   g.LevelIndex = 4;
-  gSettings[kSettingDifficulty] = 2;  // no level bonus
+  gScoreFile.settings[kSettingDifficulty] = 2;  // no level bonus
   gLevelTable[5] = Level("NAME Fifth\nGOAL 2 0 -1\nNUMCOLORS 3\nWILDPROB 0.25\n");
   // The chances grow on what the new level set: the Joker's on its record, the bomb's on
   // the key, which level records do not set.
@@ -557,13 +557,13 @@ TEST_F(GameTickTest, TheLevelBonusAndTheBestLevelFollowTheDifficulty) {
     // 40 empty cells on the finished level; the next one (no script) starts empty.
     SetBoard({"TTTTTT"});
     g.LevelIndex = 4;
-    gSettings[kSettingDifficulty] = k.difficulty;
-    for (int32_t i = 0; i < 3; ++i) gSettings[kSettingBestLevel0 + i] = k.bestBefore;
+    gScoreFile.settings[kSettingDifficulty] = k.difficulty;
+    for (int32_t i = 0; i < 3; ++i) gScoreFile.settings[kSettingBestLevel0 + i] = k.bestBefore;
     CompleteLevel();
     EXPECT_EQ(g.Score, 1000 + k.bonus);
-    EXPECT_EQ(gSettings[kSettingDifficulty], k.difficultyAfter);
+    EXPECT_EQ(gScoreFile.settings[kSettingDifficulty], k.difficultyAfter);
     for (uint32_t i = 0; i < 3; ++i)
-      EXPECT_EQ(gSettings[kSettingBestLevel0 + i],
+      EXPECT_EQ(gScoreFile.settings[kSettingBestLevel0 + i],
                 i == k.difficultyAfter ? k.bestAfter : k.bestBefore) << i;
   }
 }
@@ -725,10 +725,10 @@ TEST_F(GameTickTest, TheClockSpeedFollowsTheDifficulty) {
     gMoveMade = 1;
     for (float& speed : g.ArcadeSubTimeK) speed = 100.0f;
     g.ArcadeSubTimeK[std::min(k.difficulty, 3u)] = k.k;
-    gSettings[kSettingDifficulty] = k.difficulty;
+    gScoreFile.settings[kSettingDifficulty] = k.difficulty;
     RunArcadeTimer();
     EXPECT_FLOAT_EQ(g.ArcadeTime, 50.0f - k.drop);  // k * ArcadeTimeK 2 * 0.1 s
-    EXPECT_EQ(gSettings[kSettingDifficulty], k.difficultyAfter);
+    EXPECT_EQ(gScoreFile.settings[kSettingDifficulty], k.difficultyAfter);
   }
 }
 

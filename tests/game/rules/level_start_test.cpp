@@ -54,7 +54,7 @@ class LevelStartTest : public test::PlaneTest {
     g.NumColors0 = 4, g.NumColors = 4, g.NumAdds = 3, g.NumGems0 = 5, g.NumLives0 = 3;
     g.BombTime = 5, g.BombProb = 0.1f, g.StepsToLowCoin = -1;
     g.ArcadeTime0 = 100.0f, g.ArcadeTimeMax = 200.0f, g.ArcadeTimeK0 = 0.25f;
-    gSettings[kSettingDifficulty] = 0;
+    gScoreFile.settings[kSettingDifficulty] = 0;
     SeedRandom(99);
     gTips.clear();
     gCellAnimations.clear();

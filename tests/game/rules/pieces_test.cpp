@@ -119,7 +119,7 @@ class PiecesTest : public test::PlaneTest {
     g.ArcadeTime0 = 100.0f;
     g.ArcadeTimeMax = 200.0f;
     g.SelRow = g.SelCol = -1;
-    gSettings[kSettingDifficulty] = 0;
+    gScoreFile.settings[kSettingDifficulty] = 0;
     SeedRandom(4321);
     gTips.clear();
     gAnimations.clear();
@@ -143,7 +143,7 @@ class PiecesTest : public test::PlaneTest {
     gSetTipHook = nullptr;
     gStartPieceAnimationHook = nullptr;
     gStartCellAnimationHook = nullptr;
-    gSettings[kSettingDifficulty] = 0;
+    gScoreFile.settings[kSettingDifficulty] = 0;
     gMoveMade = gGoalTextSteady = 0;
     PlaneTest::TearDown();
   }
@@ -236,7 +236,7 @@ TEST_F(PiecesTest, ColoursGrowWithTheDifficultyUpToSeven) {
     SCOPED_TRACE(testing::Message() << t.numColors << " colours, difficulty " << t.difficulty);
     gGameState.NumColors = t.numColors;
     gGameState.NumAdds = kPreviewPieces;
-    gSettings[kSettingDifficulty] = t.difficulty;
+    gScoreFile.settings[kSettingDifficulty] = t.difficulty;
     int32_t low = 99, high = -1;
     for (int i = 0; i < 200; ++i) {
       GenerateNextPieces();

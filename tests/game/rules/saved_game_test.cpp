@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "core/crc32.h"
 #include "core/format_constants.h"
 #include "core/random.h"
@@ -162,7 +163,7 @@ class SavedGameFileTest : public SavedGameTest {
     folder_ = pattern;
     ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
     ASSERT_EQ(chdir(folder_.c_str()), 0);
-    ResetScoreFileState();
+    ResetProgram();
     InitGameDefaults(1234);
   }
   void TearDown() override {
@@ -170,13 +171,13 @@ class SavedGameFileTest : public SavedGameTest {
     for (const char* name : {"/TUMBCROP.SCO", "/TUMBCROP.SCO.bad"})
       unlink((folder_ + name).c_str());
     rmdir(folder_.c_str());
-    ResetScoreFileState();
+    ResetProgram();
     SavedGameTest::TearDown();
   }
   // A fresh start of the program: nothing from the run before but the file.
   void Restart() {
+    ResetProgram();
     InitGameStateRecord(&gGameState);
-    ResetScoreFileState();
     InitGameDefaults(5678);
   }
   std::string Path() const { return folder_ + "/TUMBCROP.SCO"; }
@@ -436,7 +437,7 @@ TEST_F(SavedGameTest, ACorruptRecordIsRefusedLikeABadChecksum) {
     c.apply(s);
     EXPECT_EQ(IsGameStateSound(s), 0) << c.what;
     std::memset(&gSavedGameState, 0xAB, sizeof gSavedGameState);
-    EXPECT_EQ(LoadBlock(Block(Stamped(s))), 0) << c.what;
+    EXPECT_EQ(LoadBlock(Block(Stamped(s))), kGameBlockUnsound) << c.what;
     EXPECT_TRUE(Same(gSavedGameState, NothingToContinue())) << c.what;
   }
 }
@@ -444,18 +445,18 @@ TEST_F(SavedGameTest, ACorruptRecordIsRefusedLikeABadChecksum) {
 // --- Start-up defaults ---------------------------------------------------------------------
 
 TEST(GameDefaultsTest, InstallsTheHooksAndSeedsTheShiftRegisters) {
-  ResetScoreFileState();
+  ResetProgram();
   gDitherEnabled = 0;
   gVideoModeChangeAllowed = 0;
   InitGameDefaults(4242);
-  EXPECT_EQ(gGameStateReadHook, &LoadGameState);
-  EXPECT_EQ(gGameStateWriteHook, &SaveGameState);
+  EXPECT_EQ(gScoreFile.gameStateReadHook, &LoadGameState);
+  EXPECT_EQ(gScoreFile.gameStateWriteHook, &SaveGameState);
   EXPECT_EQ(gDitherEnabled, 1);
   EXPECT_EQ(gVideoModeChangeAllowed, 1);
   const int32_t drawn = LfsrBits15();
   SeedLfsrRandom(4242);
   EXPECT_EQ(LfsrBits15(), drawn);
-  ResetScoreFileState();
+  ResetProgram();
 }
 
 }  // namespace

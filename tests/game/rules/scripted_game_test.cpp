@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/program.h"
 #include "core/random.h"
 #include "core/score_file.h"
 #include "game/rules/game_rules.h"
@@ -249,11 +250,11 @@ class ScriptedSaveTest : public ScriptedGameTest {
   void SetUp() override {
     ScriptedGameTest::SetUp();
     folder_.Enter("tc-scripted-save");
-    ResetScoreFileState();
+    ResetProgram();
     InitGameDefaults(1234);
   }
   void TearDown() override {
-    ResetScoreFileState();
+    ResetProgram();
     InitGameStateRecord(&gSavedGameState);
     folder_.Leave();
     ScriptedGameTest::TearDown();
@@ -274,8 +275,8 @@ TEST_F(ScriptedSaveTest, AGameSavedAfterAFewTurnsComesBackAndPlaysOnTheSame) {
   const GameState playedOn = gGameState;
 
   // A fresh start of the program: nothing but the file.
+  ResetProgram();
   InitGameStateRecord(&gGameState);
-  ResetScoreFileState();
   InitGameDefaults(5678);
   ASSERT_EQ(LoadScoreFile(), 1);
   EXPECT_EQ(std::memcmp(&gSavedGameState, &saved, sizeof saved), 0);
