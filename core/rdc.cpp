@@ -6,7 +6,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "platform/file_system.h"
 
 namespace tc {
 namespace {
@@ -290,31 +294,11 @@ int32_t ExpandChunk(int32_t length, const uint8_t* data, uint8_t* out, int32_t r
   return n;
 }
 
-class File {
- public:
-  File(const char* path, const char* mode) : f_(std::fopen(path, mode)) {}
-  ~File() {
-    if (f_) std::fclose(f_);
-  }
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  FILE* get() const { return f_; }
-  // Flushes and closes; false when anything buffered could not be written.
-  bool Close() {
-    const bool ok = std::fclose(f_) == 0;
-    f_ = nullptr;
-    return ok;
-  }
-
- private:
-  FILE* f_;
-};
-
 bool WriteAll(FILE* f, const void* p, size_t n) { return std::fwrite(p, 1, n, f) == n; }
 bool ReadAll(FILE* f, void* p, size_t n) { return std::fread(p, 1, n, f) == n; }
 
 // Writes the stream of in into out; false on any read or write error.
-bool CompressStream(FILE* in, File& out) {
+bool CompressStream(FILE* in, FILE* out) {
   std::vector<uint8_t> raw(kRdcChunkBytes), packed(kRdcChunkBytes);
   uint8_t header[4];
   for (;;) {
@@ -323,44 +307,40 @@ bool CompressStream(FILE* in, File& out) {
     if (got == 0) break;
     const int32_t result = RdcCompress(raw.data(), static_cast<int32_t>(got), packed.data());
     PutI32(header, result);
-    if (!WriteAll(out.get(), header, 4) ||
-        !WriteAll(out.get(), packed.data(), static_cast<size_t>(ChunkBytes(result))))
+    if (!WriteAll(out, header, 4) ||
+        !WriteAll(out, packed.data(), static_cast<size_t>(ChunkBytes(result))))
       return false;
     if (got < raw.size()) break;
   }
   PutI32(header, 0);
-  return WriteAll(out.get(), header, 4) && out.Close();
+  return WriteAll(out, header, 4);
 }
 
 // Expands the stream of in into out; false on a short read or write or a bad chunk.
-bool ExpandStream(FILE* in, File& out) {
+bool ExpandStream(FILE* in, FILE* out) {
   std::vector<uint8_t> data(kRdcChunkBytes), expanded(kRdcChunkBytes);
   for (;;) {
     uint8_t header[4];
     if (!ReadAll(in, header, 4)) return false;
     const int32_t length = GetI32(header);
-    if (length == 0) return out.Close();
+    if (length == 0) return true;
     const int32_t n = ChunkBytes(length);
     if (n < 0 || !ReadAll(in, data.data(), static_cast<size_t>(n))) return false;
     const int32_t written = ExpandChunk(length, data.data(), expanded.data(), kRdcChunkBytes);
-    if (written < 0 || !WriteAll(out.get(), expanded.data(), static_cast<size_t>(written)))
+    if (written < 0 || !WriteAll(out, expanded.data(), static_cast<size_t>(written)))
       return false;
   }
 }
 
-// Runs one of the stream copies from inPath to a new outPath; a half-written output must not
-// pass for a whole one, so it is removed on failure.
+// Runs one of the stream copies from inPath to outPath. The output replaces an old one only
+// when it is whole: a failed copy leaves the old file as it was.
 template <class Body>
 int StreamFile(const char* inPath, const char* outPath, Body body) {
-  File in(inPath, "rb");
-  if (!in.get()) return 0;
-  bool ok;
-  {
-    File out(outPath, "wb");
-    if (!out.get()) return 0;
-    ok = body(in.get(), out);
-  }
-  if (!ok) std::remove(outPath);
+  std::unique_ptr<FILE, int (*)(FILE*)> in(plat::OpenFileForReading(inPath), &std::fclose);
+  if (!in) return 0;
+  std::string why;
+  const bool ok = plat::ReplaceFile(
+      outPath, [&](FILE* out) { return body(in.get(), out); }, &why, 0644);
   return ok ? 1 : 0;
 }
 

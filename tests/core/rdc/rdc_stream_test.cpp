@@ -147,6 +147,10 @@ TEST_F(RdcStreamTest, DamagedStreamsAreRefused) {
     Write(Path("packed"), c.stream);
     EXPECT_EQ(RdcDecompressFile(Path("packed").c_str(), Path("out").c_str()), 0);
     EXPECT_FALSE(fs::exists(Path("out")));  // no half-expanded file left behind
+    // An earlier output of the same name survives a failed expansion whole.
+    Write(Path("old"), {9, 8, 7});
+    EXPECT_EQ(RdcDecompressFile(Path("packed").c_str(), Path("old").c_str()), 0);
+    EXPECT_EQ(Read(Path("old")), (Bytes{9, 8, 7}));
   }
 }
 
