@@ -23,6 +23,7 @@ namespace {
 const ProgramRecord kRecords[] = {
     // Each module adds its row as its state moves into its record:
     // TC_PROGRAM_RECORD("graphics/sprite", ReleaseSprites, gSprites),
+    TC_PROGRAM_RECORD("game/screens/frame_clock", nullptr, gFrameClock),
     {"", nullptr, nullptr, nullptr},
 };
 
@@ -33,7 +34,6 @@ void ResetUnrecordedModules() {
   ResetMessageLoopState();
   ResetWindowProcState();
   ResetScreenFlags();
-  ResetFrameClockState();
   ResetClockState();
   ResetInputState();
   ResetScoreFileState();
