@@ -72,7 +72,7 @@ void ApplyWatchAndHammer() {
   if (Removed(kBonusHammer) > 0) {
     const int64_t hammers = int64_t{g.Hammers} + Removed(kBonusHammer);
     g.Hammers = hammers > INT32_MAX ? INT32_MAX : static_cast<int32_t>(hammers);
-    RequestTip(kTipHammerInHand, 1);
+    CurrentGameHost().SetTip(kTipHammerInHand, 1);
     g.HammerStrikeFrame = 0;
     g.HammerX = g.MouseX;
     g.HammerY = g.MouseY;

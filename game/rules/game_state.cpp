@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstddef>
 
-#include "game/rules/game_host.h"
 
 namespace tc {
 
@@ -113,15 +112,5 @@ constinit GameState gGameState = InitialRecord();
 
 // The offsets above leave no padding, so the assignment sets every byte.
 void InitGameStateRecord(GameState* state) { *state = InitialRecord(); }
-
-namespace {
-
-SilentGameHost gSilentHost;
-GameHost* gHost = &gSilentHost;
-
-}  // namespace
-
-void SetGameHost(GameHost* host) { gHost = host ? host : &gSilentHost; }
-GameHost& CurrentGameHost() { return *gHost; }
 
 }  // namespace tc

@@ -57,12 +57,12 @@ void EndRunningMove() {
 
 void SetOpeningTip() {
   if (gGameState.GoalType == kGoalMoney) {
-    RequestTip(kTipMoney, 1);
+    CurrentGameHost().SetTip(kTipMoney, 1);
     return;
   }
   for (const BonusTip& t : kBonusTips) {
     if (CountCoinsOfValue(t.bonus) > 0) {
-      RequestTip(t.tip, 1);
+      CurrentGameHost().SetTip(t.tip, 1);
       return;
     }
   }
@@ -100,7 +100,7 @@ void StartLevel(const LevelRecord& record) {
     cell.FieldVariant = RandomInt(kFieldVariants);
     if (cell.Kind != kCellFruit) return;
     cell.Placed = 1;
-    if (gStartCellAnimationHook != nullptr) gStartCellAnimationHook(r, c, kAnimAppear);
+    CurrentGameHost().StartCellAnimation(r, c, kAnimAppear);
     ++fruits;
   });
   for (int32_t i = 0; i < g.NumGems0; ++i) GenerateNextPieces();
@@ -156,7 +156,7 @@ void NewGame() {
   if (g.GameMode == kGameTimed) g.BarPercent = g.ShownBarPercent = ArcadeBarPercent();
   g.ShownTip = -1;
   g.TipTimer = 0;
-  RequestTip(kTipPickFruit, 0);
+  CurrentGameHost().SetTip(kTipPickFruit, 0);
   EmptyGrids();
   for (int32_t i = 0; i < g.NumGems0; ++i) {
     GenerateNextPieces();

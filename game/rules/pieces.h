@@ -1,7 +1,7 @@
 // Filling the playfield and the end of a turn: the preview pieces and their chances, dropping
 // them after a move without a line, bomb countdowns and coin lowering, the per-frame checks that
 // cost a life or end the game, and the start of a level or a new game. Everything works on
-// gGameState; outside effects go through the game host or the hooks below.
+// gGameState; outside effects go through the game host.
 #pragma once
 
 #include <cstdint>
@@ -21,16 +21,6 @@ enum PieceTip : int32_t {
   kTipPickFruit = 2, kTipStar = 5, kTipFlash = 6, kTipMagicStick = 7, kTipWatch = 8,
   kTipHammer = 9, kTipJoker = 11, kTipMoney = 12,
 };
-
-// Seams to the cell animations of preview pieces and to the quick tips, which live elsewhere;
-// a null hook does nothing. Board cells animate through gStartCellAnimationHook (lines.h).
-using PieceAnimationHook = void (*)(Cell* piece, int32_t anim);
-using TipHook = void (*)(int32_t tip, int32_t restart);
-extern PieceAnimationHook gStartPieceAnimationHook;
-extern TipHook gSetTipHook;
-inline void RequestTip(int32_t tip, int32_t restart) {
-  if (gSetTipHook != nullptr) gSetTipHook(tip, restart);
-}
 
 // Outside the record: a fruit was picked since the level (re)started; the goal line stays.
 extern int32_t gMoveMade;

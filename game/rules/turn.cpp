@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/rules/game_host.h"
 #include "game/rules/game_state.h"
 #include "game/rules/geometry.h"
 #include "game/rules/lines.h"
@@ -23,7 +24,7 @@ int32_t MoveAnimation(int32_t form, int32_t dir) {
 }
 
 void StartAnimation(int32_t r, int32_t c, int32_t anim) {
-  if (gStartCellAnimationHook != nullptr) gStartCellAnimationHook(r, c, anim);
+  CurrentGameHost().StartCellAnimation(r, c, anim);
 }
 
 // The cells at distances d and d + 1 into cur and next (cur is written even when next is not

@@ -28,7 +28,6 @@ using test::PlayedSound;
 using Rows = std::vector<std::string>;
 using Tips = std::vector<std::pair<int32_t, int32_t>>;
 
-Tips gTips;
 
 // Pieces by letter, on a 7 x 7 square plane (46 valid cells; odd columns have no row 6):
 //   .  empty      T C  Tomato, Cucumber      0..9  coin of that value
@@ -102,7 +101,6 @@ class GameTickTest : public test::PlaneTest {
   }
   void SetUp() override { Reset(); }
   void TearDown() override {
-    gSetTipHook = nullptr;
     gMoveMade = gGoalTextSteady = 0;
     std::memcpy(&gSettings[kSettingDifficulty], savedSettings_, sizeof savedSettings_);
     for (LevelRecord& slot : gLevelTable) std::memset(&slot, 0, sizeof slot);
@@ -135,8 +133,7 @@ class GameTickTest : public test::PlaneTest {
     gSettings[kSettingDifficulty] = 0;
     for (int32_t i = 0; i < 3; ++i) gSettings[kSettingBestLevel0 + i] = 0;
     gMoveMade = gGoalTextSteady = 0;
-    gTips.clear();
-    gSetTipHook = [](int32_t tip, int32_t restart) { gTips.emplace_back(tip, restart); };
+    host_.tips.clear();
     SeedRandom(5);
     host_.calls.clear();
     host_.sounds.clear();
@@ -394,7 +391,7 @@ TEST_F(GameTickTest, BonusesWithoutEffectsActInTheFirstPass) {
     EXPECT_TRUE(host_.effects.empty());
     EXPECT_EQ(Redraws(), 0u);
     EXPECT_EQ(host_.sounds, k.sounds);
-    EXPECT_EQ(gTips, k.tips);
+    EXPECT_EQ(host_.tips, k.tips);
     EXPECT_EQ(g.Hammers, k.hammers);
     // Taken into the hand at the pointer, no strike running.
     EXPECT_EQ(g.HammerStrikeFrame, k.hammerTaken ? 0 : 3);
