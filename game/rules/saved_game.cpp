@@ -143,18 +143,20 @@ bool TuningKeysSound(const GameState& state) {
   const GameTuningKey* keys = GameTuningKeys(&count);
   for (size_t i = 0; i < count; ++i) {
     const GameTuningKey& k = keys[i];
-    double value;
     if (k.type == kTuningKeyFloat) {
       const float f = ValueAt<float>(&state, k.offset);
       if (!std::isfinite(f)) return false;
       if (std::find(std::begin(kLevelRaised), std::end(kLevelRaised), k.offset) !=
           std::end(kLevelRaised))
         continue;
-      value = f;
+      // In single precision, as the tuning file clamps the key: a bound such as 0.01 lies
+      // between two floats, and the value clamped to it must pass.
+      if (f != 0 && (f < static_cast<float>(k.min) || f > static_cast<float>(k.max)))
+        return false;
     } else {
-      value = ValueAt<int32_t>(&state, k.offset);
+      const int32_t value = ValueAt<int32_t>(&state, k.offset);
+      if (value != 0 && (value < k.min || value > k.max)) return false;
     }
-    if (value != 0 && (value < k.min || value > k.max)) return false;
   }
   return true;
 }

@@ -17,6 +17,7 @@
 #include "core/random.h"
 #include "core/score_file.h"
 #include "game/rules/game_rules.h"
+#include "game/rules/levels.h"
 
 namespace tc {
 namespace {
@@ -353,6 +354,32 @@ TEST_F(SavedGameTest, ReachableRecordsLoad) {
   for (const GameState& s : {Initial(), Tuned(), untuned, Played(), ended, levelSet, lastLevel}) {
     EXPECT_EQ(LoadBlock(Block(Stamped(s))), 1);
     EXPECT_TRUE(Same(gSavedGameState, Stamped(s)));
+  }
+}
+
+// The tuning file clamps each key to the bounds it is registered with (a float key to the bounds
+// in single precision); a record holding any key at either end must come back.
+TEST_F(SavedGameTest, EveryTuningKeyAtEitherEndOfItsRangeLoads) {
+  size_t count = 0;
+  const GameTuningKey* keys = GameTuningKeys(&count);
+  ASSERT_GT(count, 0u);
+  for (size_t i = 0; i < count; ++i) {
+    const GameTuningKey& k = keys[i];
+    for (const double bound : {k.min, k.max}) {
+      SCOPED_TRACE(std::string(k.name) + (bound == k.min ? " at its minimum" : " at its maximum"));
+      gGameState = Tuned();
+      auto* member = reinterpret_cast<uint8_t*>(&gGameState) + k.offset;
+      if (k.type == kTuningKeyFloat) {
+        const float value = static_cast<float>(bound);
+        std::memcpy(member, &value, sizeof value);
+      } else {
+        const int32_t value = static_cast<int32_t>(bound);
+        std::memcpy(member, &value, sizeof value);
+      }
+      const Bytes block = SaveToMemory();
+      EXPECT_EQ(LoadBlock(block), 1);
+      EXPECT_TRUE(Same(gSavedGameState, gGameState));
+    }
   }
 }
 
