@@ -86,6 +86,7 @@ class TurnTest : public test::PlaneTest {
 // A Tomato walks five cells down column 0, frame by frame.
 TEST_F(TurnTest, WalkFrameByFrame) {
   SetBoard({"T......", ".......", ".......", ".......", ".......", ".......", "......."});
+  for (int32_t r = 0; r <= 4; ++r) g().Board[r][0].FieldVariant = (r + 1) % 3;
   Select(0, 0, 4, 0);
   ASSERT_EQ(StartMove(), 1);
   EXPECT_EQ(g().TurnState, kTurnWindUp);
@@ -117,10 +118,13 @@ TEST_F(TurnTest, WalkFrameByFrame) {
     EXPECT_EQ(g().StepTimer, 0);
     EXPECT_EQ(g().WalkT, 0.0f);
     EXPECT_EQ(g().WalkOffsetY, 0.0f);
-    // The fruit moved on; the numbering stayed with the positions.
+    // The fruit moved on; the numbering and the field elements stayed with the positions.
     EXPECT_EQ(g().Board[step][0].Kind, kCellFruit);
     EXPECT_EQ(g().Board[step - 1][0].Kind, kCellEmpty);
-    for (int32_t r = 0; r <= 4; ++r) EXPECT_EQ(g().Board[r][0].PathDistance, r + 1);
+    for (int32_t r = 0; r <= 4; ++r) {
+      EXPECT_EQ(g().Board[r][0].PathDistance, r + 1);
+      EXPECT_EQ(g().Board[r][0].FieldVariant, (r + 1) % 3);
+    }
     if (step < 4) {
       EXPECT_EQ(g().Step, step + 1);
       EXPECT_EQ(g().TurnState, kTurnWalk);
