@@ -43,7 +43,7 @@ intptr_t OnTimer() {
     MoveCursorToItself();
     gCursorRefreshTicks = 0;
   }
-  return gIntroActive ? TickIntro() : 0;
+  return gScreenFlags.introActive ? TickIntro() : 0;
 }
 
 }  // namespace
@@ -64,12 +64,12 @@ void OnActivateApp(int active) {
   if (active) {
     if (!gFirstActivation) SettleAfterActivation();
     if (gDisplayInfo.ColourMode == 0 && gGdiNestingDepth == 0) UploadPalette(0);
-    gAppActive = 1;
+    gScreenFlags.appActive = 1;
     gFirstActivation = false;
     SetKeyboardAcquired(1);
     DetectJoysticks();
   } else {
-    gAppActive = 0;
+    gScreenFlags.appActive = 0;
     SetKeyboardAcquired(0);
     StopMusic();
   }
@@ -77,7 +77,7 @@ void OnActivateApp(int active) {
 
 intptr_t OnCloseWindow() {
   if (!ConfirmExitHook()) return 0;
-  if (gAppActive && !gMenuShown) StopMusic();
+  if (gScreenFlags.appActive && !gScreenFlags.menuShown) StopMusic();
   SaveAndDestroy();
   return 0;
 }
@@ -89,13 +89,13 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
     case kCmdResume:
       MoveCursorToItself();
       DetectJoysticks();
-      gLoadingRoadShown = 0;
-      gMenuShown = 0;
+      gScreenFlags.loadingRoadShown = 0;
+      gScreenFlags.menuShown = 0;
       gRedrawFrames = 3;
       RestartGame();
       break;
     case kCmdNewGame:
-      if (gMenuShown) {
+      if (gScreenFlags.menuShown) {
         PostMessage(gMainWindow, WM_COMMAND, kCmdLevelSelect, 0);
       } else {
         RequestNewGame();
@@ -105,7 +105,7 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
     case kCmdOptionsAlt:
       ShowOptionsDialog(1);
       if (gRestartOnExit) {
-        gMenuShown = 1;
+        gScreenFlags.menuShown = 1;
         SaveAndDestroy();
       }
       break;
@@ -123,18 +123,18 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
       break;
     case kCmdEndGame:
       EndGame();
-      gMenuShown = 1;
+      gScreenFlags.menuShown = 1;
       break;
     case kCmdQuit:
-      gMenuShown = 1;
+      gScreenFlags.menuShown = 1;
       SaveAndDestroy();
       break;
     case kCmdReload:
       NewGame();
       MoveCursorToItself();
       DetectJoysticks();
-      gLoadingRoadShown = 0;
-      gMenuShown = 0;
+      gScreenFlags.loadingRoadShown = 0;
+      gScreenFlags.menuShown = 0;
       gRedrawFrames = 3;
       DrawFieldBackground();
       LoadTuningFile();
@@ -144,7 +144,7 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
       DrawArcadeTimeBar();
       break;
     case kCmdLevelSelect:
-      if (!gMenuShown) EndGame();
+      if (!gScreenFlags.menuShown) EndGame();
       EnterLevelSelect();
       break;
     default:

@@ -182,7 +182,7 @@ int32_t GoalReached() {
     case kGoalLines: return g.GoalComboCount >= g.GoalTarget;
     case kGoalFruits: return g.GoalPieceCount >= g.GoalTarget;
     case kGoalCoins: return CountCoinsOfValue(g.GoalParam) == 0;
-    case kGoalMoney: gGoalTextSteady = 0; return g.Money >= g.GoalTarget;
+    case kGoalMoney: gPieces.goalTextSteady = 0; return g.Money >= g.GoalTarget;
     default: return 0;
   }
 }
@@ -253,7 +253,7 @@ void CompleteLevel() {
   if (best < static_cast<uint32_t>(g.LevelIndex)) best = static_cast<uint32_t>(g.LevelIndex);
   if (difficulty == 0) AddScore(CountEmptyCells());
   if (difficulty == 1) AddScore(2 * int64_t{CountEmptyCells()});
-  gGoalTextSteady = 0;
+  gPieces.goalTextSteady = 0;
   StartCurrentLevel();
   host.StartRoadMapTransition();
   if (g.GameMode == kGameTimed) {

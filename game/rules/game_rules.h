@@ -14,7 +14,10 @@ void InitGameDefaults(uint32_t tickCount);
 void NewGame();
 void UpdateGameFrame();
 
-extern int32_t gDitherEnabled;
-extern int32_t gVideoModeChangeAllowed;
+struct GameRulesState {  // the game's share of the display settings
+  int32_t ditherEnabled = 0;
+  int32_t videoModeChangeAllowed = 0;
+};
+extern GameRulesState gGameRules;
 
 }  // namespace tc

@@ -27,6 +27,11 @@ constexpr int32_t kHammerStepMs = 70;     // a strike step lasts longer than thi
 constexpr int32_t kHammerLandsFrame = 8;  // the strike lands when its frame reaches this
 constexpr int32_t kSoundHammer = 15;
 
+struct GameTickState {
+  uint32_t hammerStrikeTimer = 0;  // milliseconds into the current strike step
+};
+extern GameTickState gGameTick;
+
 // Each frame while RemovalPending is set, once the removal animations have ended: scores the
 // removal and starts the bonuses on the first pass, converts targets whose effect is done,
 // and when no bonus effect runs any more ends the phase with the goal test. 1 when the goal

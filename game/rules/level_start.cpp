@@ -118,7 +118,7 @@ void StartCurrentLevel() {
   GameState& g = gGameState;
   if (g.LevelIndex < 0) g.LevelIndex = 0;
   if (g.LevelIndex >= kLevelSlots) g.LevelIndex = kLevelSlots - 1;
-  const LevelRecord& slot = gLevelTable[g.LevelIndex];
+  const LevelRecord& slot = gLevels.table[g.LevelIndex];
   if (slot.Loaded) {
     StartLevel(slot);
     return;
@@ -133,8 +133,8 @@ void StartCurrentLevel() {
 void NewGame() {
   GameState& g = gGameState;
   GameHost& host = CurrentGameHost();
-  gMoveMade = 0;
-  gGoalTextSteady = 0;
+  gPieces.moveMade = 0;
+  gPieces.goalTextSteady = 0;
   host.ClearEffects();
   for (int32_t object = 0; object < kSpriteObjects; ++object) host.HideObject(object);
   for (int32_t layer : kTextLayers) host.HideTextLayer(layer);

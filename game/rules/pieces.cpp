@@ -13,8 +13,7 @@
 
 namespace tc {
 
-int32_t gMoveMade = 0;
-int32_t gGoalTextSteady = 0;
+PiecesState gPieces;
 
 namespace {
 
@@ -158,8 +157,8 @@ void LoseLife() {
   host.PlaySoundAt(kSoundGameOver, sx, sy, 0, 0, 0);
   g.LifeLostTimer = kLifeLostAnimMs;
   host.StartRoadMapTransition();
-  gMoveMade = 0;
-  gGoalTextSteady = 0;
+  gPieces.moveMade = 0;
+  gPieces.goalTextSteady = 0;
   if (IsValidCell(g.SelRow, g.SelCol)) g.Board[g.SelRow][g.SelCol].QueuedAnim = kAnimDeselect;
   g.SelRow = -1;
   g.SelCol = -1;

@@ -23,8 +23,11 @@ enum PieceTip : int32_t {
 };
 
 // Outside the record: a fruit was picked since the level (re)started; the goal line stays.
-extern int32_t gMoveMade;
-extern int32_t gGoalTextSteady;
+struct PiecesState {
+  int32_t moveMade = 0;
+  int32_t goalTextSteady = 0;
+};
+extern PiecesState gPieces;
 
 int32_t CurrentDifficulty();  // the difficulty setting, 0..2
 // Preview pieces in play: NumAdds within 0..8 (the preview holds 8, a level may ask for 10).

@@ -318,7 +318,7 @@ struct Bot {
       if (m.fr >= 0) {
         GameState& g = gGameState;
         g.SelRow = m.fr, g.SelCol = m.fc, g.TargetRow = m.tr, g.TargetCol = m.tc;
-        gMoveMade = 1;
+        gPieces.moveMade = 1;
         EXPECT_EQ(StartMove(), 1) << "a move the bot found walkable was refused";
         ++moves;
       }
@@ -354,7 +354,7 @@ class BotTest : public test::DataSetTest, public ::testing::WithParamInterface<i
   void SetUp() override {
     DataSetTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(test::LoadTuningWithLevels());
-    ASSERT_EQ(gLevelCount, kLevels);
+    ASSERT_EQ(gLevels.count, kLevels);
     tuned_ = gGameState;
   }
   void TearDown() override {
@@ -387,7 +387,7 @@ TEST_P(BotTest, WinsTheLevel) {
       EXPECT_EQ(gGameState.LevelIndex, level + 1);
     }
   }
-  EXPECT_GT(wins, 0) << "level " << level << " (" << gLevelTable[level].LevelName
+  EXPECT_GT(wins, 0) << "level " << level << " (" << gLevels.table[level].LevelName
                      << ") was never won:\n"
                      << log;
   std::printf("level %d: %s", level, log.c_str());

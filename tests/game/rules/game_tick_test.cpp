@@ -101,10 +101,10 @@ class GameTickTest : public test::PlaneTest {
   }
   void SetUp() override { Reset(); }
   void TearDown() override {
-    gMoveMade = gGoalTextSteady = 0;
+    gPieces.moveMade = gPieces.goalTextSteady = 0;
     std::memcpy(&gSettings[kSettingDifficulty], savedSettings_, sizeof savedSettings_);
-    for (LevelRecord& slot : gLevelTable) std::memset(&slot, 0, sizeof slot);
-    gLevelCount = 0;
+    for (LevelRecord& slot : gLevels.table) std::memset(&slot, 0, sizeof slot);
+    gLevels.count = 0;
     PlaneTest::TearDown();
   }
 
@@ -132,7 +132,7 @@ class GameTickTest : public test::PlaneTest {
     g.FrameDeltaExact = 100.0;  // 0.1 s
     gSettings[kSettingDifficulty] = 0;
     for (int32_t i = 0; i < 3; ++i) gSettings[kSettingBestLevel0 + i] = 0;
-    gMoveMade = gGoalTextSteady = 0;
+    gPieces.moveMade = gPieces.goalTextSteady = 0;
     host_.tips.clear();
     SeedRandom(5);
     host_.calls.clear();
@@ -444,10 +444,10 @@ TEST_F(GameTickTest, GoalReachedByType) {
               "....T..", ".......", "......."});
     g.GoalType = k.type, g.GoalTarget = k.target, g.GoalParam = k.param;
     g.GoalComboCount = k.combos, g.GoalPieceCount = k.pieces, g.Money = k.money;
-    gGoalTextSteady = 1;
+    gPieces.goalTextSteady = 1;
     EXPECT_EQ(GoalReached(), k.reached);
     // The money goal's line is rewritten after every removal, reached or not.
-    EXPECT_EQ(gGoalTextSteady, k.type == kGoalMoney ? 0 : 1);
+    EXPECT_EQ(gPieces.goalTextSteady, k.type == kGoalMoney ? 0 : 1);
   }
 }
 
@@ -467,7 +467,7 @@ TEST_F(GameTickTest, TheGoalIsTestedWhenThePhaseEnds) {
     SCOPED_TRACE(k.name);
     Reset();
     GameState& g = gGameState;
-    gLevelTable[4] = Level("NAME Next\n");
+    gLevels.table[4] = Level("NAME Next\n");
     SetBoard({"C......", "C......", "C......", "C..T...", "C......", ".......", "......."});
     SetRemoval("TTTTT");
     g.LevelIndex = k.level, g.GoalTarget = k.target, g.GoalPieceCount = 5;
@@ -510,7 +510,7 @@ TEST_F(GameTickTest, CompletingALevelStartsTheNextAndTheRoadMap) {
   GameState& g = gGameState;
   g.LevelIndex = 4;
   gSettings[kSettingDifficulty] = 2;  // no level bonus
-  gLevelTable[5] = Level("NAME Fifth\nGOAL 2 0 -1\nNUMCOLORS 3\nWILDPROB 0.25\n");
+  gLevels.table[5] = Level("NAME Fifth\nGOAL 2 0 -1\nNUMCOLORS 3\nWILDPROB 0.25\n");
   // The chances grow on what the new level set: the Joker's on its record, the bomb's on
   // the key, which level records do not set.
   g.UseWildLevel = 0, g.dWildProb = 0.125f;
@@ -518,13 +518,13 @@ TEST_F(GameTickTest, CompletingALevelStartsTheNextAndTheRoadMap) {
   g.NumColors1Level = 5;
   g.BarPercent = 30.0f;
   g.ArcadeTime = 50.0f;
-  gGoalTextSteady = 1;
+  gPieces.goalTextSteady = 1;
 
   CompleteLevel();
   EXPECT_EQ(g.LevelIndex, 5);
   EXPECT_STREQ(g.LevelName, "FIFTH");
   EXPECT_EQ(g.GoalType, kGoalCoins);
-  EXPECT_EQ(gGoalTextSteady, 0);
+  EXPECT_EQ(gPieces.goalTextSteady, 0);
   EXPECT_FLOAT_EQ(g.BarPercent, 100.0f);
   EXPECT_EQ(g.ArcadeTime, 50.0f);  // untimed
   EXPECT_FLOAT_EQ(g.WildProb, 0.375f);
@@ -694,7 +694,7 @@ TEST_F(GameTickTest, TheClockRunsOnlyAfterAPickOutsideAWalkAndAMenu) {
     Reset();
     GameState& g = gGameState;
     g.GameMode = kGameTimed, g.TurnState = k.turn, g.BarPercent = 0.0f;
-    gMoveMade = k.moveMade;
+    gPieces.moveMade = k.moveMade;
     host_.menuShown = k.menu;
     RunArcadeTimer();
     const float time = k.runs ? 50.0f - 1.5f * 2.0f * 0.1f : 50.0f;
@@ -719,7 +719,7 @@ TEST_F(GameTickTest, TheClockSpeedFollowsTheDifficulty) {
     Reset();
     GameState& g = gGameState;
     g.GameMode = kGameTimed;
-    gMoveMade = 1;
+    gPieces.moveMade = 1;
     for (float& speed : g.ArcadeSubTimeK) speed = 100.0f;
     g.ArcadeSubTimeK[std::min(k.difficulty, 3u)] = k.k;
     gSettings[kSettingDifficulty] = k.difficulty;
@@ -738,7 +738,7 @@ TEST_F(GameTickTest, TheClockStopsAtMinus1Point2) {
     Reset();
     GameState& g = gGameState;
     g.GameMode = kGameTimed, g.ArcadeTime = k.before, g.ArcadeTimeK = k.timeK;
-    gMoveMade = 1;
+    gPieces.moveMade = 1;
     RunArcadeTimer();
     EXPECT_FLOAT_EQ(g.ArcadeTime, k.after) << k.before;
   }

@@ -18,10 +18,10 @@ class HeroTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitGameStateRecord(&gGameState);
-    ResetHeroFrameTimer();
+    gHero = HeroState{};
   }
   void TearDown() override {
-    ResetHeroFrameTimer();
+    gHero = HeroState{};
     InitGameStateRecord(&gGameState);
   }
   // Frames shown over n calls of `seconds` each.

@@ -56,8 +56,8 @@ class LevelStartTest : public test::PlaneTest {
     SeedRandom(99);
   }
   void TearDown() override {
-    for (LevelRecord& slot : gLevelTable) std::memset(&slot, 0, sizeof slot);
-    gLevelCount = 0;
+    for (LevelRecord& slot : gLevels.table) std::memset(&slot, 0, sizeof slot);
+    gLevels.count = 0;
     PlaneTest::TearDown();
   }
   FakeHost host_;
@@ -196,9 +196,9 @@ TEST_F(LevelStartTest, ALevelStartedDuringAMoveEndsIt) {
 }
 
 TEST_F(LevelStartTest, TheCurrentLevelComesFromItsSlotWithinTheTable) {
-  gLevelTable[0] = Level("NAME First\n");
-  gLevelTable[3] = Level("NAME Fourth\n");
-  gLevelTable[kLevelSlots - 1] = Level("NAME Last\n");
+  gLevels.table[0] = Level("NAME First\n");
+  gLevels.table[3] = Level("NAME Fourth\n");
+  gLevels.table[kLevelSlots - 1] = Level("NAME Last\n");
   struct Case {
     int32_t index, used;
     const char* name;
@@ -240,11 +240,11 @@ TEST_F(LevelStartTest, NewGameResetsThePlayAndLeavesModeTextsMoneyAndKeys) {
   g.RemovalGrid[2][2].Kind = kCellFruit;
   g.Board[0][4].Kind = kCellStoneHead;
   std::strcpy(g.LevelName, "Kept");
-  gMoveMade = gGoalTextSteady = 1;
+  gPieces.moveMade = gPieces.goalTextSteady = 1;
   GameState keys = g;
   NewGame();
 
-  EXPECT_EQ(gMoveMade + gGoalTextSteady, 0);
+  EXPECT_EQ(gPieces.moveMade + gPieces.goalTextSteady, 0);
   EXPECT_EQ(g.ReplaceCellSprites, 1);
   EXPECT_EQ(g.NumColors, 4);
   EXPECT_EQ(g.Lives, 3);

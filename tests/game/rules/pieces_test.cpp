@@ -124,7 +124,7 @@ class PiecesTest : public test::PlaneTest {
     gIntResults = nullptr;
     gForcedInt = -1;
     gSettings[kSettingDifficulty] = 0;
-    gMoveMade = gGoalTextSteady = 0;
+    gPieces.moveMade = gPieces.goalTextSteady = 0;
     PlaneTest::TearDown();
   }
   // Records the draws of fn.
@@ -502,15 +502,15 @@ TEST_F(PiecesTest, ALostLifePlaysTheSoundRestartsTheLevelAndDropsTheSelection) {
   GameState& g = gGameState;
   SetBoard({"X.X"});
   g.SelRow = 0, g.SelCol = 2;
-  gMoveMade = gGoalTextSteady = 1;
+  gPieces.moveMade = gPieces.goalTextSteady = 1;
   host_.soundX = 12, host_.soundY = -7;
   EndOfTurn();
   EXPECT_EQ(host_.sounds, (std::vector<test::PlayedSound>{{kSoundGameOver, 12, -7, 0, 0, 0}}));
   EXPECT_EQ(g.Board[0][2].QueuedAnim, kAnimDeselect);
   EXPECT_EQ(g.SelRow, -1);
   EXPECT_EQ(g.SelCol, -1);
-  EXPECT_EQ(gMoveMade, 0);
-  EXPECT_EQ(gGoalTextSteady, 0);
+  EXPECT_EQ(gPieces.moveMade, 0);
+  EXPECT_EQ(gPieces.goalTextSteady, 0);
 }
 
 TEST_F(PiecesTest, AnEmptiedBoardGetsThePreviewAndANewOneAtOnce) {

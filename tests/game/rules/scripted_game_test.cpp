@@ -45,8 +45,8 @@ void Tune(int32_t h = 9, float pieceW = 48.0f) {
   g.ArcadeTime0 = 100.0f, g.ArcadeTimeMax = 200.0f, g.ArcadeScoreMult = 1;
   for (float& k : g.ArcadeSubTimeK) k = 1.0f;
   for (size_t i = 0; i < std::size(kLevelScripts); ++i)
-    ParseLevelScriptText(&gLevelTable[i], kLevelScripts[i], std::strlen(kLevelScripts[i]));
-  gLevelCount = static_cast<int32_t>(std::size(kLevelScripts));
+    ParseLevelScriptText(&gLevels.table[i], kLevelScripts[i], std::strlen(kLevelScripts[i]));
+  gLevels.count = static_cast<int32_t>(std::size(kLevelScripts));
 }
 
 int32_t CountPieces(int32_t* empty) {
@@ -189,8 +189,8 @@ class ScriptedGameTest : public ::testing::Test {
  protected:
   void SetUp() override { Tune(); }
   void TearDown() override {
-    for (LevelRecord& slot : gLevelTable) std::memset(&slot, 0, sizeof slot);
-    gLevelCount = 0;
+    for (LevelRecord& slot : gLevels.table) std::memset(&slot, 0, sizeof slot);
+    gLevels.count = 0;
     InitGameStateRecord(&gGameState);
   }
 };
@@ -253,7 +253,7 @@ class ScriptedSaveTest : public ScriptedGameTest {
   }
   void TearDown() override {
     ResetScoreFileState();
-    InitGameStateRecord(&gSavedGameState);
+    InitGameStateRecord(&gSavedGame.state);
     folder_.Leave();
     ScriptedGameTest::TearDown();
   }
@@ -277,9 +277,9 @@ TEST_F(ScriptedSaveTest, AGameSavedAfterAFewTurnsComesBackAndPlaysOnTheSame) {
   ResetScoreFileState();
   InitGameDefaults(5678);
   ASSERT_EQ(LoadScoreFile(), 1);
-  EXPECT_EQ(std::memcmp(&gSavedGameState, &saved, sizeof saved), 0);
+  EXPECT_EQ(std::memcmp(&gSavedGame.state, &saved, sizeof saved), 0);
 
-  gGameState = gSavedGameState;
+  gGameState = gSavedGame.state;
   SetRandomState(random);
   GameLog again = atSave;
   for (int i = 0; i < 6 && !again.gameOver; ++i) PlayTurn(&again);
