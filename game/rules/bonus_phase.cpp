@@ -1,4 +1,5 @@
-// The bonus phase after a removal, the goal test and the change of level.
+#include "game/rules/bonus_phase.h"
+
 #include <cstdint>
 #include <initializer_list>
 
@@ -8,6 +9,7 @@
 #include "game/rules/game_state.h"
 #include "game/rules/game_tick.h"
 #include "game/rules/geometry.h"
+#include "game/rules/level_start.h"
 #include "game/rules/levels.h"
 #include "game/rules/lines.h"
 #include "game/rules/pieces.h"

@@ -6,6 +6,7 @@
 
 #include "core/random.h"
 #include "core/score_file.h"
+#include "game/rules/bonus_phase.h"
 #include "game/rules/game_host.h"
 #include "game/rules/game_state.h"
 #include "game/rules/geometry.h"

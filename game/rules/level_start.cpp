@@ -1,11 +1,11 @@
-// The start of a level from its record and the reset of a whole game (declared in pieces.h).
+#include "game/rules/level_start.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "core/random.h"
 #include "game/rules/game_host.h"
-#include "game/rules/game_rules.h"
 #include "game/rules/game_state.h"
 #include "game/rules/geometry.h"
 #include "game/rules/levels.h"

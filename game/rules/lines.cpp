@@ -5,9 +5,9 @@
 #include <cstring>
 #include <limits>
 
+#include "game/rules/bonus_phase.h"
 #include "game/rules/game_host.h"
 #include "game/rules/game_state.h"
-#include "game/rules/game_tick.h"
 #include "game/rules/geometry.h"
 #include "game/rules/hero.h"
 

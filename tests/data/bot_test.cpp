@@ -13,6 +13,8 @@
 #include "core/random.h"
 #include "core/score_file.h"
 #include "data_set_fixture.h"
+#include "game/rules/bonus_phase.h"
+#include "game/rules/level_start.h"
 #include "tuning_fixture.h"
 #include "game/rules/game_host.h"
 #include "game/rules/game_state.h"

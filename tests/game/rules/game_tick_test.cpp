@@ -12,6 +12,7 @@
 #include "core/random.h"
 #include "core/score_file.h"
 #include "fake_host.h"
+#include "game/rules/bonus_phase.h"
 #include "game/rules/game_state.h"
 #include "game/rules/geometry.h"
 #include "game/rules/levels.h"

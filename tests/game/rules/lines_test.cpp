@@ -9,7 +9,6 @@
 
 #include "fake_host.h"
 #include "game/rules/game_state.h"
-#include "game/rules/game_tick.h"
 #include "game/rules/geometry.h"
 #include "game/rules/hero.h"
 #include "plane_fixture.h"

@@ -12,6 +12,7 @@
 #include "game/rules/game_rules.h"
 #include "game/rules/game_state.h"
 #include "game/rules/geometry.h"
+#include "game/rules/level_start.h"
 #include "game/rules/levels.h"
 #include "game/rules/lines.h"
 #include "game/rules/paths.h"
