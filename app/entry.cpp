@@ -17,6 +17,7 @@
 #include "core/score_file.h"
 #include "core/tuning.h"
 #include "game/rules/game_rules.h"
+#include "game/rules/level_start.h"
 #include "game/screens/frame_clock.h"
 #include "game/screens/screen_flags.h"
 #include "game/screens/screen_flow.h"

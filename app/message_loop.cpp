@@ -55,10 +55,10 @@ int RunMessageLoop() {
 int IdleStep() {
   if (gIdleFirstCall) {
     gIdleFirstCall = false;
-    gLoadingRoadShown = 0;
+    gScreenFlags.loadingRoadShown = 0;
     if (gVideo.displayInfo.ColourMode == 0) UploadPalette(0);
   }
-  if (gAppActive && !gInMenuLoop) {
+  if (gScreenFlags.appActive && !gInMenuLoop) {
     RunFrame();
     return 0;
   }
@@ -68,9 +68,9 @@ int IdleStep() {
 void RunFrame() {
   UpdateFrameClock();
   PollInput();
-  if (gAppActive) UpdateScreensFrame();
+  if (gScreenFlags.appActive) UpdateScreensFrame();
   // A dialog opened by the screens may have deactivated the program meanwhile.
-  if (gAppActive) UpdateGameFrame();
+  if (gScreenFlags.appActive) UpdateGameFrame();
   PresentFrame();
   SleepMs(1);
   ResetFrameClock();

@@ -11,6 +11,15 @@
 #include "core/input.h"
 #include "core/random.h"
 #include "core/score_file.h"
+#include "game/rules/game_host.h"
+#include "game/rules/game_rules.h"
+#include "game/rules/game_state.h"
+#include "game/rules/game_tick.h"
+#include "game/rules/hero.h"
+#include "game/rules/levels.h"
+#include "game/rules/paths.h"
+#include "game/rules/pieces.h"
+#include "game/rules/saved_game.h"
 #include "game/screens/frame_clock.h"
 #include "game/screens/screen_flags.h"
 #include "graphics/effects/effect_pool.h"
@@ -51,6 +60,17 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("graphics/effects/lens", FreeLensSlots, gLens),
     TC_PROGRAM_RECORD("audio/mpeg/decoder", nullptr, gMpegDecoder),
     TC_PROGRAM_RECORD("audio/sound", ReleaseSound, gSound),
+    TC_PROGRAM_RECORD("game/rules/game_state", nullptr, gGameState),
+    TC_PROGRAM_RECORD("game/rules/game_host", nullptr, gGameHost),
+    TC_PROGRAM_RECORD("game/rules/levels", nullptr, gLevels),
+    TC_PROGRAM_RECORD("game/rules/saved_game", nullptr, gSavedGame),
+    TC_PROGRAM_RECORD("game/rules/paths", nullptr, gPaths),
+    TC_PROGRAM_RECORD("game/rules/hero", nullptr, gHero),
+    TC_PROGRAM_RECORD("game/rules/pieces", nullptr, gPieces),
+    TC_PROGRAM_RECORD("game/rules/game_tick", nullptr, gGameTick),
+    TC_PROGRAM_RECORD("game/rules/game_rules", nullptr, gGameRules),
+    TC_PROGRAM_RECORD("game/screens/screen_flags", nullptr, gScreenFlags),
+    TC_PROGRAM_RECORD("game/screens/frame_clock", nullptr, gFrameClock),
     {"", nullptr, nullptr, nullptr},
 };
 
@@ -60,8 +80,6 @@ void ResetUnrecordedModules() {
   ResetMessageQueue();
   ResetMessageLoopState();
   ResetWindowProcState();
-  ResetScreenFlags();
-  ResetFrameClockState();
   ResetClockState();
   ResetInputState();
   SetRandomState(0);

@@ -6,6 +6,7 @@
 #include "core/score_file.h"
 #include "core/tuning.h"
 #include "game/rules/game_rules.h"
+#include "game/rules/level_start.h"
 #include "game/screens/screen_flags.h"
 #include "game/screens/screen_flow.h"
 #include "graphics/renderer.h"
@@ -43,7 +44,7 @@ intptr_t OnTimer() {
     MoveCursorToItself();
     gCursorRefreshTicks = 0;
   }
-  return gIntroActive ? TickIntro() : 0;
+  return gScreenFlags.introActive ? TickIntro() : 0;
 }
 
 }  // namespace
@@ -64,12 +65,12 @@ void OnActivateApp(int active) {
   if (active) {
     if (!gFirstActivation) SettleAfterActivation();
     if (gVideo.displayInfo.ColourMode == 0 && gVideo.gdiNestingDepth == 0) UploadPalette(0);
-    gAppActive = 1;
+    gScreenFlags.appActive = 1;
     gFirstActivation = false;
     SetKeyboardAcquired(1);
     DetectJoysticks();
   } else {
-    gAppActive = 0;
+    gScreenFlags.appActive = 0;
     SetKeyboardAcquired(0);
     StopMusic();
   }
@@ -77,7 +78,7 @@ void OnActivateApp(int active) {
 
 intptr_t OnCloseWindow() {
   if (!ConfirmExitHook()) return 0;
-  if (gAppActive && !gMenuShown) StopMusic();
+  if (gScreenFlags.appActive && !gScreenFlags.menuShown) StopMusic();
   SaveAndDestroy();
   return 0;
 }
@@ -89,13 +90,13 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
     case kCmdResume:
       MoveCursorToItself();
       DetectJoysticks();
-      gLoadingRoadShown = 0;
-      gMenuShown = 0;
+      gScreenFlags.loadingRoadShown = 0;
+      gScreenFlags.menuShown = 0;
       gVideo.redrawFrames = 3;
       RestartGame();
       break;
     case kCmdNewGame:
-      if (gMenuShown) {
+      if (gScreenFlags.menuShown) {
         PostMessage(gMainWindow, WM_COMMAND, kCmdLevelSelect, 0);
       } else {
         RequestNewGame();
@@ -105,7 +106,7 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
     case kCmdOptionsAlt:
       ShowOptionsDialog(1);
       if (gRestartOnExit) {
-        gMenuShown = 1;
+        gScreenFlags.menuShown = 1;
         SaveAndDestroy();
       }
       break;
@@ -123,18 +124,18 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
       break;
     case kCmdEndGame:
       EndGame();
-      gMenuShown = 1;
+      gScreenFlags.menuShown = 1;
       break;
     case kCmdQuit:
-      gMenuShown = 1;
+      gScreenFlags.menuShown = 1;
       SaveAndDestroy();
       break;
     case kCmdReload:
       NewGame();
       MoveCursorToItself();
       DetectJoysticks();
-      gLoadingRoadShown = 0;
-      gMenuShown = 0;
+      gScreenFlags.loadingRoadShown = 0;
+      gScreenFlags.menuShown = 0;
       gVideo.redrawFrames = 3;
       DrawFieldBackground();
       LoadTuningFile();
@@ -144,7 +145,7 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
       DrawArcadeTimeBar();
       break;
     case kCmdLevelSelect:
-      if (!gMenuShown) EndGame();
+      if (!gScreenFlags.menuShown) EndGame();
       EnterLevelSelect();
       break;
     default:

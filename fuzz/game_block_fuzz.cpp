@@ -69,14 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const int loaded = tc::LoadGameStateBytes(gBlock, sizeof gBlock);
   if (loaded != tc::kGameBlockSound) {  // refused, or whole but unsound: nothing to continue
-    if (!SameRecord(tc::gSavedGameState, nothing)) std::abort();
+    if (!SameRecord(tc::gSavedGame.state, nothing)) std::abort();
     return 0;
   }
-  if (!tc::IsGameStateSound(tc::gSavedGameState)) std::abort();
+  if (!tc::IsGameStateSound(tc::gSavedGame.state)) std::abort();
 
   // Continue the game for a few frames, then save and load it again: a record that was taken
   // must stay one that the next start takes.
-  tc::gGameState = tc::gSavedGameState;
+  tc::gGameState = tc::gSavedGame.state;
   for (int frame = 0; frame < 4; ++frame) tc::UpdateGameFrame();
   char* saved = nullptr;
   size_t savedSize = 0;
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(out);
   const GameState played = tc::gGameState;
   if (savedSize != tc::kGameStateSize || tc::LoadGameStateBytes(saved, savedSize) != 1 ||
-      !SameRecord(tc::gSavedGameState, played))
+      !SameRecord(tc::gSavedGame.state, played))
     std::abort();
   std::free(saved);
   tc::InitGameStateRecord(&tc::gGameState);

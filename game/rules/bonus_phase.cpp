@@ -1,4 +1,5 @@
-// The bonus phase after a removal, the goal test and the change of level.
+#include "game/rules/bonus_phase.h"
+
 #include <cstdint>
 #include <initializer_list>
 
@@ -8,6 +9,7 @@
 #include "game/rules/game_state.h"
 #include "game/rules/game_tick.h"
 #include "game/rules/geometry.h"
+#include "game/rules/level_start.h"
 #include "game/rules/levels.h"
 #include "game/rules/lines.h"
 #include "game/rules/pieces.h"
@@ -72,7 +74,7 @@ void ApplyWatchAndHammer() {
   if (Removed(kBonusHammer) > 0) {
     const int64_t hammers = int64_t{g.Hammers} + Removed(kBonusHammer);
     g.Hammers = hammers > INT32_MAX ? INT32_MAX : static_cast<int32_t>(hammers);
-    RequestTip(kTipHammerInHand, 1);
+    CurrentGameHost().SetTip(kTipHammerInHand, 1);
     g.HammerStrikeFrame = 0;
     g.HammerX = g.MouseX;
     g.HammerY = g.MouseY;
@@ -182,7 +184,7 @@ int32_t GoalReached() {
     case kGoalLines: return g.GoalComboCount >= g.GoalTarget;
     case kGoalFruits: return g.GoalPieceCount >= g.GoalTarget;
     case kGoalCoins: return CountCoinsOfValue(g.GoalParam) == 0;
-    case kGoalMoney: gGoalTextSteady = 0; return g.Money >= g.GoalTarget;
+    case kGoalMoney: gPieces.goalTextSteady = 0; return g.Money >= g.GoalTarget;
     default: return 0;
   }
 }
@@ -253,7 +255,7 @@ void CompleteLevel() {
   if (best < static_cast<uint32_t>(g.LevelIndex)) best = static_cast<uint32_t>(g.LevelIndex);
   if (difficulty == 0) AddScore(CountEmptyCells());
   if (difficulty == 1) AddScore(2 * int64_t{CountEmptyCells()});
-  gGoalTextSteady = 0;
+  gPieces.goalTextSteady = 0;
   StartCurrentLevel();
   host.StartRoadMapTransition();
   if (g.GameMode == kGameTimed) {

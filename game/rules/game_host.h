@@ -1,10 +1,13 @@
 // What the game rules need from the rest of the program: sprite objects, effects, text layers,
-// the field background, the road-map transition, sound and the pointer. The rules reach all of
-// it through one host held in the game context, so they build and run without the renderer or
-// the sound layer, and tests put a recording double in its place.
+// the field background, the road-map transition, cell and piece animations, quick tips, sound
+// and the pointer. The rules ask for all of it through the host set with SetGameHost and through
+// nothing else, so they build and run without the renderer or the sound layer, and tests put a
+// recording double in its place.
 #pragma once
 
 #include <cstdint>
+
+#include "game/rules/game_state.h"
 
 namespace tc {
 
@@ -19,7 +22,7 @@ class GameHost {
  public:
   virtual ~GameHost() = default;
 
-  // Sprite objects; positions and pixels in screen pixels.
+  // Sprite objects; pixels and positions read back are in screen pixels.
   virtual void HideObject(int32_t object) = 0;  // the object is no longer drawn
   // Pixel of the object's current frame at (x, y) from its top-left corner; > 0 is opaque.
   virtual int32_t ObjectPixel(int32_t object, int32_t x, int32_t y) = 0;
@@ -33,8 +36,9 @@ class GameHost {
   virtual void HideTextLayer(int32_t layer) = 0;     // the text layer is no longer drawn
   virtual void DrawFieldBackground() = 0;            // the field picture into the background
   virtual void StartRoadMapTransition() = 0;         // leaves the field for the road map
-  virtual int32_t MenuShown() { return 0; }          // 1 while the menu covers the field
-  // The game is over: the scores are finished and the menu comes up (MenuShown then answers 1).
+  virtual int32_t MenuShown() = 0;                   // 1 while the menu covers the field
+  // The game is over: the host finishes the scores and brings up the menu. The rules ask for it
+  // in every game-over frame until MenuShown answers 1.
   virtual void FinishGame() = 0;
   virtual void SetObjectFrame(int32_t object, int32_t frame) = 0;
   // The object shows sprite slot `slot` at (x, y) on `layer` (layout pixels).
@@ -48,6 +52,14 @@ class GameHost {
   virtual int32_t IsEffectActive(int32_t index) = 0;
   virtual int32_t EffectFrame(int32_t index) = 0;
 
+  // Animations, which the host plays frame by frame: the Board cell (r, c), or a preview piece
+  // (an element of NextPieces or PreviousNextPieces), starts animation `anim`.
+  virtual void StartCellAnimation(int32_t r, int32_t c, int32_t anim) = 0;
+  virtual void StartPieceAnimation(Cell* piece, int32_t anim) = 0;
+
+  // Quick tips: asks for tip `tip`; with `restart` set a tip already shown is shown again.
+  virtual void SetTip(int32_t tip, int32_t restart) = 0;
+
   // Sound. Positions are relative to the listener.
   virtual void PlaySoundAt(int32_t slot, int32_t x, int32_t y, int32_t ignored, int32_t restart,
                            int32_t loop) = 0;
@@ -58,8 +70,9 @@ class GameHost {
   virtual void PointerPosition(int32_t* x, int32_t* y) = 0;  // layout pixels
 };
 
-// Answers nothing drawn or playing, no opaque pixel, scale 1, positions (0, 0), no effect
-// record: the host in use until one is set, and a base for hosts that answer only a few calls.
+// Does nothing and answers nothing drawn or playing, no menu, no opaque pixel, scale 1, positions
+// (0, 0), no effect record: the host in use until one is set, and a base for hosts that answer
+// only a few calls.
 class SilentGameHost : public GameHost {
  public:
   void HideObject(int32_t) override {}
@@ -72,6 +85,7 @@ class SilentGameHost : public GameHost {
   void HideTextLayer(int32_t) override {}
   void DrawFieldBackground() override {}
   void StartRoadMapTransition() override {}
+  int32_t MenuShown() override { return 0; }
   void FinishGame() override {}
   void SetObjectFrame(int32_t, int32_t) override {}
   void ShowObject(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
@@ -79,11 +93,19 @@ class SilentGameHost : public GameHost {
   int32_t IsEffectKindActive(int32_t) override { return 0; }
   int32_t IsEffectActive(int32_t) override { return 0; }
   int32_t EffectFrame(int32_t) override { return -1; }
+  void StartCellAnimation(int32_t, int32_t, int32_t) override {}
+  void StartPieceAnimation(Cell*, int32_t) override {}
+  void SetTip(int32_t, int32_t) override {}
   void PlaySoundAt(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
   int32_t IsSoundPlaying(int32_t) override { return 0; }
   void DefaultSoundPosition(int32_t* x, int32_t* y) override { *x = *y = 0; }
   void PointerPosition(int32_t* x, int32_t* y) override { *x = *y = 0; }
 };
+
+struct GameHostState {
+  GameHost* host = nullptr;  // the host set, nullptr: a SilentGameHost answers
+};
+extern GameHostState gGameHost;
 
 // The host in use; a SilentGameHost until one is set (or after SetGameHost(nullptr)).
 void SetGameHost(GameHost* host);

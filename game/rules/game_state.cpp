@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstddef>
 
-#include "game/rules/game_host.h"
 
 namespace tc {
 
@@ -96,32 +95,10 @@ AT(GameState, TipTimer, 45044); AT(GameState, MaxQTipDelay, 45048);
 AT(GameState, Reserved45052, 45052); AT(GameState, Checksum, 45308);
 #undef AT
 
-namespace {
-
-constexpr GameState InitialRecord() {
-  GameState state{};
-  state.RecordSize = kGameStateSize;
-  state.GameMode = kGameNotChosen;
-  state.TurnState = kTurnGameOver;
-  return state;
-}
-
-}  // namespace
-
 // Constant-initialised: it holds its initial contents before any code runs.
-constinit GameState gGameState = InitialRecord();
+constinit GameState gGameState{};
 
 // The offsets above leave no padding, so the assignment sets every byte.
-void InitGameStateRecord(GameState* state) { *state = InitialRecord(); }
-
-namespace {
-
-SilentGameHost gSilentHost;
-GameHost* gHost = &gSilentHost;
-
-}  // namespace
-
-void SetGameHost(GameHost* host) { gHost = host ? host : &gSilentHost; }
-GameHost& CurrentGameHost() { return *gHost; }
+void InitGameStateRecord(GameState* state) { *state = GameState{}; }
 
 }  // namespace tc

@@ -64,9 +64,11 @@ constexpr bool IsStoneCell(const Cell& cell) {
   return cell.Kind == kCellStoneHead || cell.Kind == kCellStonePart;
 }
 
+// A fresh record holds the initial contents: RecordSize, GameMode 1 and TurnState 5 set, every
+// other byte 0 (see InitGameStateRecord).
 struct GameState {  // kGameStateSize bytes, little-endian; tuning keys marked (key)
-  uint32_t RecordSize;
-  int32_t GameMode, TurnState;
+  uint32_t RecordSize = kGameStateSize;
+  int32_t GameMode = kGameNotChosen, TurnState = kTurnGameOver;
   int32_t NumLives0;  // (key)
   int32_t Lives;      // besides the one being played; -1 after the last
   int32_t LifeLostTimer;

@@ -6,6 +6,7 @@
 
 #include "core/random.h"
 #include "core/score_file.h"
+#include "game/rules/bonus_phase.h"
 #include "game/rules/game_host.h"
 #include "game/rules/game_state.h"
 #include "game/rules/geometry.h"
@@ -13,6 +14,8 @@
 #include "game/rules/turn.h"
 
 namespace tc {
+
+GameTickState gGameTick;
 namespace {
 
 constexpr uint32_t kTimerDifficulties = 4;  // one clock speed per difficulty, 0..3
@@ -20,8 +23,6 @@ constexpr float kLowestTime = -1.2f;
 constexpr float kGaugePercentPerSecond = 50.0f;
 constexpr float kGaugeSnap = 0.1f;
 constexpr float kGaugeFull = 99.9f;
-
-uint32_t gHammerStrikeTimer = 0;  // milliseconds into the current strike step
 
 // The blow: the sound, the explosion, and every cell of the stone whose head was aimed at.
 void LandHammer() {
@@ -60,9 +61,9 @@ void RunHammer() {
   }
   host.ShowObject(kHammerObject, kHammerSprite, g.HammerX, g.HammerY + kHammerDY, kHammerLayer);
   if (g.HammerStrikeFrame > 0) {
-    gHammerStrikeTimer += static_cast<uint32_t>(g.FrameDeltaMs > 0 ? g.FrameDeltaMs : 0);
-    if (gHammerStrikeTimer > kHammerStepMs) {
-      gHammerStrikeTimer = 0;
+    gGameTick.hammerStrikeTimer += static_cast<uint32_t>(g.FrameDeltaMs > 0 ? g.FrameDeltaMs : 0);
+    if (gGameTick.hammerStrikeTimer > kHammerStepMs) {
+      gGameTick.hammerStrikeTimer = 0;
       ++g.HammerStrikeFrame;
       if (g.HammerStrikeFrame >= kHammerLandsFrame) LandHammer();
     }
@@ -83,7 +84,7 @@ void RunArcadeTimer() {
   GameHost& host = CurrentGameHost();
   const float s = static_cast<float>(g.FrameDeltaExact * 0.001);
   if (g.GameMode == kGameTimed) {
-    if (g.TurnState != kTurnWalk && gMoveMade && !host.MenuShown()) {
+    if (g.TurnState != kTurnWalk && gPieces.moveMade && !host.MenuShown()) {
       uint32_t& difficulty = gScoreFile.settings[kSettingDifficulty];
       if (difficulty >= kTimerDifficulties) difficulty = kTimerDifficulties - 1;
       float k = g.ArcadeSubTimeK[difficulty];

@@ -8,6 +8,8 @@
 
 namespace tc {
 
+HeroState gHero;
+
 const HeroActionFrames kHeroActions[kHeroActionCount] = {
     {0, 0, -1}, {0, 11, 7}, {11, 21, 17}, {21, 36, 33}, {36, 52, -1}, {52, 67, -1},
 };
@@ -16,8 +18,6 @@ namespace {
 
 constexpr double kFrameSeconds = 0.07, kHoldFrameSeconds = 0.7;
 constexpr HeroActionFrames kNoAction = {0, 0, -1};
-
-float gHeroFrameTimer = 0.0f;
 
 const HeroActionFrames& Row(int32_t action) {
   return action >= 0 && action < kHeroActionCount ? kHeroActions[action] : kNoAction;
@@ -53,11 +53,11 @@ void AnimateHero(float seconds) {
     g.HeroIdleTime = 0.0f;
   }
 
-  gHeroFrameTimer += seconds;
+  gHero.frameTimer += seconds;
   const double wait = g.HeroFrame == HeroActionHoldFrame(g.HeroAction) ? kHoldFrameSeconds
                                                                        : kFrameSeconds;
-  if (static_cast<double>(gHeroFrameTimer) > wait) {
-    gHeroFrameTimer = 0.0f;
+  if (static_cast<double>(gHero.frameTimer) > wait) {
+    gHero.frameTimer = 0.0f;
     // Compared before the step, so that no frame number can overflow.
     if (g.HeroFrame >= HeroActionLastFrame(g.HeroAction)) {
       g.HeroAction = g.HeroQueuedAction;
@@ -70,7 +70,5 @@ void AnimateHero(float seconds) {
   host.ShowHeroFrame(g.HeroFrame);
 }
 
-float HeroFrameTimer() { return gHeroFrameTimer; }
-void ResetHeroFrameTimer() { gHeroFrameTimer = 0.0f; }
 
 }  // namespace tc

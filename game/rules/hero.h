@@ -30,7 +30,10 @@ void SetHeroAction(int32_t action);
 // Each frame, seconds since the last: the idle clock, the frame clock, the end of an action
 // (the queued one follows), and the frame shown.
 void AnimateHero(float seconds);
-float HeroFrameTimer();
-void ResetHeroFrameTimer();  // 0, as at program start
+
+struct HeroState {
+  float frameTimer = 0.0f;  // seconds the hero's frame has been shown
+};
+extern HeroState gHero;
 
 }  // namespace tc

@@ -1,11 +1,11 @@
-// The start of a level from its record and the reset of a whole game (declared in pieces.h).
+#include "game/rules/level_start.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "core/random.h"
 #include "game/rules/game_host.h"
-#include "game/rules/game_rules.h"
 #include "game/rules/game_state.h"
 #include "game/rules/geometry.h"
 #include "game/rules/levels.h"
@@ -57,12 +57,12 @@ void EndRunningMove() {
 
 void SetOpeningTip() {
   if (gGameState.GoalType == kGoalMoney) {
-    RequestTip(kTipMoney, 1);
+    CurrentGameHost().SetTip(kTipMoney, 1);
     return;
   }
   for (const BonusTip& t : kBonusTips) {
     if (CountCoinsOfValue(t.bonus) > 0) {
-      RequestTip(t.tip, 1);
+      CurrentGameHost().SetTip(t.tip, 1);
       return;
     }
   }
@@ -100,7 +100,7 @@ void StartLevel(const LevelRecord& record) {
     cell.FieldVariant = RandomInt(kFieldVariants);
     if (cell.Kind != kCellFruit) return;
     cell.Placed = 1;
-    if (gStartCellAnimationHook != nullptr) gStartCellAnimationHook(r, c, kAnimAppear);
+    CurrentGameHost().StartCellAnimation(r, c, kAnimAppear);
     ++fruits;
   });
   for (int32_t i = 0; i < g.NumGems0; ++i) GenerateNextPieces();
@@ -118,7 +118,7 @@ void StartCurrentLevel() {
   GameState& g = gGameState;
   if (g.LevelIndex < 0) g.LevelIndex = 0;
   if (g.LevelIndex >= kLevelSlots) g.LevelIndex = kLevelSlots - 1;
-  const LevelRecord& slot = gLevelTable[g.LevelIndex];
+  const LevelRecord& slot = gLevels.table[g.LevelIndex];
   if (slot.Loaded) {
     StartLevel(slot);
     return;
@@ -133,8 +133,8 @@ void StartCurrentLevel() {
 void NewGame() {
   GameState& g = gGameState;
   GameHost& host = CurrentGameHost();
-  gMoveMade = 0;
-  gGoalTextSteady = 0;
+  gPieces.moveMade = 0;
+  gPieces.goalTextSteady = 0;
   host.ClearEffects();
   for (int32_t object = 0; object < kSpriteObjects; ++object) host.HideObject(object);
   for (int32_t layer : kTextLayers) host.HideTextLayer(layer);
@@ -156,7 +156,7 @@ void NewGame() {
   if (g.GameMode == kGameTimed) g.BarPercent = g.ShownBarPercent = ArcadeBarPercent();
   g.ShownTip = -1;
   g.TipTimer = 0;
-  RequestTip(kTipPickFruit, 0);
+  CurrentGameHost().SetTip(kTipPickFruit, 0);
   EmptyGrids();
   for (int32_t i = 0; i < g.NumGems0; ++i) {
     GenerateNextPieces();

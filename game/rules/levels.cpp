@@ -14,8 +14,7 @@
 
 namespace tc {
 
-LevelRecord gLevelTable[kLevelSlots];
-int32_t gLevelCount = 0;
+LevelsState gLevels;
 
 namespace {
 
@@ -347,7 +346,7 @@ int ParseLevelScriptText(LevelRecord* record, const char* text, size_t size) {
 int OnTuningLevelLine(const char* name, int32_t /*levelNumber*/, float value) {
   if (name == nullptr) return 0;
   if (std::strcmp(name, formats::kTuningReadLevels) == 0) {
-    gLevelCount = 0;
+    gLevels.count = 0;
     return 1;
   }
   if (std::strcmp(name, formats::kTuningLevel) != 0) return 0;
@@ -358,12 +357,12 @@ int OnTuningLevelLine(const char* name, int32_t /*levelNumber*/, float value) {
   if (v > 2147483647.0) v = 2147483647.0;
   char path[64];
   std::snprintf(path, sizeof path, formats::kLevelScriptPath, static_cast<int32_t>(v));
-  if (gLevelCount < 0) gLevelCount = 0;
-  if (gLevelCount < kLevelSlots) {
-    LevelRecord& record = gLevelTable[gLevelCount];
+  if (gLevels.count < 0) gLevels.count = 0;
+  if (gLevels.count < kLevelSlots) {
+    LevelRecord& record = gLevels.table[gLevels.count];
     if (ReadLevelScript(&record, path)) {
       std::snprintf(record.LevelFile, sizeof record.LevelFile, "%s", path);
-      ++gLevelCount;
+      ++gLevels.count;
     }
   }
   return 1;

@@ -30,10 +30,13 @@ struct LevelRecord {
   int32_t Loaded;                   // 1 after a successful read
 };
 
-// Slots addressed by level index; gLevelCount slots were filled by the latest reading of the
-// tuning file. Slots beyond it keep what an earlier reading left (or zeros).
-extern LevelRecord gLevelTable[kLevelSlots];
-extern int32_t gLevelCount;
+struct LevelsState {  // everything the level table keeps
+  // Slots addressed by level index; `count` slots were filled by the latest reading of the
+  // tuning file. Slots beyond it keep what an earlier reading left (or zeros).
+  LevelRecord table[kLevelSlots];
+  int32_t count = 0;
+};
+extern LevelsState gLevels;
 
 // Registers the 80 keys; 1 when every registration succeeded.
 // The game's tuning keys, in registration order: the name in the tuning file, the kind of

@@ -5,17 +5,13 @@
 #include <cstring>
 #include <limits>
 
+#include "game/rules/bonus_phase.h"
 #include "game/rules/game_host.h"
 #include "game/rules/game_state.h"
-#include "game/rules/game_tick.h"
 #include "game/rules/geometry.h"
 #include "game/rules/hero.h"
 
 namespace tc {
-
-CellAnimationHook gStartCellAnimationHook = nullptr;
-HeroActionHook gSetHeroActionHook = SetHeroAction;
-BonusPhaseHook gFinishPendingBonusPhaseHook = FinishPendingBonusPhase;
 
 namespace {
 
@@ -135,8 +131,7 @@ int32_t FindCombos(int32_t animate) {
       firstC = c;
     }
     const bool selected = r == g.SelRow && c == g.SelCol;
-    if (gStartCellAnimationHook != nullptr)
-      gStartCellAnimationHook(r, c, selected ? kAnimLineSelected : kAnimLineFruit);
+    CurrentGameHost().StartCellAnimation(r, c, selected ? kAnimLineSelected : kAnimLineFruit);
   });
   if (firstR >= 0) PlayComboVoice(firstR, firstC);
   return n;
@@ -167,10 +162,10 @@ void StartRemoval() {
   // phase's conversions and score it now, before its grid is overwritten, so that each
   // removal is scored exactly once and keeps its bonuses.
   if (g.RemovalPending) {
-    if (gFinishPendingBonusPhaseHook != nullptr) gFinishPendingBonusPhaseHook();
+    FinishPendingBonusPhase();
     if (!g.RemovalScored) ScoreRemovedPieces();
   }
-  if (gSetHeroActionHook != nullptr) gSetHeroActionHook(kHeroActionRemoval);
+  SetHeroAction(kHeroActionRemoval);
   g.TurnState = kTurnIdle;
   MoveCombosToRemoval();
   g.RemovalPending = 1;

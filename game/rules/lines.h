@@ -14,17 +14,6 @@ constexpr int32_t kSoundAddScore = 1;
 // Sprite objects of a cell: the piece and its overlay, at base + 14 r + c.
 constexpr int32_t kPieceObjectBase = 392, kOverlayObjectBase = 588;
 
-// Seams to the cell animations, the hero and the bonus phase, which live elsewhere; a null
-// hook does nothing.
-using CellAnimationHook = void (*)(int32_t r, int32_t c, int32_t anim);
-using HeroActionHook = void (*)(int32_t action);
-using BonusPhaseHook = void (*)();
-extern CellAnimationHook gStartCellAnimationHook;
-extern HeroActionHook gSetHeroActionHook;
-// Called when a new removal starts while the previous one's bonus phase is still pending:
-// it finishes that phase's outstanding conversions while the removal grid still holds them.
-extern BonusPhaseHook gFinishPendingBonusPhaseHook;
-
 // 1 when a line of at least MinComboLength cells passes through Board (r, c); marks the other
 // cells of each such line (not (r, c) itself). Only a fruit, coin or bonus of non-zero value
 // starts a line.

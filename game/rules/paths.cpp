@@ -7,11 +7,11 @@
 #include "game/rules/geometry.h"
 
 namespace tc {
+
+PathsState gPaths;
 namespace {
 
 constexpr int32_t kLayoutWidth = 1024, kLayoutHeight = 768;
-
-uint32_t gPreviewClock = 0;  // NowMs when the preview was last restarted
 
 // The first wave from (r, c): blocked cells -1, empty ones unvisited, the start 1.
 int32_t SeedWave(int32_t r, int32_t c) {
@@ -137,7 +137,7 @@ int32_t FindCellAtDistance(int32_t* r, int32_t* c, int32_t d) {
 }
 
 void ClearPathPreview() {
-  gPreviewClock = static_cast<uint32_t>(gGameState.NowMs);
+  gPaths.previewClock = static_cast<uint32_t>(gGameState.NowMs);
   ForEachValidCell([](int32_t r, int32_t c) { gGameState.Board[r][c].PathIndex = -1; });
 }
 
@@ -171,18 +171,17 @@ void UpdatePathPreview() {
   g.PreviewTimer = AddWrapping(g.PreviewTimer, g.FrameDeltaMs);
   const uint32_t now = static_cast<uint32_t>(g.NowMs);
   if (g.PreviewTimer < g.MinDrawPathDelay000) {
-    gPreviewClock = now;
+    gPaths.previewClock = now;
     return;
   }
-  if (gPreviewClock >= now) gPreviewClock = now;  // the clock went back: restart from now
-  if (now - gPreviewClock <= static_cast<uint32_t>(g.MaxPathDrawTime000)) return;
-  gPreviewClock = now;
+  // The clock went back: restart from now.
+  if (gPaths.previewClock >= now) gPaths.previewClock = now;
+  if (now - gPaths.previewClock <= static_cast<uint32_t>(g.MaxPathDrawTime000)) return;
+  gPaths.previewClock = now;
   g.PreviewTimer = 0;
   ClearPathPreview();
   ComputePreview(r, c);
 }
 
-uint32_t PathPreviewClock() { return gPreviewClock; }
-void ResetPathPreviewClock() { gPreviewClock = 0; }
 
 }  // namespace tc

@@ -27,7 +27,10 @@ void ClearPathPreview();
 // once when the pointer reaches the cell, and again after it has rested MinDrawPathDelay000 ms
 // and then more than MaxPathDrawTime000 ms.
 void UpdatePathPreview();
-uint32_t PathPreviewClock();   // NowMs of the preview's last restart
-void ResetPathPreviewClock();  // 0, as at program start
+
+struct PathsState {
+  uint32_t previewClock = 0;  // NowMs when the preview was last restarted
+};
+extern PathsState gPaths;
 
 }  // namespace tc

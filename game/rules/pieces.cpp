@@ -13,10 +13,7 @@
 
 namespace tc {
 
-PieceAnimationHook gStartPieceAnimationHook = nullptr;
-TipHook gSetTipHook = nullptr;
-int32_t gMoveMade = 0;
-int32_t gGoalTextSteady = 0;
+PiecesState gPieces;
 
 namespace {
 
@@ -26,7 +23,7 @@ constexpr int32_t kSparkleFrames = 16;
 constexpr float kTimeOutBelow = -1.0f;
 
 void StartPieceAnimation(Cell* piece, int32_t anim) {
-  if (gStartPieceAnimationHook != nullptr) gStartPieceAnimationHook(piece, anim);
+  CurrentGameHost().StartPieceAnimation(piece, anim);
 }
 
 void MakeCoin(Cell* piece) {
@@ -84,7 +81,7 @@ void PutPiece(const Cell& piece, int32_t r, int32_t c) {
   cell = piece;
   cell.FieldVariant = fieldVariant;
   cell.Placed = 1;
-  if (gStartCellAnimationHook != nullptr) gStartCellAnimationHook(r, c, kAnimAppear);
+  CurrentGameHost().StartCellAnimation(r, c, kAnimAppear);
 }
 
 bool IsEmptyCell(int32_t r, int32_t c) {
@@ -103,7 +100,8 @@ void DropPreview(bool jokerTip) {
   for (int32_t i = 0; i < PreviewCount(); ++i) {
     if (!PlacePieceRandomly(g.NextPieces[i])) return;
     const Cell& p = g.NextPieces[i];
-    if (jokerTip && p.Kind == kCellFruit && p.Value == kFruitJoker) RequestTip(kTipJoker, 0);
+    if (jokerTip && p.Kind == kCellFruit && p.Value == kFruitJoker)
+      CurrentGameHost().SetTip(kTipJoker, 0);
   }
 }
 
@@ -159,8 +157,8 @@ void LoseLife() {
   host.PlaySoundAt(kSoundGameOver, sx, sy, 0, 0, 0);
   g.LifeLostTimer = kLifeLostAnimMs;
   host.StartRoadMapTransition();
-  gMoveMade = 0;
-  gGoalTextSteady = 0;
+  gPieces.moveMade = 0;
+  gPieces.goalTextSteady = 0;
   if (IsValidCell(g.SelRow, g.SelCol)) g.Board[g.SelRow][g.SelCol].QueuedAnim = kAnimDeselect;
   g.SelRow = -1;
   g.SelCol = -1;

@@ -1,13 +1,12 @@
 // Filling the playfield and the end of a turn: the preview pieces and their chances, dropping
-// them after a move without a line, bomb countdowns and coin lowering, the per-frame checks that
-// cost a life or end the game, and the start of a level or a new game. Everything works on
-// gGameState; outside effects go through the game host or the hooks below.
+// them after a move without a line, bomb countdowns and coin lowering, and the per-frame checks
+// that cost a life or end the game. Everything works on gGameState; outside effects go through
+// the game host.
 #pragma once
 
 #include <cstdint>
 
 #include "game/rules/game_state.h"
-#include "game/rules/levels.h"
 
 namespace tc {
 
@@ -22,19 +21,12 @@ enum PieceTip : int32_t {
   kTipHammer = 9, kTipJoker = 11, kTipMoney = 12,
 };
 
-// Seams to the cell animations of preview pieces and to the quick tips, which live elsewhere;
-// a null hook does nothing. Board cells animate through gStartCellAnimationHook (lines.h).
-using PieceAnimationHook = void (*)(Cell* piece, int32_t anim);
-using TipHook = void (*)(int32_t tip, int32_t restart);
-extern PieceAnimationHook gStartPieceAnimationHook;
-extern TipHook gSetTipHook;
-inline void RequestTip(int32_t tip, int32_t restart) {
-  if (gSetTipHook != nullptr) gSetTipHook(tip, restart);
-}
-
 // Outside the record: a fruit was picked since the level (re)started; the goal line stays.
-extern int32_t gMoveMade;
-extern int32_t gGoalTextSteady;
+struct PiecesState {
+  int32_t moveMade = 0;
+  int32_t goalTextSteady = 0;
+};
+extern PiecesState gPieces;
 
 int32_t CurrentDifficulty();  // the difficulty setting, 0..2
 // Preview pieces in play: NumAdds within 0..8 (the preview holds 8, a level may ask for 10).
@@ -66,13 +58,5 @@ void DropNewPieces();
 // The per-frame end-of-turn checks: expired bombs, refill of an empty Board, no move left or
 // time out (a life lost, or the game over with Lives -1).
 void EndOfTurn();
-
-// Starts the level described by the record: its keys, board, preview and first tip. A move
-// still running is ended; TurnState otherwise, LevelIndex, score, lives and time stay.
-void StartLevel(const LevelRecord& record);
-// StartLevel of the level table's entry for LevelIndex (clamped to the table).
-void StartCurrentLevel();
-// Resets the game: TurnState 4, LevelIndex 0, score 0, NumLives0 lives, a fresh board.
-void NewGame();
 
 }  // namespace tc

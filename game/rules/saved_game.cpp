@@ -9,29 +9,17 @@
 
 #include "core/crc32.h"
 #include "core/format_constants.h"
-#include "core/random.h"
 #include "core/score_file.h"
-#include "game/rules/game_rules.h"
 #include "game/rules/levels.h"
 
 namespace tc {
 
-GameState gSavedGameState = [] {
-  GameState state;
-  InitGameStateRecord(&state);
-  return state;
-}();
-
-int32_t gDitherEnabled = 0;
-int32_t gVideoModeChangeAllowed = 0;
+SavedGameStore gSavedGame;
 
 namespace {
 
 constexpr size_t kChecksumOffset = offsetof(GameState, Checksum);
 static_assert(kChecksumOffset + sizeof(uint32_t) == kGameStateSize);
-
-// Scratch of both hooks: the block as it is stored.
-uint8_t gGameStateBuffer[kGameStateSize];
 
 // The scramble depends only on the position, so its bytes are worked out once.
 void ScrambleBuffer() {
@@ -41,7 +29,7 @@ void ScrambleBuffer() {
       bytes[i] = GameStateScrambleByte(i, formats::kGameStateKey);
     return bytes;
   }();
-  for (uint32_t i = 0; i < kGameStateSize; ++i) gGameStateBuffer[i] ^= stream[i];
+  for (uint32_t i = 0; i < kGameStateSize; ++i) gSavedGame.buffer[i] ^= stream[i];
 }
 
 // --- The domain of a record that may be continued ------------------------------------------
@@ -143,18 +131,20 @@ bool TuningKeysSound(const GameState& state) {
   const GameTuningKey* keys = GameTuningKeys(&count);
   for (size_t i = 0; i < count; ++i) {
     const GameTuningKey& k = keys[i];
-    double value;
     if (k.type == kTuningKeyFloat) {
       const float f = ValueAt<float>(&state, k.offset);
       if (!std::isfinite(f)) return false;
       if (std::find(std::begin(kLevelRaised), std::end(kLevelRaised), k.offset) !=
           std::end(kLevelRaised))
         continue;
-      value = f;
+      // In single precision, as the tuning file clamps the key: a bound such as 0.01 lies
+      // between two floats, and the value clamped to it must pass.
+      if (f != 0 && (f < static_cast<float>(k.min) || f > static_cast<float>(k.max)))
+        return false;
     } else {
-      value = ValueAt<int32_t>(&state, k.offset);
+      const int32_t value = ValueAt<int32_t>(&state, k.offset);
+      if (value != 0 && (value < k.min || value > k.max)) return false;
     }
-    if (value != 0 && (value < k.min || value > k.max)) return false;
   }
   return true;
 }
@@ -199,21 +189,22 @@ bool Terminated(const char (&text)[N]) {
 // checksummed block that fails the soundness check is only "no game to continue".
 int TakeBuffer() {
   ScrambleBuffer();
-  const uint32_t size = ValueAt<uint32_t>(gGameStateBuffer, 0);
-  const uint32_t stored = ValueAt<uint32_t>(gGameStateBuffer, kChecksumOffset);
+  const uint32_t size = ValueAt<uint32_t>(gSavedGame.buffer, 0);
+  const uint32_t stored = ValueAt<uint32_t>(gSavedGame.buffer, kChecksumOffset);
   if (size != kGameStateSize) return kGameBlockRefused;
-  if (stored != 0 && stored != Crc32(gGameStateBuffer, kChecksumOffset, 0)) return kGameBlockRefused;
+  if (stored != 0 && stored != Crc32(gSavedGame.buffer, kChecksumOffset, 0))
+    return kGameBlockRefused;
   GameState candidate;
-  std::memcpy(&candidate, gGameStateBuffer, sizeof candidate);
+  std::memcpy(&candidate, gSavedGame.buffer, sizeof candidate);
   if (!IsGameStateSound(candidate)) return kGameBlockUnsound;
-  gSavedGameState = candidate;
+  gSavedGame.state = candidate;
   return kGameBlockSound;
 }
 
 // Whatever happens next, nothing is to be continued unless a sound block replaces this.
 void StartLoad() {
-  gSavedGameState = gGameState;
-  gSavedGameState.TurnState = kTurnGameOver;
+  gSavedGame.state = gGameState;
+  gSavedGame.state.TurnState = kTurnGameOver;
 }
 
 }  // namespace
@@ -253,14 +244,14 @@ int IsGameStateSound(const GameState& state) {
 int LoadGameState(FILE* file) {
   StartLoad();
   if (file == nullptr) return 0;
-  if (std::fread(gGameStateBuffer, 1, kGameStateSize, file) != kGameStateSize) return 0;
+  if (std::fread(gSavedGame.buffer, 1, kGameStateSize, file) != kGameStateSize) return 0;
   return TakeBuffer();
 }
 
 int LoadGameStateBytes(const void* data, size_t size) {
   StartLoad();
   if (data == nullptr || size < kGameStateSize) return 0;
-  std::memcpy(gGameStateBuffer, data, kGameStateSize);
+  std::memcpy(gSavedGame.buffer, data, kGameStateSize);
   return TakeBuffer();
 }
 
@@ -268,17 +259,9 @@ int SaveGameState(FILE* file) {
   if (file == nullptr) return 0;
   gGameState.RecordSize = kGameStateSize;
   gGameState.Checksum = Crc32(&gGameState, kChecksumOffset, 0);
-  std::memcpy(gGameStateBuffer, &gGameState, kGameStateSize);
+  std::memcpy(gSavedGame.buffer, &gGameState, kGameStateSize);
   ScrambleBuffer();
-  return std::fwrite(gGameStateBuffer, 1, kGameStateSize, file) == kGameStateSize;
-}
-
-void InitGameDefaults(uint32_t tickCount) {
-  gDitherEnabled = 1;
-  SeedLfsrRandom(tickCount);
-  gScoreFile.gameStateReadHook = LoadGameState;
-  gScoreFile.gameStateWriteHook = SaveGameState;
-  gVideoModeChangeAllowed = 1;
+  return std::fwrite(gSavedGame.buffer, 1, kGameStateSize, file) == kGameStateSize;
 }
 
 }  // namespace tc

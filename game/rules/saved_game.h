@@ -12,8 +12,12 @@
 
 namespace tc {
 
-// What the last load found; before any load, the initial record (nothing to continue).
-extern GameState gSavedGameState;
+struct SavedGameStore {  // everything the saved-game module changes
+  // What the last load found; before any load, the initial record (nothing to continue).
+  GameState state;
+  uint8_t buffer[kGameStateSize] = {};  // scratch of both hooks: the block as it is stored
+};
+extern SavedGameStore gSavedGame;
 
 // The byte XORed into byte `position` of the block (0..255); the same in both directions.
 uint8_t GameStateScrambleByte(uint32_t position, uint32_t key);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/rules/game_host.h"
 #include "game/rules/game_state.h"
 #include "game/rules/geometry.h"
 #include "game/rules/lines.h"
@@ -23,7 +24,7 @@ int32_t MoveAnimation(int32_t form, int32_t dir) {
 }
 
 void StartAnimation(int32_t r, int32_t c, int32_t anim) {
-  if (gStartCellAnimationHook != nullptr) gStartCellAnimationHook(r, c, anim);
+  CurrentGameHost().StartCellAnimation(r, c, anim);
 }
 
 // The cells at distances d and d + 1 into cur and next (cur is written even when next is not
@@ -39,18 +40,20 @@ bool FindWalkStep(int32_t d) {
   return true;
 }
 
-// The fruit moves from cur to next; the path numbering stays with the positions.
+// The fruit moves from cur to next; the path numbering and the field element under each cell
+// stay with the positions.
 void ExchangeWalkCells() {
   GameState& g = gGameState;
   if (!IsValidCell(g.CurRow, g.CurCol) || !IsValidCell(g.NextRow, g.NextCol)) return;
   Cell& cur = g.Board[g.CurRow][g.CurCol];
   Cell& next = g.Board[g.NextRow][g.NextCol];
-  const int32_t curDistance = cur.PathDistance, nextDistance = next.PathDistance;
-  const Cell moving = cur;
-  cur = next;
-  next = moving;
-  cur.PathDistance = curDistance;
-  next.PathDistance = nextDistance;
+  const Cell curBefore = cur, nextBefore = next;
+  cur = nextBefore;
+  next = curBefore;
+  cur.PathDistance = curBefore.PathDistance;
+  next.PathDistance = nextBefore.PathDistance;
+  cur.FieldVariant = curBefore.FieldVariant;
+  next.FieldVariant = nextBefore.FieldVariant;
 }
 
 void LandWalk() {

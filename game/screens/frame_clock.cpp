@@ -1,11 +1,11 @@
 #include "game/screens/frame_clock.h"
 
 #include "core/clock.h"
+#include "game/rules/game_state.h"
 
 namespace tc {
 
-FrameClock gFrameClock;
-uint32_t gUiFrameMs = 0;
+FrameClockState gFrameClock;
 
 namespace {
 
@@ -14,32 +14,28 @@ int32_t RoundMs(double ms) { return static_cast<int32_t>(ms + 0.5); }
 }  // namespace
 
 void UpdateFrameClock() {
-  FrameClock& c = gFrameClock;
-  // A clock restored from a saved game can lie ahead of this run's clock.
-  if (c.frameStartExact < c.prevFrameStartExact) {
-    c.prevFrameStartExact = 0;
-    c.prevFrameMs = 0;
+  GameState& g = gGameState;
+  // A clock restored from a saved game can lie ahead of this run's clock; counting from 0 then
+  // bounds the first frame to the 50 ms of a stall.
+  if (g.FrameStartExact < g.PrevFrameStartExact) {
+    g.PrevFrameStartExact = 0;
+    g.PrevFrameMs = 0;
   }
-  c.frameStartExact = GetTimeMs();
-  c.nowMs = RoundMs(c.frameStartExact);
-  double delta = c.frameStartExact - c.prevFrameStartExact;
+  g.FrameStartExact = GetTimeMs();
+  g.NowMs = RoundMs(g.FrameStartExact);
+  double delta = g.FrameStartExact - g.PrevFrameStartExact;
   if (delta < 0.001) delta = 0.001;
   if (delta > kMaxFrameDeltaMs) {
-    c.prevFrameStartExact = c.frameStartExact - kMaxFrameDeltaMs;
+    g.PrevFrameStartExact = g.FrameStartExact - kMaxFrameDeltaMs;
     delta = kMaxFrameDeltaMs;
   }
-  c.frameDeltaExact = delta;
-  uint32_t ms = static_cast<uint32_t>(delta + 0.5);
-  c.frameDeltaMs = ms == 0 ? 1 : ms;
-  gUiFrameMs = c.frameDeltaMs;
-  c.prevFrameMs = RoundMs(c.prevFrameStartExact);
+  g.FrameDeltaExact = delta;
+  const int32_t ms = RoundMs(delta);
+  g.FrameDeltaMs = ms == 0 ? 1 : ms;
+  gFrameClock.uiFrameMs = static_cast<uint32_t>(g.FrameDeltaMs);
+  g.PrevFrameMs = RoundMs(g.PrevFrameStartExact);
 }
 
-void ResetFrameClock() { gFrameClock.prevFrameStartExact = gFrameClock.frameStartExact; }
-
-void ResetFrameClockState() {
-  gFrameClock = FrameClock{};
-  gUiFrameMs = 0;
-}
+void ResetFrameClock() { gGameState.PrevFrameStartExact = gGameState.FrameStartExact; }
 
 }  // namespace tc

@@ -6,12 +6,13 @@
 
 namespace tc {
 
-extern int32_t gAppActive;        // the program is the active application (frames run)
-extern int32_t gIntroActive;      // the intro runs
-extern int32_t gMenuShown;        // the menu state is over the field (no game on screen)
-extern int32_t gLoadingRoadShown; // the loading screen is up
-extern int32_t gModalDialogOpen;  // a dialog runs; widgets ignore input
-
-void ResetScreenFlags();
+struct ScreenFlagsState {
+  int32_t appActive = 1;         // the program is the active application (frames run)
+  int32_t introActive = 1;       // the intro runs
+  int32_t menuShown = 1;         // the menu state is over the field (no game on screen)
+  int32_t loadingRoadShown = 1;  // the loading screen is up
+  int32_t modalDialogOpen = 0;   // a dialog runs; widgets ignore input
+};
+extern ScreenFlagsState gScreenFlags;
 
 }  // namespace tc

@@ -64,7 +64,7 @@ TEST_F(ProgramTest, F1BecomesTheHelpCommandAndIsNotDispatched) {
   gMainWindow = RegisterWindow(RecordingMain);
   SetInputWindow(gMainWindow);
   gAccelTable = 1;
-  gAppActive = 0;  // no frames: the loop only waits for messages
+  gScreenFlags.appActive = 0;  // no frames: the loop only waits for messages
   plat::Event f1;
   f1.type = plat::EventType::KeyDown;
   f1.vk = plat::kVkF1;

@@ -13,6 +13,8 @@
 #include "core/random.h"
 #include "core/score_file.h"
 #include "data_set_fixture.h"
+#include "game/rules/bonus_phase.h"
+#include "game/rules/level_start.h"
 #include "tuning_fixture.h"
 #include "game/rules/game_host.h"
 #include "game/rules/game_state.h"
@@ -318,7 +320,7 @@ struct Bot {
       if (m.fr >= 0) {
         GameState& g = gGameState;
         g.SelRow = m.fr, g.SelCol = m.fc, g.TargetRow = m.tr, g.TargetCol = m.tc;
-        gMoveMade = 1;
+        gPieces.moveMade = 1;
         EXPECT_EQ(StartMove(), 1) << "a move the bot found walkable was refused";
         ++moves;
       }
@@ -354,7 +356,7 @@ class BotTest : public test::DataSetTest, public ::testing::WithParamInterface<i
   void SetUp() override {
     DataSetTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(test::LoadTuningWithLevels());
-    ASSERT_EQ(gLevelCount, kLevels);
+    ASSERT_EQ(gLevels.count, kLevels);
     tuned_ = gGameState;
   }
   void TearDown() override {
@@ -387,7 +389,7 @@ TEST_P(BotTest, WinsTheLevel) {
       EXPECT_EQ(gGameState.LevelIndex, level + 1);
     }
   }
-  EXPECT_GT(wins, 0) << "level " << level << " (" << gLevelTable[level].LevelName
+  EXPECT_GT(wins, 0) << "level " << level << " (" << gLevels.table[level].LevelName
                      << ") was never won:\n"
                      << log;
   std::printf("level %d: %s", level, log.c_str());

@@ -28,7 +28,7 @@ class LevelScriptsTest : public test::DataSetTest {
   void SetUp() override {
     DataSetTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(test::LoadTuningWithLevels());
-    ASSERT_EQ(gLevelCount, kLevels);
+    ASSERT_EQ(gLevels.count, kLevels);
   }
 
   static std::string ScriptPath(int n) {
@@ -83,7 +83,7 @@ class LevelScriptsTest : public test::DataSetTest {
 
 TEST_F(LevelScriptsTest, EveryScriptFitsThePlaneAndHasAPlayableGoal) {
   for (int n = 0; n < kLevels; ++n) {
-    const LevelRecord& level = gLevelTable[n];
+    const LevelRecord& level = gLevels.table[n];
     SCOPED_TRACE(level.LevelFile);
     const std::string text = ContainerText(ScriptPath(n).c_str());
     EXPECT_GT(level.LevelName[0], 0);
@@ -142,7 +142,7 @@ TEST_F(LevelScriptsTest, TheSetUsesEveryGoalAndPieceKindAndGrowsHarder) {
   bool joker = false, hole = false, statics = false, bombs = false;
   int32_t colours = 0;
   for (int n = 0; n < kLevels; ++n) {
-    const LevelRecord& level = gLevelTable[n];
+    const LevelRecord& level = gLevels.table[n];
     goals.insert(level.GoalType);
     statics |= level.StaticProb > 0.0f;
     bombs |= level.BombProb > 0.0f;
@@ -167,13 +167,13 @@ TEST_F(LevelScriptsTest, TheSetUsesEveryGoalAndPieceKindAndGrowsHarder) {
   EXPECT_TRUE(hole);
   EXPECT_TRUE(statics);
   EXPECT_TRUE(bombs);
-  EXPECT_GT(gLevelTable[kLevels - 1].NumColors, gLevelTable[0].NumColors);
+  EXPECT_GT(gLevels.table[kLevels - 1].NumColors, gLevels.table[0].NumColors);
 }
 
 // Level 0 is the end-to-end test's level: one walk of a Tomato to the gap completes a line of
 // the shortest length and wins the level.
 TEST_F(LevelScriptsTest, FirstLevelIsWonByOneWalkIntoTheGap) {
-  const LevelRecord& level = gLevelTable[0];
+  const LevelRecord& level = gLevels.table[0];
   EXPECT_EQ(level.GoalType, kGoalLines);
   EXPECT_EQ(level.GoalTarget, 1);
   EXPECT_EQ(level.GoalParam, kFruitTomato);

@@ -196,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, EveryMode, ::testing::ValuesIn(AllModes()),
 // the cell's middle and its sides, and each stone covers every cell the game's stone placement
 // gives its shape, in all three variants.
 TEST_F(DataPicturesTest, FieldPicturesLieOverTheirCells) {
+  UseMode(1024, 4);  // first: it starts from a fresh program
   int32_t size = 0;
   void* text = LoadCDataFile("TUMBCROP.DAC", &size);
   ASSERT_NE(text, nullptr);
@@ -204,7 +205,6 @@ TEST_F(DataPicturesTest, FieldPicturesLieOverTheirCells) {
   ASSERT_EQ(RegisterTuningKeys(), 1);
   ASSERT_EQ(LoadTuningText(static_cast<const char*>(text), static_cast<size_t>(size)), 1);
   MemFree(text);
-  UseMode(1024, 4);
   const GameState& g = gGameState;
 
   // Layout point (x, y) inside the picture of `slot` stamped with its corner at (x0, y0).

@@ -100,12 +100,12 @@ TEST_F(TuningFileTest, LoadsThroughTheRegistryAndFillsEveryLevel) {
   while (registered < kTuningSlots && table[registered].type != 0) ++registered;
   EXPECT_EQ(registered, static_cast<int>(count));
 
-  ASSERT_EQ(gLevelCount, kLevels);
+  ASSERT_EQ(gLevels.count, kLevels);
   for (int n = 0; n < kLevels; ++n) {
     char path[32];
     std::snprintf(path, sizeof path, "RES\\LEVELS\\LEVEL%03d.SCC", n);
-    EXPECT_EQ(gLevelTable[n].Loaded, 1) << path;
-    EXPECT_STREQ(gLevelTable[n].LevelFile, path);
+    EXPECT_EQ(gLevels.table[n].Loaded, 1) << path;
+    EXPECT_STREQ(gLevels.table[n].LevelFile, path);
   }
 }
 

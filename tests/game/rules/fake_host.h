@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/rules/game_host.h"
@@ -26,6 +27,11 @@ struct FakeEffect {
   uint32_t delayMs;
   int32_t frame = 0;
   bool active = true;
+};
+
+struct CellAnimation {
+  int32_t r, c, anim;
+  bool operator==(const CellAnimation&) const = default;
 };
 
 struct PlayedSound {
@@ -55,6 +61,11 @@ class FakeHost final : public GameHost {
   std::vector<int32_t> heroFrames;
   std::vector<FakeEffect> effects;  // by record index
   std::map<int32_t, int32_t> objectFrames;
+  std::vector<CellAnimation> cellAnimations;
+  // Every animation in order: "r,c:anim" for a Board cell, "nextI:anim" or "prevI:anim" for
+  // preview piece I of NextPieces or PreviousNextPieces ("piece:anim" for any other cell).
+  std::vector<std::string> animations;
+  std::vector<std::pair<int32_t, int32_t>> tips;  // (tip, restart)
 
   void HideObject(int32_t object) override {
     Log("HideObject", {object});
@@ -128,6 +139,20 @@ class FakeHost final : public GameHost {
   void EndEffects() {
     for (FakeEffect& e : effects) e.active = false;
   }
+  void StartCellAnimation(int32_t r, int32_t c, int32_t anim) override {
+    cellAnimations.push_back({r, c, anim});
+    animations.push_back(std::to_string(r) + "," + std::to_string(c) + ":" + std::to_string(anim));
+  }
+  void StartPieceAnimation(Cell* piece, int32_t anim) override {
+    const GameState& s = gGameState;
+    std::string name = "piece";
+    if (piece >= s.NextPieces && piece < s.NextPieces + kPreviewPieces)
+      name = "next" + std::to_string(piece - s.NextPieces);
+    else if (piece >= s.PreviousNextPieces && piece < s.PreviousNextPieces + kPreviewPieces)
+      name = "prev" + std::to_string(piece - s.PreviousNextPieces);
+    animations.push_back(name + ":" + std::to_string(anim));
+  }
+  void SetTip(int32_t tip, int32_t restart) override { tips.emplace_back(tip, restart); }
   void PlaySoundAt(int32_t slot, int32_t x, int32_t y, int32_t ignored, int32_t restart,
                    int32_t loop) override {
     Log("PlaySoundAt", {slot, x, y, ignored, restart, loop});

@@ -28,13 +28,17 @@ void ExpectInitialBytes(const std::vector<uint8_t>& bytes) {
 
 TEST(GameStateRecord, InitialContentsOverwriteEverything) {
   auto state = std::make_unique<GameState>();
-  std::memset(state.get(), 0xA5, sizeof(GameState));
+  std::memset(static_cast<void*>(state.get()), 0xA5, sizeof(GameState));
   InitGameStateRecord(state.get());
   ExpectInitialBytes(BytesOf(*state));
 }
 
 TEST(GameStateRecord, StaticRecordStartsWithTheInitialContents) {
   ExpectInitialBytes(kRecordAtStart);
+}
+
+TEST(GameStateRecord, AFreshRecordHoldsTheInitialContents) {
+  ExpectInitialBytes(BytesOf(*std::make_unique<GameState>()));
 }
 
 // The record is the saved-game format: each member lands at its file offset, little-endian.
@@ -73,7 +77,8 @@ TEST(GameStateRecord, MembersLandAtTheirFileOffsets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.member);
-    auto state = std::make_unique<GameState>();  // value-initialised: all zero
+    auto state = std::make_unique<GameState>();
+    std::memset(static_cast<void*>(state.get()), 0, sizeof(GameState));
     c.set(*state);
     const std::vector<uint8_t> bytes = BytesOf(*state);
     for (size_t i = 0; i < bytes.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "core/random.h"
 #include "core/score_file.h"
 #include "fake_host.h"
+#include "game/rules/bonus_phase.h"
 #include "game/rules/game_state.h"
 #include "game/rules/geometry.h"
 #include "game/rules/levels.h"
@@ -28,7 +29,6 @@ using test::PlayedSound;
 using Rows = std::vector<std::string>;
 using Tips = std::vector<std::pair<int32_t, int32_t>>;
 
-Tips gTips;
 
 // Pieces by letter, on a 7 x 7 square plane (46 valid cells; odd columns have no row 6):
 //   .  empty      T C  Tomato, Cucumber      0..9  coin of that value
@@ -102,11 +102,10 @@ class GameTickTest : public test::PlaneTest {
   }
   void SetUp() override { Reset(); }
   void TearDown() override {
-    gSetTipHook = nullptr;
-    gMoveMade = gGoalTextSteady = 0;
+    gPieces.moveMade = gPieces.goalTextSteady = 0;
     std::memcpy(&gScoreFile.settings[kSettingDifficulty], savedSettings_, sizeof savedSettings_);
-    for (LevelRecord& slot : gLevelTable) std::memset(&slot, 0, sizeof slot);
-    gLevelCount = 0;
+    for (LevelRecord& slot : gLevels.table) std::memset(&slot, 0, sizeof slot);
+    gLevels.count = 0;
     PlaneTest::TearDown();
   }
 
@@ -134,9 +133,8 @@ class GameTickTest : public test::PlaneTest {
     g.FrameDeltaExact = 100.0;  // 0.1 s
     gScoreFile.settings[kSettingDifficulty] = 0;
     for (int32_t i = 0; i < 3; ++i) gScoreFile.settings[kSettingBestLevel0 + i] = 0;
-    gMoveMade = gGoalTextSteady = 0;
-    gTips.clear();
-    gSetTipHook = [](int32_t tip, int32_t restart) { gTips.emplace_back(tip, restart); };
+    gPieces.moveMade = gPieces.goalTextSteady = 0;
+    host_.tips.clear();
     SeedRandom(5);
     host_.calls.clear();
     host_.sounds.clear();
@@ -394,7 +392,7 @@ TEST_F(GameTickTest, BonusesWithoutEffectsActInTheFirstPass) {
     EXPECT_TRUE(host_.effects.empty());
     EXPECT_EQ(Redraws(), 0u);
     EXPECT_EQ(host_.sounds, k.sounds);
-    EXPECT_EQ(gTips, k.tips);
+    EXPECT_EQ(host_.tips, k.tips);
     EXPECT_EQ(g.Hammers, k.hammers);
     // Taken into the hand at the pointer, no strike running.
     EXPECT_EQ(g.HammerStrikeFrame, k.hammerTaken ? 0 : 3);
@@ -447,10 +445,10 @@ TEST_F(GameTickTest, GoalReachedByType) {
               "....T..", ".......", "......."});
     g.GoalType = k.type, g.GoalTarget = k.target, g.GoalParam = k.param;
     g.GoalComboCount = k.combos, g.GoalPieceCount = k.pieces, g.Money = k.money;
-    gGoalTextSteady = 1;
+    gPieces.goalTextSteady = 1;
     EXPECT_EQ(GoalReached(), k.reached);
     // The money goal's line is rewritten after every removal, reached or not.
-    EXPECT_EQ(gGoalTextSteady, k.type == kGoalMoney ? 0 : 1);
+    EXPECT_EQ(gPieces.goalTextSteady, k.type == kGoalMoney ? 0 : 1);
   }
 }
 
@@ -470,7 +468,7 @@ TEST_F(GameTickTest, TheGoalIsTestedWhenThePhaseEnds) {
     SCOPED_TRACE(k.name);
     Reset();
     GameState& g = gGameState;
-    gLevelTable[4] = Level("NAME Next\n");
+    gLevels.table[4] = Level("NAME Next\n");
     SetBoard({"C......", "C......", "C......", "C..T...", "C......", ".......", "......."});
     SetRemoval("TTTTT");
     g.LevelIndex = k.level, g.GoalTarget = k.target, g.GoalPieceCount = 5;
@@ -513,7 +511,7 @@ TEST_F(GameTickTest, CompletingALevelStartsTheNextAndTheRoadMap) {
   GameState& g = gGameState;
   g.LevelIndex = 4;
   gScoreFile.settings[kSettingDifficulty] = 2;  // no level bonus
-  gLevelTable[5] = Level("NAME Fifth\nGOAL 2 0 -1\nNUMCOLORS 3\nWILDPROB 0.25\n");
+  gLevels.table[5] = Level("NAME Fifth\nGOAL 2 0 -1\nNUMCOLORS 3\nWILDPROB 0.25\n");
   // The chances grow on what the new level set: the Joker's on its record, the bomb's on
   // the key, which level records do not set.
   g.UseWildLevel = 0, g.dWildProb = 0.125f;
@@ -521,13 +519,13 @@ TEST_F(GameTickTest, CompletingALevelStartsTheNextAndTheRoadMap) {
   g.NumColors1Level = 5;
   g.BarPercent = 30.0f;
   g.ArcadeTime = 50.0f;
-  gGoalTextSteady = 1;
+  gPieces.goalTextSteady = 1;
 
   CompleteLevel();
   EXPECT_EQ(g.LevelIndex, 5);
   EXPECT_STREQ(g.LevelName, "FIFTH");
   EXPECT_EQ(g.GoalType, kGoalCoins);
-  EXPECT_EQ(gGoalTextSteady, 0);
+  EXPECT_EQ(gPieces.goalTextSteady, 0);
   EXPECT_FLOAT_EQ(g.BarPercent, 100.0f);
   EXPECT_EQ(g.ArcadeTime, 50.0f);  // untimed
   EXPECT_FLOAT_EQ(g.WildProb, 0.375f);
@@ -697,7 +695,7 @@ TEST_F(GameTickTest, TheClockRunsOnlyAfterAPickOutsideAWalkAndAMenu) {
     Reset();
     GameState& g = gGameState;
     g.GameMode = kGameTimed, g.TurnState = k.turn, g.BarPercent = 0.0f;
-    gMoveMade = k.moveMade;
+    gPieces.moveMade = k.moveMade;
     host_.menuShown = k.menu;
     RunArcadeTimer();
     const float time = k.runs ? 50.0f - 1.5f * 2.0f * 0.1f : 50.0f;
@@ -722,7 +720,7 @@ TEST_F(GameTickTest, TheClockSpeedFollowsTheDifficulty) {
     Reset();
     GameState& g = gGameState;
     g.GameMode = kGameTimed;
-    gMoveMade = 1;
+    gPieces.moveMade = 1;
     for (float& speed : g.ArcadeSubTimeK) speed = 100.0f;
     g.ArcadeSubTimeK[std::min(k.difficulty, 3u)] = k.k;
     gScoreFile.settings[kSettingDifficulty] = k.difficulty;
@@ -741,7 +739,7 @@ TEST_F(GameTickTest, TheClockStopsAtMinus1Point2) {
     Reset();
     GameState& g = gGameState;
     g.GameMode = kGameTimed, g.ArcadeTime = k.before, g.ArcadeTimeK = k.timeK;
-    gMoveMade = 1;
+    gPieces.moveMade = 1;
     RunArcadeTimer();
     EXPECT_FLOAT_EQ(g.ArcadeTime, k.after) << k.before;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/random.h"
@@ -18,10 +19,10 @@ class HeroTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitGameStateRecord(&gGameState);
-    ResetHeroFrameTimer();
+    gHero = HeroState{};
   }
   void TearDown() override {
-    ResetHeroFrameTimer();
+    gHero = HeroState{};
     InitGameStateRecord(&gGameState);
   }
   // Frames shown over n calls of `seconds` each.
@@ -33,19 +34,66 @@ class HeroTest : public ::testing::Test {
   FakeHost host;
 };
 
-TEST_F(HeroTest, ActionTable) {
+// Runs of equal frames as the player sees them: (frame, calls of AnimateHero it stayed for).
+using Runs = std::vector<std::pair<int32_t, int32_t>>;
+
+Runs RunsOf(const std::vector<int32_t>& frames) {
+  Runs runs;
+  for (int32_t f : frames) {
+    if (runs.empty() || runs.back().first != f) runs.push_back({f, 0});
+    ++runs.back().second;
+  }
+  return runs;
+}
+
+// Steps of 1/64 s, exact in single precision: an ordinary frame stays 5 steps (78 ms, the
+// first past 70 ms), a hold frame 45 (703 ms, the first past 700 ms). The first frame of an
+// action is shown from the first step, so it stays one step less.
+constexpr float kStep = 1.0f / 64.0f;
+constexpr int32_t kFrameSteps = 5, kHoldSteps = 45;
+
+TEST_F(HeroTest, EachActionShowsItsFramesForTheirTimeThenRests) {
   struct Case {
-    int32_t action, first, last, hold;
+    const char* name;
+    int32_t action;
+    int32_t first, last;  // the frames shown, in order
+    int32_t hold;         // the frame that stays ten times as long, -1 none
   };
   const Case cases[] = {
-      {0, 0, 0, -1},   {1, 0, 11, 7},   {2, 11, 21, 17}, {3, 21, 36, 33}, {4, 36, 52, -1},
-      {5, 52, 67, -1}, {6, 0, 0, -1},   {63, 0, 0, -1},  {-1, 0, 0, -1},
+      {"first idle action", kHeroIdle1, 0, 11, 7},
+      {"second idle action", kHeroIdle2, 11, 21, 17},
+      {"third idle action", kHeroIdle3, 21, 36, 33},
+      {"a click that cannot be carried out", kHeroCannotMove, 36, 52, -1},
+      {"a line", kHeroLine, 52, 67, -1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.action);
-    EXPECT_EQ(HeroActionFirstFrame(c.action), c.first);
-    EXPECT_EQ(HeroActionLastFrame(c.action), c.last);
-    EXPECT_EQ(HeroActionHoldFrame(c.action), c.hold);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    InitGameStateRecord(&gGameState);
+    gHero = HeroState{};
+    SetHeroAction(k.action);
+    Runs expected;
+    for (int32_t f = k.first; f <= k.last; ++f)
+      expected.push_back({f, f == k.hold ? kHoldSteps : kFrameSteps});
+    expected.front().second -= 1;
+    int32_t steps = 0;
+    for (const auto& run : expected) steps += run.second;
+    Runs shown = RunsOf(Run(steps + 1, kStep));
+    ASSERT_EQ(shown.size(), expected.size() + 1);
+    EXPECT_EQ(shown.back(), std::make_pair(0, 1));  // then the hero rests on frame 0
+    shown.pop_back();
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(gGameState.HeroAction, kHeroIdle);
+  }
+}
+
+TEST_F(HeroTest, AnUnknownActionShowsTheRestingFrameAndEnds) {
+  for (const int32_t action : {6, 63, -1}) {
+    SCOPED_TRACE(action);
+    InitGameStateRecord(&gGameState);
+    gHero = HeroState{};
+    SetHeroAction(action);
+    EXPECT_EQ(Run(kFrameSteps, kStep), std::vector<int32_t>(kFrameSteps, 0));
+    EXPECT_EQ(gGameState.HeroAction, kHeroIdle);
   }
 }
 

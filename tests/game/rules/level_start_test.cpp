@@ -13,6 +13,7 @@
 #include "game/rules/game_rules.h"
 #include "game/rules/game_state.h"
 #include "game/rules/geometry.h"
+#include "game/rules/level_start.h"
 #include "game/rules/levels.h"
 #include "game/rules/lines.h"
 #include "game/rules/pieces.h"
@@ -24,8 +25,6 @@ namespace {
 using test::FakeHost;
 using Tips = std::vector<std::pair<int32_t, int32_t>>;
 
-Tips gTips;
-std::vector<std::string> gCellAnimations;
 
 LevelRecord Level(const std::string& script) {
   LevelRecord record;
@@ -56,19 +55,10 @@ class LevelStartTest : public test::PlaneTest {
     g.ArcadeTime0 = 100.0f, g.ArcadeTimeMax = 200.0f, g.ArcadeTimeK0 = 0.25f;
     gScoreFile.settings[kSettingDifficulty] = 0;
     SeedRandom(99);
-    gTips.clear();
-    gCellAnimations.clear();
-    gSetTipHook = [](int32_t tip, int32_t restart) { gTips.emplace_back(tip, restart); };
-    gStartCellAnimationHook = [](int32_t r, int32_t c, int32_t anim) {
-      gCellAnimations.push_back(std::to_string(r) + "," + std::to_string(c) + ":" +
-                                std::to_string(anim));
-    };
   }
   void TearDown() override {
-    gSetTipHook = nullptr;
-    gStartCellAnimationHook = nullptr;
-    for (LevelRecord& slot : gLevelTable) std::memset(&slot, 0, sizeof slot);
-    gLevelCount = 0;
+    for (LevelRecord& slot : gLevels.table) std::memset(&slot, 0, sizeof slot);
+    gLevels.count = 0;
     PlaneTest::TearDown();
   }
   FakeHost host_;
@@ -117,7 +107,7 @@ TEST_F(LevelStartTest, StartLevelTakesTheRecordsKeysBoardAndGoal) {
   EXPECT_EQ(g.Board[0][4].Kind, kCellStoneHead);
   EXPECT_EQ(g.Board[5][5].Kind, kCellHole);
   EXPECT_EQ(CountFruits(), 2);
-  EXPECT_EQ(gCellAnimations, (std::vector<std::string>{"2,2:2", "2,4:2"}));
+  EXPECT_EQ(host_.cellAnimations, (std::vector<test::CellAnimation>{{2, 2, 2}, {2, 4, 2}}));
   int32_t variants[3] = {};
   ForEachValidCell([&](int32_t r, int32_t c) {
     const int32_t v = g.Board[r][c].FieldVariant;
@@ -139,7 +129,7 @@ TEST_F(LevelStartTest, StartLevelTakesTheRecordsKeysBoardAndGoal) {
   EXPECT_EQ(g.ArcadeTime, 33.0f);
   EXPECT_EQ(g.SelRow, 2);
   EXPECT_EQ(host_.CountCalls("DrawFieldBackground"), 1u);
-  EXPECT_TRUE(gTips.empty());
+  EXPECT_TRUE(host_.tips.empty());
 }
 
 TEST_F(LevelStartTest, TheBoardIsToppedUpToNumGems0Fruits) {
@@ -176,9 +166,9 @@ TEST_F(LevelStartTest, TheLevelOpensWithTheTipOfItsGoalOrFirstBonus) {
   };
   gGameState.NumGems0 = 0;
   for (const Case& t : cases) {
-    gTips.clear();
+    host_.tips.clear();
     StartLevel(Level(t.script));
-    EXPECT_EQ(gTips, t.tips) << t.script;
+    EXPECT_EQ(host_.tips, t.tips) << t.script;
   }
 }
 
@@ -207,9 +197,9 @@ TEST_F(LevelStartTest, ALevelStartedDuringAMoveEndsIt) {
 }
 
 TEST_F(LevelStartTest, TheCurrentLevelComesFromItsSlotWithinTheTable) {
-  gLevelTable[0] = Level("NAME First\n");
-  gLevelTable[3] = Level("NAME Fourth\n");
-  gLevelTable[kLevelSlots - 1] = Level("NAME Last\n");
+  gLevels.table[0] = Level("NAME First\n");
+  gLevels.table[3] = Level("NAME Fourth\n");
+  gLevels.table[kLevelSlots - 1] = Level("NAME Last\n");
   struct Case {
     int32_t index, used;
     const char* name;
@@ -251,11 +241,11 @@ TEST_F(LevelStartTest, NewGameResetsThePlayAndLeavesModeTextsMoneyAndKeys) {
   g.RemovalGrid[2][2].Kind = kCellFruit;
   g.Board[0][4].Kind = kCellStoneHead;
   std::strcpy(g.LevelName, "Kept");
-  gMoveMade = gGoalTextSteady = 1;
+  gPieces.moveMade = gPieces.goalTextSteady = 1;
   GameState keys = g;
   NewGame();
 
-  EXPECT_EQ(gMoveMade + gGoalTextSteady, 0);
+  EXPECT_EQ(gPieces.moveMade + gPieces.goalTextSteady, 0);
   EXPECT_EQ(g.ReplaceCellSprites, 1);
   EXPECT_EQ(g.NumColors, 4);
   EXPECT_EQ(g.Lives, 3);
@@ -278,7 +268,7 @@ TEST_F(LevelStartTest, NewGameResetsThePlayAndLeavesModeTextsMoneyAndKeys) {
   EXPECT_FLOAT_EQ(g.ShownBarPercent, 50.0f);
   EXPECT_EQ(g.ShownTip, -1);
   EXPECT_EQ(g.TipTimer, 0);
-  EXPECT_EQ(gTips, (Tips{{kTipPickFruit, 0}}));
+  EXPECT_EQ(host_.tips, (Tips{{kTipPickFruit, 0}}));
   EXPECT_EQ(g.RemovalPending + g.RemovalScored + g.Hammers + g.HammerStrikeFrame, 0);
   EXPECT_EQ(g.RemovalGrid[2][2].Kind, kCellEmpty);
   EXPECT_EQ(g.Board[0][4].Kind, kCellEmpty);

@@ -40,8 +40,8 @@ class LevelsTest : public ::testing::Test {
     dir_ = folder_.Path();
     ResetTuningRegistry();
     UsePlane(Plane{});
-    std::memset(gLevelTable, 0, sizeof gLevelTable);
-    gLevelCount = 0;
+    std::memset(gLevels.table, 0, sizeof gLevels.table);
+    gLevels.count = 0;
   }
   void TearDown() override {
     ResetTuningRegistry();
@@ -407,11 +407,11 @@ TEST_F(LevelsTest, SlotsFollowTheReadableLevelLines) {
   EXPECT_EQ(OnTuningLevelLine("LEVEL", 0, 12.0f), 1);
   EXPECT_EQ(OnTuningLevelLine("LEVEL", 0, 5.0f), 1);  // no file: fills no slot
   EXPECT_EQ(OnTuningLevelLine("LEVEL", 0, 6.0f), 1);
-  EXPECT_EQ(gLevelCount, 2);
-  EXPECT_STREQ(gLevelTable[0].LevelName, "TWELVE");
-  EXPECT_STREQ(gLevelTable[0].LevelFile, "RES\\LEVELS\\LEVEL012.SCC");
-  EXPECT_STREQ(gLevelTable[1].LevelName, "SIX");
-  EXPECT_EQ(gLevelTable[1].Loaded, 1);
+  EXPECT_EQ(gLevels.count, 2);
+  EXPECT_STREQ(gLevels.table[0].LevelName, "TWELVE");
+  EXPECT_STREQ(gLevels.table[0].LevelFile, "RES\\LEVELS\\LEVEL012.SCC");
+  EXPECT_STREQ(gLevels.table[1].LevelName, "SIX");
+  EXPECT_EQ(gLevels.table[1].Loaded, 1);
   EXPECT_EQ(OnTuningLevelLine("NUMADDS", 0, 6.0f), 0);
   EXPECT_EQ(OnTuningLevelLine(nullptr, 0, 6.0f), 0);
 }
@@ -424,19 +424,19 @@ TEST_F(LevelsTest, TuningTextFillsTheTableWithTheValuesInForce) {
   const std::string text =
       "PlaneW 9\nPlaneH 9\nPlaneSquare 1\nREADLEVELS\nLEVEL 1\nNumAdds 4\nLEVEL 1\nLEVEL 2\n";
   ASSERT_EQ(LoadTuningText(text.data(), text.size()), 1);
-  ASSERT_EQ(gLevelCount, 3);
-  EXPECT_EQ(gLevelTable[0].NumAdds, 0);  // read before the key was set
-  EXPECT_EQ(gLevelTable[1].NumAdds, 4);
-  EXPECT_EQ(gLevelTable[2].NumAdds, 2);
-  EXPECT_EQ(gLevelTable[0].Grid[6][6].Kind, kCellFruit);
+  ASSERT_EQ(gLevels.count, 3);
+  EXPECT_EQ(gLevels.table[0].NumAdds, 0);  // read before the key was set
+  EXPECT_EQ(gLevels.table[1].NumAdds, 4);
+  EXPECT_EQ(gLevels.table[2].NumAdds, 2);
+  EXPECT_EQ(gLevels.table[0].Grid[6][6].Kind, kCellFruit);
 
   // A second reading with fewer levels: the slots after it keep the old contents.
   const std::string again = "READLEVELS\nLEVEL 2\n";
   ASSERT_EQ(LoadTuningText(again.data(), again.size()), 1);
-  EXPECT_EQ(gLevelCount, 1);
-  EXPECT_EQ(gLevelTable[0].NumAdds, 2);
-  EXPECT_EQ(gLevelTable[2].NumAdds, 2);
-  EXPECT_EQ(gLevelTable[1].NumAdds, 4);
+  EXPECT_EQ(gLevels.count, 1);
+  EXPECT_EQ(gLevels.table[0].NumAdds, 2);
+  EXPECT_EQ(gLevels.table[2].NumAdds, 2);
+  EXPECT_EQ(gLevels.table[1].NumAdds, 4);
 }
 
 // The level number is rounded while still a float; NaN, negatives and huge values stay defined.
@@ -457,23 +457,23 @@ TEST_F(LevelsTest, LevelNumberIsRoundedAndClamped) {
   WriteLevel(6, "");
   WriteLevel(7, "");
   for (const Case& c : cases) {
-    gLevelCount = 0;
-    std::memset(&gLevelTable[0], 0, sizeof gLevelTable[0]);
+    gLevels.count = 0;
+    std::memset(&gLevels.table[0], 0, sizeof gLevels.table[0]);
     EXPECT_EQ(OnTuningLevelLine("LEVEL", 0, c.value), 1) << c.value;
-    EXPECT_EQ(gLevelCount, c.file ? 1 : 0) << c.value;
+    EXPECT_EQ(gLevels.count, c.file ? 1 : 0) << c.value;
     if (c.file) {
-      EXPECT_STREQ(gLevelTable[0].LevelFile, c.file) << c.value;
+      EXPECT_STREQ(gLevels.table[0].LevelFile, c.file) << c.value;
     }
   }
 }
 
 TEST_F(LevelsTest, SurplusLevelLinesAreReadPast) {
   WriteLevel(6, "NAME six\n");
-  gLevelCount = kLevelSlots - 1;
+  gLevels.count = kLevelSlots - 1;
   EXPECT_EQ(OnTuningLevelLine("LEVEL", 0, 6.0f), 1);
   EXPECT_EQ(OnTuningLevelLine("LEVEL", 0, 6.0f), 1);
-  EXPECT_EQ(gLevelCount, kLevelSlots);
-  EXPECT_STREQ(gLevelTable[kLevelSlots - 1].LevelName, "SIX");
+  EXPECT_EQ(gLevels.count, kLevelSlots);
+  EXPECT_STREQ(gLevels.table[kLevelSlots - 1].LevelName, "SIX");
 }
 
 TEST_F(LevelsTest, ContainerScriptsAndDamagedOnes) {

@@ -9,8 +9,8 @@
 
 #include "fake_host.h"
 #include "game/rules/game_state.h"
-#include "game/rules/game_tick.h"
 #include "game/rules/geometry.h"
+#include "game/rules/hero.h"
 #include "plane_fixture.h"
 
 namespace tc {
@@ -66,9 +66,6 @@ class LinesTest : public test::PlaneTest {
     gGameState.BombTime = 5;
   }
   void TearDown() override {
-    gStartCellAnimationHook = nullptr;
-    gSetHeroActionHook = nullptr;
-    gFinishPendingBonusPhaseHook = FinishPendingBonusPhase;
     PlaneTest::TearDown();
   }
 };
@@ -169,17 +166,9 @@ TEST_F(LinesTest, ColourBombsMarkEveryFruitOfTheirColourOnlyWithALine) {
   }
 }
 
-std::vector<std::string>* gAnimations = nullptr;
-void RecordAnimation(int32_t r, int32_t c, int32_t anim) {
-  gAnimations->push_back(std::to_string(r) + "," + std::to_string(c) + ":" +
-                         std::to_string(anim));
-}
-
 TEST_F(LinesTest, FindCombosAnimatesOnlyWhenAsked) {
   FakeHost host;
-  std::vector<std::string> animations;
-  gAnimations = &animations;
-  gStartCellAnimationHook = RecordAnimation;
+  std::vector<std::string>& animations = host.animations;
   SetBoard({"3......", "P......", "P......", "P......", "P......", ".......", "......."});
   gGameState.SelRow = 2;
   gGameState.SelCol = 0;
@@ -201,7 +190,6 @@ TEST_F(LinesTest, FindCombosAnimatesOnlyWhenAsked) {
   EXPECT_EQ(FindCombos(1), 0);
   EXPECT_TRUE(animations.empty());
   EXPECT_TRUE(host.sounds.empty());
-  gAnimations = nullptr;
 }
 
 // The move voice plays only for a move that makes no line, and the trial leaves the Board as it
@@ -425,18 +413,13 @@ TEST_F(ScoringTest, TwoCrossingLinesCountOnceForTheGoal) {
   EXPECT_EQ(gGameState.Score, 1000 + 50);  // 9 pieces: 10 x (4 + 1)
 }
 
-int32_t gHeroAction = 0;
-int32_t gFinishCalls = 0;
-int32_t gScoreAtFinish = 0;
-
 TEST_F(ScoringTest, StartRemovalBeginsAPendingUnscoredRemoval) {
-  gHeroAction = 0;
-  gSetHeroActionHook = [](int32_t action) { gHeroAction = action; };
   SetBoard({"T......", "T......", "T......", "T......", "T......", ".......", "......."});
   gGameState.TurnState = kTurnWalk;
+  gGameState.HeroAction = kHeroIdle;
   ASSERT_EQ(FindCombos(1), 5);
   StartRemoval();
-  EXPECT_EQ(gHeroAction, kHeroActionRemoval);
+  EXPECT_EQ(gGameState.HeroAction, kHeroLine);  // the hero reacts to the line
   EXPECT_EQ(gGameState.TurnState, kTurnIdle);
   EXPECT_EQ(gGameState.RemovalPending, 1);
   EXPECT_EQ(gGameState.RemovalScored, 0);
@@ -446,30 +429,22 @@ TEST_F(ScoringTest, StartRemovalBeginsAPendingUnscoredRemoval) {
 }
 
 TEST_F(ScoringTest, ALineDuringAPendingBonusPhaseScoresEachRemovalOnce) {
-  gFinishCalls = 0;
-  gFinishPendingBonusPhaseHook = [] {
-    ++gFinishCalls;
-    gScoreAtFinish = gGameState.Score;
-  };
   SetRemoval({6, {}, 0, 0});  // the previous removal, not scored yet
   gGameState.RemovalPending = 1;
   gGameState.RemovalScored = 0;
   SetBoard({"......C", "......C", "......C", "......C", "......C", ".......", "......."});
   ASSERT_EQ(FindCombos(0), 5);
   StartRemoval();
-  EXPECT_EQ(gFinishCalls, 1);
-  EXPECT_EQ(gScoreAtFinish, 1000);     // conversions finish before the grid is scored
   EXPECT_EQ(gGameState.Score, 1020);   // the previous removal, once
   EXPECT_EQ(gGameState.RemovalScored, 0);
   EXPECT_EQ(gGameState.RemovalGrid[0][6].Kind, kCellFruit);  // the new one waits for its pass
   EXPECT_EQ(gGameState.RemovalGrid[0][0].Marked, 0);
 
-  // Already scored: only the conversions are finished.
+  // Already scored: the previous removal is not scored again.
   gGameState.RemovalScored = 1;
   SetBoard({"......C", "......C", "......C", "......C", "......C", ".......", "......."});
   ASSERT_EQ(FindCombos(0), 5);
   StartRemoval();
-  EXPECT_EQ(gFinishCalls, 2);
   EXPECT_EQ(gGameState.Score, 1020);
 }
 

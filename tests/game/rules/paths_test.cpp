@@ -220,7 +220,7 @@ class PreviewTest : public PathTest {
  protected:
   void SetUp() override {
     PathTest::SetUp();
-    ResetPathPreviewClock();
+    gPaths = PathsState{};
     gGameState.MinDrawPathDelay000 = 100;
     gGameState.MaxPathDrawTime000 = 300;
     gGameState.FrameDeltaMs = 50;
@@ -229,7 +229,7 @@ class PreviewTest : public PathTest {
     SetBoard({".....", ".....", "..S..", "...##", "....."});
   }
   void TearDown() override {
-    ResetPathPreviewClock();
+    gPaths = PathsState{};
     PathTest::TearDown();
   }
   void PointAt(int32_t r, int32_t c) {
@@ -320,7 +320,7 @@ TEST_F(PreviewTest, ClearsWhenNothingCanBeShown) {
       cleared = cleared && gGameState.Board[r][cc].PathIndex == -1;
     });
     EXPECT_TRUE(cleared);
-    EXPECT_EQ(PathPreviewClock(), 1234u);
+    EXPECT_EQ(gPaths.previewClock, 1234u);
   }
 }
 

@@ -99,9 +99,6 @@ Cell Fruit(int32_t value) {
 
 bool SameCells(const Cell& a, const Cell& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-std::vector<std::pair<int32_t, int32_t>> gTips;
-std::vector<std::string> gAnimations;
-
 class PiecesTest : public test::PlaneTest {
  protected:
   void SetUp() override {
@@ -121,30 +118,13 @@ class PiecesTest : public test::PlaneTest {
     g.SelRow = g.SelCol = -1;
     gScoreFile.settings[kSettingDifficulty] = 0;
     SeedRandom(4321);
-    gTips.clear();
-    gAnimations.clear();
-    gSetTipHook = [](int32_t tip, int32_t restart) { gTips.emplace_back(tip, restart); };
-    gStartPieceAnimationHook = [](Cell* piece, int32_t anim) {
-      const GameState& s = gGameState;
-      const bool next = piece >= s.NextPieces && piece < s.NextPieces + kPreviewPieces;
-      const auto index = next ? piece - s.NextPieces : piece - s.PreviousNextPieces;
-      gAnimations.push_back((next ? "next" : "prev") + std::to_string(index) + ":" +
-                            std::to_string(anim));
-    };
-    gStartCellAnimationHook = [](int32_t r, int32_t c, int32_t anim) {
-      gAnimations.push_back("cell" + std::to_string(r) + "," + std::to_string(c) + ":" +
-                            std::to_string(anim));
-    };
   }
   void TearDown() override {
     gDraws = nullptr;
     gIntResults = nullptr;
     gForcedInt = -1;
-    gSetTipHook = nullptr;
-    gStartPieceAnimationHook = nullptr;
-    gStartCellAnimationHook = nullptr;
     gScoreFile.settings[kSettingDifficulty] = 0;
-    gMoveMade = gGoalTextSteady = 0;
+    gPieces.moveMade = gPieces.goalTextSteady = 0;
     PlaneTest::TearDown();
   }
   // Records the draws of fn.
@@ -219,7 +199,7 @@ TEST_F(PiecesTest, PreviewPiecesAndTheirPredecessorsStartTheAppearAnimation) {
   gGameState.NumAdds = 2;
   gGameState.WildProb = kAlways;  // a Joker starts it once more
   GenerateNextPieces();
-  EXPECT_EQ(gAnimations, (std::vector<std::string>{"next0:2", "prev0:2", "next0:2", "next1:2",
+  EXPECT_EQ(host_.animations, (std::vector<std::string>{"next0:2", "prev0:2", "next0:2", "next1:2",
                                                    "prev1:2", "next1:2"}));
 }
 
@@ -327,8 +307,8 @@ TEST_F(PiecesTest, PlacingDrawsTheRowBeforeTheColumnAndCopiesThePiece) {
   expected.FieldVariant = 2;  // the field element stays with the cell
   EXPECT_TRUE(SameCells(gGameState.Board[r][c], expected));
   EXPECT_EQ(CountKind(kCellFruit), 1);
-  EXPECT_EQ(gAnimations, (std::vector<std::string>{"cell" + std::to_string(r) + "," +
-                                                   std::to_string(c) + ":2"}));
+  EXPECT_EQ(host_.animations,
+            (std::vector<std::string>{std::to_string(r) + "," + std::to_string(c) + ":2"}));
 }
 
 TEST_F(PiecesTest, AFullBoardTakesNothingAfterItsTries) {
@@ -337,7 +317,7 @@ TEST_F(PiecesTest, AFullBoardTakesNothingAfterItsTries) {
   const Draws draws = Recording([] { EXPECT_EQ(PlacePieceRandomly(Fruit(kFruitCucumber)), 0); });
   EXPECT_EQ(draws.size(), 2u * kPlaceTries);
   EXPECT_EQ(std::memcmp(&before.Board, &gGameState.Board, sizeof before.Board), 0);
-  EXPECT_TRUE(gAnimations.empty());
+  EXPECT_TRUE(host_.animations.empty());
 }
 
 TEST_F(PiecesTest, AfterTheTriesTheFirstFreeCellInRowOrderTakesThePiece) {
@@ -417,7 +397,7 @@ TEST_F(PiecesTest, ADroppedJokerAsksForItsTipWithoutRestart) {
   g.NextPieces[2] = Cell{};
   g.NextPieces[2].Kind = kCellCoin;  // a coin of value 0 is no Joker
   DropNewPieces();
-  EXPECT_EQ(gTips, (std::vector<std::pair<int32_t, int32_t>>{{kTipJoker, 0}}));
+  EXPECT_EQ(host_.tips, (std::vector<std::pair<int32_t, int32_t>>{{kTipJoker, 0}}));
 }
 
 TEST_F(PiecesTest, CoinsLoseAValueEveryStepsToLowCoinMovesWithoutALine) {
@@ -522,15 +502,15 @@ TEST_F(PiecesTest, ALostLifePlaysTheSoundRestartsTheLevelAndDropsTheSelection) {
   GameState& g = gGameState;
   SetBoard({"X.X"});
   g.SelRow = 0, g.SelCol = 2;
-  gMoveMade = gGoalTextSteady = 1;
+  gPieces.moveMade = gPieces.goalTextSteady = 1;
   host_.soundX = 12, host_.soundY = -7;
   EndOfTurn();
   EXPECT_EQ(host_.sounds, (std::vector<test::PlayedSound>{{kSoundGameOver, 12, -7, 0, 0, 0}}));
   EXPECT_EQ(g.Board[0][2].QueuedAnim, kAnimDeselect);
   EXPECT_EQ(g.SelRow, -1);
   EXPECT_EQ(g.SelCol, -1);
-  EXPECT_EQ(gMoveMade, 0);
-  EXPECT_EQ(gGoalTextSteady, 0);
+  EXPECT_EQ(gPieces.moveMade, 0);
+  EXPECT_EQ(gPieces.goalTextSteady, 0);
 }
 
 TEST_F(PiecesTest, AnEmptiedBoardGetsThePreviewAndANewOneAtOnce) {
@@ -543,7 +523,7 @@ TEST_F(PiecesTest, AnEmptiedBoardGetsThePreviewAndANewOneAtOnce) {
   EXPECT_EQ(CountKind(kCellFruit), 3);
   EXPECT_TRUE(SameCells(g.PreviousNextPieces[0], first));
   EXPECT_EQ(g.Lives, 2);
-  EXPECT_TRUE(gTips.empty());
+  EXPECT_TRUE(host_.tips.empty());
 
   SetBoard({"S"});
   g.NumAdds = 0;  // nothing to refill with: no move left

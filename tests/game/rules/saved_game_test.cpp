@@ -18,6 +18,7 @@
 #include "core/random.h"
 #include "core/score_file.h"
 #include "game/rules/game_rules.h"
+#include "game/rules/levels.h"
 
 namespace tc {
 namespace {
@@ -144,11 +145,11 @@ class SavedGameTest : public ::testing::Test {
   void SetUp() override {
     InitGameStateRecord(&gGameState);
     // Something a load must overwrite either way.
-    std::memset(&gSavedGameState, 0xAB, sizeof gSavedGameState);
+    std::memset(static_cast<void*>(&gSavedGame.state), 0xAB, sizeof gSavedGame.state);
   }
   void TearDown() override {
     InitGameStateRecord(&gGameState);
-    InitGameStateRecord(&gSavedGameState);
+    InitGameStateRecord(&gSavedGame.state);
   }
 };
 
@@ -197,14 +198,14 @@ TEST_F(SavedGameFileTest, AGameInPlayComesBackAfterARestart) {
 
   Restart();
   EXPECT_EQ(LoadScoreFile(), 1);
-  EXPECT_TRUE(Same(gSavedGameState, saved));
-  EXPECT_EQ(gSavedGameState.GameMode, kGameTimed);
-  EXPECT_EQ(gSavedGameState.TurnState, kTurnWalk);
-  EXPECT_EQ(gSavedGameState.Score, 12345);
-  EXPECT_EQ(gSavedGameState.Lives, 2);
-  EXPECT_EQ(gSavedGameState.LevelIndex, 7);
-  EXPECT_EQ(gSavedGameState.ArcadeTime, 42.5f);
-  EXPECT_EQ(gSavedGameState.Board[5][6].Countdown, 4);
+  EXPECT_TRUE(Same(gSavedGame.state, saved));
+  EXPECT_EQ(gSavedGame.state.GameMode, kGameTimed);
+  EXPECT_EQ(gSavedGame.state.TurnState, kTurnWalk);
+  EXPECT_EQ(gSavedGame.state.Score, 12345);
+  EXPECT_EQ(gSavedGame.state.Lives, 2);
+  EXPECT_EQ(gSavedGame.state.LevelIndex, 7);
+  EXPECT_EQ(gSavedGame.state.ArcadeTime, 42.5f);
+  EXPECT_EQ(gSavedGame.state.Board[5][6].Countdown, 4);
   EXPECT_TRUE(Same(gGameState, Initial())) << "loading continues nothing by itself";
 }
 
@@ -223,7 +224,7 @@ TEST_F(SavedGameFileTest, ADamagedBlockContinuesNothing) {
   }
   Restart();
   EXPECT_EQ(LoadScoreFile(), 0);
-  EXPECT_TRUE(Same(gSavedGameState, NothingToContinue()));
+  EXPECT_TRUE(Same(gSavedGame.state, NothingToContinue()));
 }
 
 TEST_F(SavedGameFileTest, ARecordThatNeverSawATuningFileStillLoads) {
@@ -231,8 +232,8 @@ TEST_F(SavedGameFileTest, ARecordThatNeverSawATuningFileStillLoads) {
   SaveScoreFile();
   Restart();
   EXPECT_EQ(LoadScoreFile(), 1);
-  EXPECT_EQ(gSavedGameState.GameMode, kGameNotChosen);
-  EXPECT_EQ(gSavedGameState.TurnState, kTurnGameOver);
+  EXPECT_EQ(gSavedGame.state.GameMode, kGameNotChosen);
+  EXPECT_EQ(gSavedGame.state.TurnState, kTurnGameOver);
 }
 
 // --- The block -----------------------------------------------------------------------------
@@ -250,14 +251,14 @@ TEST_F(SavedGameTest, SavesOfAnUnchangedRecordAreIdenticalAndScrambled) {
   for (size_t i = 0; i < plain.size(); ++i) same += plain[i] == first[i];
   EXPECT_LT(same, static_cast<int>(kGameStateSize / 16));
   EXPECT_EQ(LoadBlock(first), 1);
-  EXPECT_TRUE(Same(gSavedGameState, gGameState));
+  EXPECT_TRUE(Same(gSavedGame.state, gGameState));
 }
 
 TEST_F(SavedGameTest, SavingLeavesTheSavedRecordAlone) {
   gGameState = Played();
-  InitGameStateRecord(&gSavedGameState);
+  InitGameStateRecord(&gSavedGame.state);
   SaveToMemory();
-  EXPECT_TRUE(Same(gSavedGameState, Initial()));
+  EXPECT_TRUE(Same(gSavedGame.state, Initial()));
 }
 
 TEST_F(SavedGameTest, AnyFlippedByteIsRefused) {
@@ -269,9 +270,9 @@ TEST_F(SavedGameTest, AnyFlippedByteIsRefused) {
     for (uint8_t bit : {0x01, 0x80}) {
       Bytes b = good;
       b[at] ^= bit;
-      std::memset(&gSavedGameState, 0xAB, sizeof gSavedGameState);
+      std::memset(static_cast<void*>(&gSavedGame.state), 0xAB, sizeof gSavedGame.state);
       EXPECT_EQ(LoadBlock(b), 0) << "byte " << at;
-      EXPECT_TRUE(Same(gSavedGameState, NothingToContinue())) << "byte " << at;
+      EXPECT_TRUE(Same(gSavedGame.state, NothingToContinue())) << "byte " << at;
     }
   }
 }
@@ -281,7 +282,7 @@ TEST_F(SavedGameTest, AChecksumOfZeroSkipsTheTestButNotTheSize) {
   s.Checksum = 0;
   s.Score = 99;  // no CRC would match this record
   EXPECT_EQ(LoadBlock(Block(s)), 1);
-  EXPECT_EQ(gSavedGameState.Score, 99);
+  EXPECT_EQ(gSavedGame.state.Score, 99);
   s.RecordSize = kGameStateSize - 1;
   EXPECT_EQ(LoadBlock(Block(s)), 0);
 }
@@ -301,7 +302,7 @@ TEST_F(SavedGameTest, AShortReadOrNoFileGivesNothing) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(LoadGameState(f), 0);
   std::fclose(f);
-  EXPECT_TRUE(Same(gSavedGameState, NothingToContinue()));
+  EXPECT_TRUE(Same(gSavedGame.state, NothingToContinue()));
   EXPECT_EQ(LoadGameStateBytes(b.data(), kGameStateSize - 1), 0);
   EXPECT_EQ(LoadGameState(nullptr), 0);
   EXPECT_EQ(SaveGameState(nullptr), 0);
@@ -353,7 +354,33 @@ TEST_F(SavedGameTest, ReachableRecordsLoad) {
   lastLevel.LevelIndex = 511;
   for (const GameState& s : {Initial(), Tuned(), untuned, Played(), ended, levelSet, lastLevel}) {
     EXPECT_EQ(LoadBlock(Block(Stamped(s))), 1);
-    EXPECT_TRUE(Same(gSavedGameState, Stamped(s)));
+    EXPECT_TRUE(Same(gSavedGame.state, Stamped(s)));
+  }
+}
+
+// The tuning file clamps each key to the bounds it is registered with (a float key to the bounds
+// in single precision); a record holding any key at either end must come back.
+TEST_F(SavedGameTest, EveryTuningKeyAtEitherEndOfItsRangeLoads) {
+  size_t count = 0;
+  const GameTuningKey* keys = GameTuningKeys(&count);
+  ASSERT_GT(count, 0u);
+  for (size_t i = 0; i < count; ++i) {
+    const GameTuningKey& k = keys[i];
+    for (const double bound : {k.min, k.max}) {
+      SCOPED_TRACE(std::string(k.name) + (bound == k.min ? " at its minimum" : " at its maximum"));
+      gGameState = Tuned();
+      auto* member = reinterpret_cast<uint8_t*>(&gGameState) + k.offset;
+      if (k.type == kTuningKeyFloat) {
+        const float value = static_cast<float>(bound);
+        std::memcpy(member, &value, sizeof value);
+      } else {
+        const int32_t value = static_cast<int32_t>(bound);
+        std::memcpy(member, &value, sizeof value);
+      }
+      const Bytes block = SaveToMemory();
+      EXPECT_EQ(LoadBlock(block), 1);
+      EXPECT_TRUE(Same(gSavedGame.state, gGameState));
+    }
   }
 }
 
@@ -436,9 +463,9 @@ TEST_F(SavedGameTest, ACorruptRecordIsRefusedLikeABadChecksum) {
     GameState s = Played();
     c.apply(s);
     EXPECT_EQ(IsGameStateSound(s), 0) << c.what;
-    std::memset(&gSavedGameState, 0xAB, sizeof gSavedGameState);
+    std::memset(static_cast<void*>(&gSavedGame.state), 0xAB, sizeof gSavedGame.state);
     EXPECT_EQ(LoadBlock(Block(Stamped(s))), kGameBlockUnsound) << c.what;
-    EXPECT_TRUE(Same(gSavedGameState, NothingToContinue())) << c.what;
+    EXPECT_TRUE(Same(gSavedGame.state, NothingToContinue())) << c.what;
   }
 }
 
@@ -446,13 +473,13 @@ TEST_F(SavedGameTest, ACorruptRecordIsRefusedLikeABadChecksum) {
 
 TEST(GameDefaultsTest, InstallsTheHooksAndSeedsTheShiftRegisters) {
   ResetProgram();
-  gDitherEnabled = 0;
-  gVideoModeChangeAllowed = 0;
+  gGameRules.ditherEnabled = 0;
+  gGameRules.videoModeChangeAllowed = 0;
   InitGameDefaults(4242);
   EXPECT_EQ(gScoreFile.gameStateReadHook, &LoadGameState);
   EXPECT_EQ(gScoreFile.gameStateWriteHook, &SaveGameState);
-  EXPECT_EQ(gDitherEnabled, 1);
-  EXPECT_EQ(gVideoModeChangeAllowed, 1);
+  EXPECT_EQ(gGameRules.ditherEnabled, 1);
+  EXPECT_EQ(gGameRules.videoModeChangeAllowed, 1);
   const int32_t drawn = LfsrBits15();
   SeedLfsrRandom(4242);
   EXPECT_EQ(LfsrBits15(), drawn);

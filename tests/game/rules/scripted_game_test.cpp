@@ -13,6 +13,7 @@
 #include "game/rules/game_rules.h"
 #include "game/rules/game_state.h"
 #include "game/rules/geometry.h"
+#include "game/rules/level_start.h"
 #include "game/rules/levels.h"
 #include "game/rules/lines.h"
 #include "game/rules/paths.h"
@@ -46,8 +47,8 @@ void Tune(int32_t h = 9, float pieceW = 48.0f) {
   g.ArcadeTime0 = 100.0f, g.ArcadeTimeMax = 200.0f, g.ArcadeScoreMult = 1;
   for (float& k : g.ArcadeSubTimeK) k = 1.0f;
   for (size_t i = 0; i < std::size(kLevelScripts); ++i)
-    ParseLevelScriptText(&gLevelTable[i], kLevelScripts[i], std::strlen(kLevelScripts[i]));
-  gLevelCount = static_cast<int32_t>(std::size(kLevelScripts));
+    ParseLevelScriptText(&gLevels.table[i], kLevelScripts[i], std::strlen(kLevelScripts[i]));
+  gLevels.count = static_cast<int32_t>(std::size(kLevelScripts));
 }
 
 int32_t CountPieces(int32_t* empty) {
@@ -190,8 +191,8 @@ class ScriptedGameTest : public ::testing::Test {
  protected:
   void SetUp() override { Tune(); }
   void TearDown() override {
-    for (LevelRecord& slot : gLevelTable) std::memset(&slot, 0, sizeof slot);
-    gLevelCount = 0;
+    for (LevelRecord& slot : gLevels.table) std::memset(&slot, 0, sizeof slot);
+    gLevels.count = 0;
     InitGameStateRecord(&gGameState);
   }
 };
@@ -248,14 +249,14 @@ INSTANTIATE_TEST_SUITE_P(Planes, SoakTest,
 class ScriptedSaveTest : public ScriptedGameTest {
  protected:
   void SetUp() override {
+    ResetProgram();  // before the game's set-up, which it would undo
     ScriptedGameTest::SetUp();
     folder_.Enter("tc-scripted-save");
-    ResetProgram();
     InitGameDefaults(1234);
   }
   void TearDown() override {
     ResetProgram();
-    InitGameStateRecord(&gSavedGameState);
+    InitGameStateRecord(&gSavedGame.state);
     folder_.Leave();
     ScriptedGameTest::TearDown();
   }
@@ -279,9 +280,9 @@ TEST_F(ScriptedSaveTest, AGameSavedAfterAFewTurnsComesBackAndPlaysOnTheSame) {
   InitGameStateRecord(&gGameState);
   InitGameDefaults(5678);
   ASSERT_EQ(LoadScoreFile(), 1);
-  EXPECT_EQ(std::memcmp(&gSavedGameState, &saved, sizeof saved), 0);
+  EXPECT_EQ(std::memcmp(&gSavedGame.state, &saved, sizeof saved), 0);
 
-  gGameState = gSavedGameState;
+  gGameState = gSavedGame.state;
   SetRandomState(random);
   GameLog again = atSave;
   for (int i = 0; i < 6 && !again.gameOver; ++i) PlayTurn(&again);

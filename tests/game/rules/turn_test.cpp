@@ -20,12 +20,9 @@ namespace {
 
 using test::FakeHost;
 using Rows = std::vector<std::string>;
-using Anim = std::tuple<int32_t, int32_t, int32_t>;  // row, column, animation
+using Anim = test::CellAnimation;
 
 GameState& g() { return gGameState; }
-
-std::vector<Anim> gAnims;
-void RecordAnimation(int32_t r, int32_t c, int32_t anim) { gAnims.push_back({r, c, anim}); }
 
 // Board fixtures on a 7 x 7 square plane: '.' empty, '#' a stone, 'T' Tomato, 'C' Cucumber,
 // 'P' Pumpkin, 's' a static Tomato; the selection and the target are set apart.
@@ -57,12 +54,6 @@ class TurnTest : public test::PlaneTest {
     g.UseBombLevel = 100;
     g.NumAdds = 0;  // new pieces drop nowhere: the board stays as the test laid it
     g.SelRow = g.SelCol = g.QueuedClickRow = g.QueuedClickCol = -1;
-    gAnims.clear();
-    gStartCellAnimationHook = RecordAnimation;
-  }
-  void TearDown() override {
-    gStartCellAnimationHook = nullptr;
-    PlaneTest::TearDown();
   }
   void Select(int32_t r, int32_t c, int32_t tr, int32_t tc) {
     gGameState.SelRow = r;
@@ -75,9 +66,9 @@ class TurnTest : public test::PlaneTest {
   std::vector<std::pair<int32_t, int32_t>> WalkToEnd() {
     std::vector<std::pair<int32_t, int32_t>> windUps;
     for (int32_t frame = 0; frame < 1000; ++frame) {
-      for (const Anim& a : gAnims)
-        if (std::get<2>(a) == kAnimWindUp) windUps.push_back({std::get<0>(a), std::get<1>(a)});
-      gAnims.clear();
+      for (const Anim& a : host.cellAnimations)
+        if (a.anim == kAnimWindUp) windUps.push_back({a.r, a.c});
+      host.cellAnimations.clear();
       if (gGameState.TurnState == kTurnWindUp) gGameState.TurnState = kTurnWalk;
       if (gGameState.TurnState != kTurnWalk) break;
       AdvanceWalk();
@@ -95,6 +86,7 @@ class TurnTest : public test::PlaneTest {
 // A Tomato walks five cells down column 0, frame by frame.
 TEST_F(TurnTest, WalkFrameByFrame) {
   SetBoard({"T......", ".......", ".......", ".......", ".......", ".......", "......."});
+  for (int32_t r = 0; r <= 4; ++r) g().Board[r][0].FieldVariant = (r + 1) % 3;
   Select(0, 0, 4, 0);
   ASSERT_EQ(StartMove(), 1);
   EXPECT_EQ(g().TurnState, kTurnWindUp);
@@ -104,8 +96,8 @@ TEST_F(TurnTest, WalkFrameByFrame) {
             std::make_tuple(0, 0, 1, 0));
   EXPECT_EQ(g().DirIn, kDirDown);
   EXPECT_EQ(g().DirOut, kDirDown);
-  EXPECT_EQ(gAnims, (std::vector<Anim>{{0, 0, kAnimWindUp}}));
-  gAnims.clear();
+  EXPECT_EQ(host.cellAnimations, (std::vector<Anim>{{0, 0, kAnimWindUp}}));
+  host.cellAnimations.clear();
   g().TurnState = kTurnWalk;  // the wind-up has ended
 
   std::vector<test::PlayedSound> expectedSounds;
@@ -126,10 +118,13 @@ TEST_F(TurnTest, WalkFrameByFrame) {
     EXPECT_EQ(g().StepTimer, 0);
     EXPECT_EQ(g().WalkT, 0.0f);
     EXPECT_EQ(g().WalkOffsetY, 0.0f);
-    // The fruit moved on; the numbering stayed with the positions.
+    // The fruit moved on; the numbering and the field elements stayed with the positions.
     EXPECT_EQ(g().Board[step][0].Kind, kCellFruit);
     EXPECT_EQ(g().Board[step - 1][0].Kind, kCellEmpty);
-    for (int32_t r = 0; r <= 4; ++r) EXPECT_EQ(g().Board[r][0].PathDistance, r + 1);
+    for (int32_t r = 0; r <= 4; ++r) {
+      EXPECT_EQ(g().Board[r][0].PathDistance, r + 1);
+      EXPECT_EQ(g().Board[r][0].FieldVariant, (r + 1) % 3);
+    }
     if (step < 4) {
       EXPECT_EQ(g().Step, step + 1);
       EXPECT_EQ(g().TurnState, kTurnWalk);
@@ -143,7 +138,7 @@ TEST_F(TurnTest, WalkFrameByFrame) {
   EXPECT_EQ(g().RemovalPending, 0);
   EXPECT_EQ(std::make_pair(g().SelRow, g().SelCol), std::make_pair(-1, -1));
   EXPECT_EQ(g().DirIn, kDirDown);
-  EXPECT_EQ(gAnims, (std::vector<Anim>{{4, 0, kAnimLanding}}));
+  EXPECT_EQ(host.cellAnimations, (std::vector<Anim>{{4, 0, kAnimLanding}}));
 }
 
 TEST_F(TurnTest, LandingOnALineStartsTheRemoval) {
@@ -202,7 +197,7 @@ TEST_F(TurnTest, CucumberWindsUpAgainOnlyAtATurn) {
     g().CucumberMoveTerm = c.key;
     g().TurnState = kTurnIdle;
     Select(0, 0, 3, 2);
-    gAnims.clear();
+    host.cellAnimations.clear();
     ASSERT_EQ(StartMove(), 1);
     EXPECT_EQ(g().DirOut, kDirDown);
     EXPECT_EQ(WalkToEnd(), c.windUps);
@@ -280,12 +275,12 @@ TEST_F(TurnTest, StartMoveWithoutAWalk) {
     g().Step = 0;
     Select(0, 0, c.targetRow, c.targetCol);
     g().Board[0][0].QueuedAnim = 40;
-    gAnims.clear();
+    host.cellAnimations.clear();
     EXPECT_EQ(StartMove(), 0);
     EXPECT_EQ(g().TurnState, c.turnState);
     EXPECT_EQ(g().Step, 0);
     EXPECT_EQ(g().Board[0][0].QueuedAnim, 40);
-    EXPECT_TRUE(gAnims.empty());
+    EXPECT_TRUE(host.cellAnimations.empty());
   }
 }
 
