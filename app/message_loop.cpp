@@ -22,8 +22,8 @@ constexpr uint32_t kCommandHelp = 106;
 
 // The one accelerator: F1 becomes the help command and never reaches the key handlers.
 bool TranslateAccelerator(const Message& m) {
-  if (m.message == WM_KEYDOWN && m.wParam == plat::kVkF1 && m.window == gMainWindow) {
-    SendMessage(gMainWindow, WM_COMMAND, MakeWParam(kCommandHelp, 1), 0);
+  if (m.message == WM_KEYDOWN && m.wParam == plat::kVkF1 && m.window == gApp.mainWindow) {
+    SendMessage(gApp.mainWindow, WM_COMMAND, MakeWParam(kCommandHelp, 1), 0);
     return true;
   }
   return false;
@@ -40,7 +40,7 @@ int RunMessageLoop() {
     Message m;
     if (PeekMessage(&m)) {
       if (m.message == WM_QUIT) return static_cast<int>(m.wParam);
-      if (gMainWindow != 0 && gAccelTable && TranslateAccelerator(m)) continue;
+      if (gApp.mainWindow != 0 && gApp.accelTable && TranslateAccelerator(m)) continue;
       DispatchMessage(m);
       continue;
     }
@@ -58,7 +58,7 @@ int IdleStep() {
     gLoadingRoadShown = 0;
     if (gDisplayInfo.ColourMode == 0) UploadPalette(0);
   }
-  if (gAppActive && !gInMenuLoop) {
+  if (gAppActive && !gApp.inMenuLoop) {
     RunFrame();
     return 0;
   }

@@ -34,7 +34,7 @@ void SleepMs(uint32_t ms) {
 
 void SaveAndDestroy() {
   SaveScoreFile();
-  PostMessage(gMainWindow, WM_DESTROY, 0, 0);
+  PostMessage(gApp.mainWindow, WM_DESTROY, 0, 0);
 }
 
 intptr_t OnTimer() {
@@ -96,7 +96,7 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
       break;
     case kCmdNewGame:
       if (gMenuShown) {
-        PostMessage(gMainWindow, WM_COMMAND, kCmdLevelSelect, 0);
+        PostMessage(gApp.mainWindow, WM_COMMAND, kCmdLevelSelect, 0);
       } else {
         RequestNewGame();
       }
@@ -104,7 +104,7 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
     case kCmdOptions:
     case kCmdOptionsAlt:
       ShowOptionsDialog(1);
-      if (gRestartOnExit) {
+      if (gApp.restartOnExit) {
         gMenuShown = 1;
         SaveAndDestroy();
       }
@@ -210,11 +210,11 @@ intptr_t MainWindowProc(Window window, uint32_t message, uintptr_t wParam, intpt
     case WM_RBUTTONUP:
       return OnRightButtonUp(ToLayout(LoWord(lParam)), ToLayout(HiWord(lParam)));
     case WM_ENTERMENULOOP:
-      gInMenuLoop = 1;
+      gApp.inMenuLoop = 1;
       SuspendVideoForGdi(1);
       return 0;
     case WM_EXITMENULOOP:
-      gInMenuLoop = 0;
+      gApp.inMenuLoop = 0;
       SuspendVideoForGdi(0);
       return 0;
     case WM_PALETTECHANGED:
