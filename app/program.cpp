@@ -24,12 +24,12 @@ const ProgramRecord kRecords[] = {
     // Each module adds its row as its state moves into its record:
     // TC_PROGRAM_RECORD("graphics/sprite", ReleaseSprites, gSprites),
     TC_PROGRAM_RECORD("app/app_state", nullptr, gApp),
+    TC_PROGRAM_RECORD("app/message_queue", nullptr, gMessageQueue),
     {"", nullptr, nullptr, nullptr},
 };
 
 // Modules whose state is not in a record yet: their old resets, in their old order.
 void ResetUnrecordedModules() {
-  ResetMessageQueue();
   ResetMessageLoopState();
   ResetWindowProcState();
   ResetScreenFlags();
