@@ -13,10 +13,10 @@
 #include "platform/platform.h"
 
 namespace tc {
-namespace {
 
-bool gIdleFirstCall = true;
-bool gPresentFirstCall = true;
+MessageLoopState gMessageLoop;
+
+namespace {
 
 constexpr uint32_t kCommandHelp = 106;
 
@@ -53,8 +53,8 @@ int RunMessageLoop() {
 }
 
 int IdleStep() {
-  if (gIdleFirstCall) {
-    gIdleFirstCall = false;
+  if (gMessageLoop.idleFirstCall) {
+    gMessageLoop.idleFirstCall = false;
     gLoadingRoadShown = 0;
     if (gDisplayInfo.ColourMode == 0) UploadPalette(0);
   }
@@ -79,16 +79,11 @@ void RunFrame() {
 void PollInput() { ReadKeyboardState(); }
 
 void PresentFrame() {
-  if (gPresentFirstCall) {
-    gPresentFirstCall = false;
+  if (gMessageLoop.presentFirstCall) {
+    gMessageLoop.presentFirstCall = false;
     if (gDisplayInfo.ColourMode == 0) UploadPalette(1);
   }
   RenderFrame();
-}
-
-void ResetMessageLoopState() {
-  gIdleFirstCall = true;
-  gPresentFirstCall = true;
 }
 
 }  // namespace tc

@@ -25,13 +25,13 @@ const ProgramRecord kRecords[] = {
     // TC_PROGRAM_RECORD("graphics/sprite", ReleaseSprites, gSprites),
     TC_PROGRAM_RECORD("app/app_state", nullptr, gApp),
     TC_PROGRAM_RECORD("app/message_queue", nullptr, gMessageQueue),
+    TC_PROGRAM_RECORD("app/message_loop", nullptr, gMessageLoop),
+    TC_PROGRAM_RECORD("app/window_proc", nullptr, gWindowProc),
     {"", nullptr, nullptr, nullptr},
 };
 
 // Modules whose state is not in a record yet: their old resets, in their old order.
 void ResetUnrecordedModules() {
-  ResetMessageLoopState();
-  ResetWindowProcState();
   ResetScreenFlags();
   ResetFrameClockState();
   ResetClockState();

@@ -13,10 +13,10 @@
 #include "platform/platform.h"
 
 namespace tc {
-namespace {
 
-bool gFirstActivation = true;
-int gCursorRefreshTicks = 0;
+WindowProcState gWindowProc;
+
+namespace {
 
 constexpr int kCursorRefreshTicks = 500;
 
@@ -39,9 +39,9 @@ void SaveAndDestroy() {
 
 intptr_t OnTimer() {
   OnTimerTick();
-  if (++gCursorRefreshTicks > kCursorRefreshTicks) {
+  if (++gWindowProc.cursorRefreshTicks > kCursorRefreshTicks) {
     MoveCursorToItself();
-    gCursorRefreshTicks = 0;
+    gWindowProc.cursorRefreshTicks = 0;
   }
   return gIntroActive ? TickIntro() : 0;
 }
@@ -62,10 +62,10 @@ void SettleAfterActivation() {
 void OnActivateApp(int active) {
   gRedrawFrames = 3;
   if (active) {
-    if (!gFirstActivation) SettleAfterActivation();
+    if (!gWindowProc.firstActivation) SettleAfterActivation();
     if (gDisplayInfo.ColourMode == 0 && gGdiNestingDepth == 0) UploadPalette(0);
     gAppActive = 1;
-    gFirstActivation = false;
+    gWindowProc.firstActivation = false;
     SetKeyboardAcquired(1);
     DetectJoysticks();
   } else {
@@ -227,11 +227,6 @@ intptr_t MainWindowProc(Window window, uint32_t message, uintptr_t wParam, intpt
     default:
       return 0;
   }
-}
-
-void ResetWindowProcState() {
-  gFirstActivation = true;
-  gCursorRefreshTicks = 0;
 }
 
 }  // namespace tc
