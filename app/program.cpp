@@ -23,6 +23,7 @@ namespace {
 const ProgramRecord kRecords[] = {
     // Each module adds its row as its state moves into its record:
     // TC_PROGRAM_RECORD("graphics/sprite", ReleaseSprites, gSprites),
+    TC_PROGRAM_RECORD("core/clock", nullptr, gClock),
     TC_PROGRAM_RECORD("app/app_state", nullptr, gApp),
     TC_PROGRAM_RECORD("app/message_queue", nullptr, gMessageQueue),
     TC_PROGRAM_RECORD("app/message_loop", nullptr, gMessageLoop),
@@ -34,7 +35,6 @@ const ProgramRecord kRecords[] = {
 void ResetUnrecordedModules() {
   ResetScreenFlags();
   ResetFrameClockState();
-  ResetClockState();
   ResetInputState();
   ResetScoreFileState();
   ResetVideoState();
