@@ -24,6 +24,7 @@ const ProgramRecord kRecords[] = {
     // Each module adds its row as its state moves into its record:
     // TC_PROGRAM_RECORD("graphics/sprite", ReleaseSprites, gSprites),
     TC_PROGRAM_RECORD("core/clock", nullptr, gClock),
+    TC_PROGRAM_RECORD("core/input", nullptr, gInput),
     TC_PROGRAM_RECORD("app/app_state", nullptr, gApp),
     TC_PROGRAM_RECORD("app/message_queue", nullptr, gMessageQueue),
     TC_PROGRAM_RECORD("app/message_loop", nullptr, gMessageLoop),
@@ -35,7 +36,6 @@ const ProgramRecord kRecords[] = {
 void ResetUnrecordedModules() {
   ResetScreenFlags();
   ResetFrameClockState();
-  ResetInputState();
   ResetScoreFileState();
   ResetVideoState();
   ResetPaletteState();
