@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/file_layer.h"
 #include "core/input.h"
+#include "core/number_text.h"
 #include "core/random.h"
 #include "core/score_file.h"
 #include "game/screens/frame_clock.h"
@@ -25,6 +26,7 @@ const ProgramRecord kRecords[] = {
     // TC_PROGRAM_RECORD("graphics/sprite", ReleaseSprites, gSprites),
     TC_PROGRAM_RECORD("core/clock", nullptr, gClock),
     TC_PROGRAM_RECORD("core/input", nullptr, gInput),
+    TC_PROGRAM_RECORD("core/number_text", nullptr, gNumberText),
     TC_PROGRAM_RECORD("app/app_state", nullptr, gApp),
     TC_PROGRAM_RECORD("app/message_queue", nullptr, gMessageQueue),
     TC_PROGRAM_RECORD("app/message_loop", nullptr, gMessageLoop),
