@@ -27,6 +27,7 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("core/clock", nullptr, gClock),
     TC_PROGRAM_RECORD("core/input", nullptr, gInput),
     TC_PROGRAM_RECORD("core/number_text", nullptr, gNumberText),
+    TC_PROGRAM_RECORD("core/random", nullptr, gGameRandom),
     TC_PROGRAM_RECORD("app/app_state", nullptr, gApp),
     TC_PROGRAM_RECORD("app/message_queue", nullptr, gMessageQueue),
     TC_PROGRAM_RECORD("app/message_loop", nullptr, gMessageLoop),
@@ -42,7 +43,6 @@ void ResetUnrecordedModules() {
   ResetVideoState();
   ResetPaletteState();
   CloseAllArchives();
-  SetRandomState(0);
 }
 
 }  // namespace

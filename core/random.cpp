@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 namespace tc {
+
+GameRandomState gGameRandom;
+
 namespace {
 
 constexpr uint32_t kSeedOffset = 127226930u;
@@ -11,8 +14,9 @@ constexpr uint32_t kMultiplier = 214013u;
 constexpr uint32_t kIncrement = 2531011u;
 constexpr float kInv32767 = 1.0f / 32767.0f;
 
-uint32_t g_randomState = 0;
-uint32_t g_lfsr[4] = {kLfsrSeedXor[0], kLfsrSeedXor[1], kLfsrSeedXor[2], kLfsrSeedXor[3]};
+// The generators' short names inside the module, both in the record.
+uint32_t& g_randomState = gGameRandom.randomState;
+uint32_t (&g_lfsr)[4] = gGameRandom.lfsr;
 enum { kA, kB, kC, kD };
 
 // Parity of the tapped bits, given as a mask.
