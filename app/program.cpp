@@ -11,6 +11,7 @@
 #include "core/number_text.h"
 #include "core/random.h"
 #include "core/score_file.h"
+#include "core/tuning.h"
 #include "game/screens/frame_clock.h"
 #include "game/screens/screen_flags.h"
 #include "graphics/palette/inverse_colour_table.h"
@@ -28,6 +29,7 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("core/input", nullptr, gInput),
     TC_PROGRAM_RECORD("core/number_text", nullptr, gNumberText),
     TC_PROGRAM_RECORD("core/random", nullptr, gGameRandom),
+    TC_PROGRAM_RECORD("core/tuning", nullptr, gTuning),
     TC_PROGRAM_RECORD("app/app_state", nullptr, gApp),
     TC_PROGRAM_RECORD("app/message_queue", nullptr, gMessageQueue),
     TC_PROGRAM_RECORD("app/message_loop", nullptr, gMessageLoop),

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "core/cdata.h"
 #include "core/memory.h"
 #include "core/tuning.h"
@@ -200,7 +201,7 @@ TEST_F(DataPicturesTest, FieldPicturesLieOverTheirCells) {
   int32_t size = 0;
   void* text = LoadCDataFile("TUMBCROP.DAC", &size);
   ASSERT_NE(text, nullptr);
-  ResetTuningRegistry();
+  ResetProgram();
   gGameState = {};
   ASSERT_EQ(RegisterTuningKeys(), 1);
   ASSERT_EQ(LoadTuningText(static_cast<const char*>(text), static_cast<size_t>(size)), 1);

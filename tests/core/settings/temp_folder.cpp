@@ -9,21 +9,19 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/program.h"
 #include "core/score_file.h"
-#include "core/tuning.h"
 
 namespace tc::test {
 
 void TempFolderTest::SetUp() {
   folder_.Enter("tc-settings");
   dir_ = folder_.Path();
-  ResetScoreFileState();
-  ResetTuningRegistry();
+  ResetProgram();
 }
 
 void TempFolderTest::TearDown() {
-  ResetScoreFileState();
-  ResetTuningRegistry();
+  ResetProgram();
   folder_.Leave();
 }
 
