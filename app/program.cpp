@@ -59,8 +59,10 @@ void ResetProgram() {
   for (auto it = records.rbegin(); it != records.rend(); ++it) {
     if (it->release != nullptr) it->release();
   }
-  for (const ProgramRecord& r : records) r.reset();
+  // The old resets may still call into recorded modules (the score file's defaults draw a
+  // random number), so the records are made fresh after them.
   ResetUnrecordedModules();
+  for (const ProgramRecord& r : records) r.reset();
 }
 
 int StaleProgramRecords(const char** out, int max) {
