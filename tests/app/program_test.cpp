@@ -167,7 +167,8 @@ TEST(ProgramRecordsTest, AChangedMemberNamesItsRecord) {
 // Same script, same seed (the virtual boot tick): the same requests to the backend at the same
 // times, the same pages flipped, the same score file. A new score file's install id comes from
 // the wall clock, so both runs start from one saved beforehand (without running the program,
-// so that the first run is the process's first).
+// so that the first run is the process's first, as CTest runs each case alone). State that no
+// run shows is left to app.module_state.
 TEST_F(ProgramRunsTest, TwoRunsInOneProcessFlipTheSamePagesAndSaveTheSameFile) {
   InitGameDefaults(0);
   LoadScoreFile();
