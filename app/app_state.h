@@ -7,13 +7,14 @@
 
 namespace tc {
 
-extern Window gMainWindow;
-extern int32_t gSafeVideoFlag;   // "/0": 640x480 in 256 colours, also written to the settings
-extern int32_t gRestartedFlag;   // "/R": started by the program's own restart
-extern int32_t gRestartOnExit;   // set by the options after a confirmed video-mode change
-extern int32_t gInMenuLoop;      // a window menu loop runs; no frame runs meanwhile
-extern int32_t gAccelTable;      // the F1 accelerator is loaded
-
-void ResetAppState();
+struct AppState {
+  Window mainWindow = 0;
+  int32_t safeVideoFlag = 0;   // "/0": 640x480 in 256 colours, also written to the settings
+  int32_t restartedFlag = 0;   // "/R": started by the program's own restart
+  int32_t restartOnExit = 0;   // set by the options after a confirmed video-mode change
+  int32_t inMenuLoop = 0;      // a window menu loop runs; no frame runs meanwhile
+  int32_t accelTable = 0;      // the F1 accelerator is loaded
+};
+extern AppState gApp;
 
 }  // namespace tc

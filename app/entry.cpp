@@ -31,21 +31,7 @@
 
 namespace tc {
 
-Window gMainWindow = 0;
-int32_t gSafeVideoFlag = 0;
-int32_t gRestartedFlag = 0;
-int32_t gRestartOnExit = 0;
-int32_t gInMenuLoop = 0;
-int32_t gAccelTable = 0;
-
-void ResetAppState() {
-  gMainWindow = 0;
-  gSafeVideoFlag = 0;
-  gRestartedFlag = 0;
-  gRestartOnExit = 0;
-  gInMenuLoop = 0;
-  gAccelTable = 0;
-}
+AppState gApp;
 
 namespace {
 
@@ -126,14 +112,14 @@ const std::vector<ModeAttempt>& ModeAttempts(int colourMode) {
 }
 
 bool CreateMainWindow(plat::Platform& platform, const std::string& title) {
-  gMainWindow = RegisterWindow(MainWindowProc);
+  gApp.mainWindow = RegisterWindow(MainWindowProc);
   if (!platform.CreateWindow(title, gVideo.displayInfo.Width, gVideo.displayInfo.Height)) {
     Fail("cannot open the game window");
     return false;
   }
   platform.SetIcon(WindowIcon(), kIconSize, kIconSize);
-  SendMessage(gMainWindow, WM_CREATE, 0, 0);
-  SetInputWindow(gMainWindow);
+  SendMessage(gApp.mainWindow, WM_CREATE, 0, 0);
+  SetInputWindow(gApp.mainWindow);
   if (!InitDirectDraw()) {
     Fail("cannot use the display");
     return false;
@@ -156,7 +142,7 @@ void ApplyResolution() {
     default: gVideo.displayInfo.Width = 1024; gVideo.displayInfo.Height = 768; break;
   }
   gVideo.displayInfo.ColourMode = static_cast<int32_t>(gScoreFile.settings[kSettingColourDepth]);
-  if (gSafeVideoFlag) {
+  if (gApp.safeVideoFlag) {
     gScoreFile.settings[kSettingResolution] = 0;
     gScoreFile.settings[kSettingColourDepth] = 0;
     gVideo.displayInfo.Width = 640;
@@ -176,7 +162,7 @@ bool StartUp(const std::vector<std::string>& args, plat::Platform& platform, boo
 
   std::string commandLine;
   for (const std::string& a : args) commandLine += (commandLine.empty() ? "" : " ") + a;
-  ScanCommandLine(commandLine, &gSafeVideoFlag, &gRestartedFlag);
+  ScanCommandLine(commandLine, &gApp.safeVideoFlag, &gApp.restartedFlag);
 
   gVideo.displayInfo.Width = 1024;
   gVideo.displayInfo.Height = 768;
@@ -215,7 +201,7 @@ bool StartUp(const std::vector<std::string>& args, plat::Platform& platform, boo
 
   const char* titleText = LoadResourceString(kStringWindowTitle);
   std::string title = titleText != nullptr ? std::string(titleText).substr(0, kTitleMax) : "";
-  gAccelTable = 1;
+  gApp.accelTable = 1;
 
   InitDisplayInfo(&gVideo.displayInfo);
   if (!CreateMainWindow(platform, title)) return false;
@@ -254,7 +240,7 @@ bool StartUp(const std::vector<std::string>& args, plat::Platform& platform, boo
   TickLoadingScreen();
   SettleAfterActivation();
   FinishLoadingScreen();
-  SetTimer(gMainWindow, kTimerId, kTimerPeriodMs);
+  SetTimer(gApp.mainWindow, kTimerId, kTimerPeriodMs);
   return true;
 }
 
@@ -265,7 +251,7 @@ int ShutDown(plat::Platform& platform, int quitCode, bool lockHeld) {
   platform.DestroyWindow();
   if (lockHeld) platform.ReleaseInstanceLock();
   platform.Sleep(500);
-  if (gRestartOnExit) {
+  if (gApp.restartOnExit) {
     platform.Sleep(100);
     if (!platform.SpawnSelf({"/R"})) {
       Fail("cannot start the game again in the new video mode; start it by hand");

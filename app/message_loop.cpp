@@ -13,17 +13,17 @@
 #include "platform/platform.h"
 
 namespace tc {
-namespace {
 
-bool gIdleFirstCall = true;
-bool gPresentFirstCall = true;
+MessageLoopState gMessageLoop;
+
+namespace {
 
 constexpr uint32_t kCommandHelp = 106;
 
 // The one accelerator: F1 becomes the help command and never reaches the key handlers.
 bool TranslateAccelerator(const Message& m) {
-  if (m.message == WM_KEYDOWN && m.wParam == plat::kVkF1 && m.window == gMainWindow) {
-    SendMessage(gMainWindow, WM_COMMAND, MakeWParam(kCommandHelp, 1), 0);
+  if (m.message == WM_KEYDOWN && m.wParam == plat::kVkF1 && m.window == gApp.mainWindow) {
+    SendMessage(gApp.mainWindow, WM_COMMAND, MakeWParam(kCommandHelp, 1), 0);
     return true;
   }
   return false;
@@ -40,7 +40,7 @@ int RunMessageLoop() {
     Message m;
     if (PeekMessage(&m)) {
       if (m.message == WM_QUIT) return static_cast<int>(m.wParam);
-      if (gMainWindow != 0 && gAccelTable && TranslateAccelerator(m)) continue;
+      if (gApp.mainWindow != 0 && gApp.accelTable && TranslateAccelerator(m)) continue;
       DispatchMessage(m);
       continue;
     }
@@ -53,12 +53,12 @@ int RunMessageLoop() {
 }
 
 int IdleStep() {
-  if (gIdleFirstCall) {
-    gIdleFirstCall = false;
+  if (gMessageLoop.idleFirstCall) {
+    gMessageLoop.idleFirstCall = false;
     gScreenFlags.loadingRoadShown = 0;
     if (gVideo.displayInfo.ColourMode == 0) UploadPalette(0);
   }
-  if (gScreenFlags.appActive && !gInMenuLoop) {
+  if (gScreenFlags.appActive && !gApp.inMenuLoop) {
     RunFrame();
     return 0;
   }
@@ -79,16 +79,11 @@ void RunFrame() {
 void PollInput() { ReadKeyboardState(); }
 
 void PresentFrame() {
-  if (gPresentFirstCall) {
-    gPresentFirstCall = false;
+  if (gMessageLoop.presentFirstCall) {
+    gMessageLoop.presentFirstCall = false;
     if (gVideo.displayInfo.ColourMode == 0) UploadPalette(1);
   }
   RenderFrame();
-}
-
-void ResetMessageLoopState() {
-  gIdleFirstCall = true;
-  gPresentFirstCall = true;
 }
 
 }  // namespace tc

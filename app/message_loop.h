@@ -12,6 +12,11 @@ void RunFrame();
 void PollInput();
 void PresentFrame();
 
-void ResetMessageLoopState();
+// Fresh: neither first call has happened.
+struct MessageLoopState {
+  bool idleFirstCall = true;
+  bool presentFirstCall = true;
+};
+extern MessageLoopState gMessageLoop;
 
 }  // namespace tc

@@ -1,45 +1,60 @@
 #include "app/message_queue.h"
 
-#include <deque>
-#include <vector>
-
 #include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace tc {
+
+MessageQueueState gMessageQueue;
+
 namespace {
 
-struct Timer {
-  Window window;
-  uint32_t id;
-  uint32_t periodMs;
-  int64_t dueMs;
-};
+bool Push(MessageRing& ring, const Message& m, uint32_t capacity = kQueueCapacity) {
+  if (ring.count >= capacity) return false;
+  ring.items[(ring.head + ring.count) % kQueueCapacity] = m;
+  ++ring.count;
+  return true;
+}
 
-struct QueueState {
-  std::vector<WindowProc> procs;  // handle h is procs[h - 1]; nullptr once unregistered
-  std::deque<Message> posted;
-  std::deque<Message> input;
-  std::vector<Timer> timers;
-  Window inputWindow = 0;
-  bool clockChecked = false;
-  int64_t counterFrequency = 0;
-};
+bool Pop(MessageRing& ring, Message* out) {
+  if (ring.count == 0) return false;
+  *out = ring.items[ring.head];
+  ring.head = (ring.head + 1) % kQueueCapacity;
+  --ring.count;
+  return true;
+}
 
-QueueState gQueue;
+// Drops the window's messages and keeps the order of the others.
+void EraseWindow(MessageRing& ring, Window window) {
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < ring.count; ++i) {
+    const Message m = ring.items[(ring.head + i) % kQueueCapacity];
+    if (m.window != window) ring.items[(ring.head + kept++) % kQueueCapacity] = m;
+  }
+  ring.count = kept;
+}
+
+// Drops the timers that match and keeps the order of the others.
+template <typename Match>
+void EraseTimers(Match match) {
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < gMessageQueue.timerCount; ++i)
+    if (!match(gMessageQueue.timers[i])) gMessageQueue.timers[kept++] = gMessageQueue.timers[i];
+  gMessageQueue.timerCount = kept;
+}
 
 // Milliseconds for timer arithmetic: the platform's counter when it has one, else its tick count.
 int64_t QueueNowMs() {
   plat::Platform* p = plat::Current();
   if (p == nullptr) return 0;
-  if (!gQueue.clockChecked) {
-    gQueue.clockChecked = true;
+  if (!gMessageQueue.clockChecked) {
+    gMessageQueue.clockChecked = true;
     int64_t f = 0;
-    gQueue.counterFrequency = (p->CounterFrequency(&f) && f > 0) ? f : 0;
+    gMessageQueue.counterFrequency = (p->CounterFrequency(&f) && f > 0) ? f : 0;
   }
-  if (gQueue.counterFrequency > 0) {
+  if (gMessageQueue.counterFrequency > 0) {
     return static_cast<int64_t>(static_cast<double>(p->Counter()) * 1000.0 /
-                                static_cast<double>(gQueue.counterFrequency));
+                                static_cast<double>(gMessageQueue.counterFrequency));
   }
   return p->TickCountMs();
 }
@@ -52,11 +67,9 @@ intptr_t KeyLParam(const plat::Event& e, bool up) {
   return static_cast<intptr_t>(l);
 }
 
-uintptr_t gButtons = 0;  // MK_* flags of the buttons held, for mouse-message wParams
-
 // Turns one platform event into the message the window procedure expects.
 bool Translate(const plat::Event& e, Message* m) {
-  m->window = gQueue.inputWindow;
+  m->window = gMessageQueue.inputWindow;
   m->wParam = 0;
   m->lParam = 0;
   switch (e.type) {
@@ -72,7 +85,7 @@ bool Translate(const plat::Event& e, Message* m) {
     }
     case plat::EventType::MouseMove:
       m->message = WM_MOUSEMOVE;
-      m->wParam = gButtons;
+      m->wParam = gMessageQueue.buttons;
       m->lParam = MakeLParam(e.x, e.y);
       return true;
     case plat::EventType::MouseDown:
@@ -88,8 +101,9 @@ bool Translate(const plat::Event& e, Message* m) {
       } else {
         return false;
       }
-      gButtons = down ? (gButtons | flag) : (gButtons & ~flag);
-      m->wParam = gButtons;
+      uintptr_t& buttons = gMessageQueue.buttons;
+      buttons = down ? (buttons | flag) : (buttons & ~flag);
+      m->wParam = buttons;
       m->lParam = MakeLParam(e.x, e.y);
       return true;
     }
@@ -118,76 +132,71 @@ bool Translate(const plat::Event& e, Message* m) {
 
 void QueueEvent(const plat::Event& e) {
   Message m;
-  if (gQueue.inputWindow != 0 && Translate(e, &m)) gQueue.input.push_back(m);
+  if (gMessageQueue.inputWindow != 0 && Translate(e, &m)) Push(gMessageQueue.input, m);
 }
 
 void PumpPlatform() {
   plat::Platform* p = plat::Current();
   if (p == nullptr) return;
   plat::Event e;
-  while (p->PollEvent(&e)) QueueEvent(e);
+  while (gMessageQueue.input.count < kQueueCapacity && p->PollEvent(&e)) QueueEvent(e);
 }
 
-Timer* DueTimer(int64_t now) {
-  Timer* best = nullptr;
-  for (Timer& t : gQueue.timers)
+QueueTimer* DueTimer(int64_t now) {
+  QueueTimer* best = nullptr;
+  for (uint32_t i = 0; i < gMessageQueue.timerCount; ++i) {
+    QueueTimer& t = gMessageQueue.timers[i];
     if (now >= t.dueMs && (best == nullptr || t.dueMs < best->dueMs)) best = &t;
+  }
   return best;
 }
 
 }  // namespace
 
 Window RegisterWindow(WindowProc proc) {
-  if (proc == nullptr) return 0;
-  gQueue.procs.push_back(proc);
-  return static_cast<Window>(gQueue.procs.size());
+  if (proc == nullptr || gMessageQueue.windowCount == kMaxWindows) return 0;
+  gMessageQueue.procs[gMessageQueue.windowCount++] = proc;
+  return static_cast<Window>(gMessageQueue.windowCount);
 }
 
 void UnregisterWindow(Window window) {
   if (!IsWindowRegistered(window)) return;
-  gQueue.procs[window - 1] = nullptr;
-  std::erase_if(gQueue.posted, [window](const Message& m) { return m.window == window; });
-  std::erase_if(gQueue.input, [window](const Message& m) { return m.window == window; });
-  std::erase_if(gQueue.timers, [window](const Timer& t) { return t.window == window; });
-  if (gQueue.inputWindow == window) gQueue.inputWindow = 0;
+  gMessageQueue.procs[window - 1] = nullptr;
+  EraseWindow(gMessageQueue.posted, window);
+  EraseWindow(gMessageQueue.input, window);
+  EraseTimers([window](const QueueTimer& t) { return t.window == window; });
+  if (gMessageQueue.inputWindow == window) gMessageQueue.inputWindow = 0;
 }
 
 bool IsWindowRegistered(Window window) {
-  return window != 0 && window <= gQueue.procs.size() && gQueue.procs[window - 1] != nullptr;
+  return window != 0 && window <= gMessageQueue.windowCount &&
+         gMessageQueue.procs[window - 1] != nullptr;
 }
 
-void SetInputWindow(Window window) { gQueue.inputWindow = window; }
-Window InputWindow() { return gQueue.inputWindow; }
+void SetInputWindow(Window window) { gMessageQueue.inputWindow = window; }
+Window InputWindow() { return gMessageQueue.inputWindow; }
 
 intptr_t SendMessage(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (!IsWindowRegistered(window)) return 0;
-  return gQueue.procs[window - 1](window, message, wParam, lParam);
+  return gMessageQueue.procs[window - 1](window, message, wParam, lParam);
 }
 
 bool PostMessage(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (!IsWindowRegistered(window)) return false;
-  gQueue.posted.push_back(Message{window, message, wParam, lParam});
-  return true;
+  return Push(gMessageQueue.posted, Message{window, message, wParam, lParam}, kQueueCapacity - 1);
 }
 
 void PostQuitMessage(int exitCode) {
-  gQueue.posted.push_back(Message{0, WM_QUIT, static_cast<uintptr_t>(exitCode), 0});
+  // The slot PostMessage leaves free; when a quit already holds it, that one ends the loop.
+  Push(gMessageQueue.posted, Message{0, WM_QUIT, static_cast<uintptr_t>(exitCode), 0});
 }
 
 bool PeekMessage(Message* out) {
-  if (!gQueue.posted.empty()) {
-    *out = gQueue.posted.front();
-    gQueue.posted.pop_front();
-    return true;
-  }
-  if (gQueue.input.empty()) PumpPlatform();
-  if (!gQueue.input.empty()) {
-    *out = gQueue.input.front();
-    gQueue.input.pop_front();
-    return true;
-  }
+  if (Pop(gMessageQueue.posted, out)) return true;
+  if (gMessageQueue.input.count == 0) PumpPlatform();
+  if (Pop(gMessageQueue.input, out)) return true;
   int64_t now = QueueNowMs();
-  if (Timer* t = DueTimer(now)) {
+  if (QueueTimer* t = DueTimer(now)) {
     // However long the stall, one tick is delivered and the next is a full period away.
     t->dueMs = now + t->periodMs;
     *out = Message{t->window, WM_TIMER, t->id, 0};
@@ -197,12 +206,13 @@ bool PeekMessage(Message* out) {
 }
 
 void WaitMessage() {
-  if (!gQueue.posted.empty() || !gQueue.input.empty()) return;
+  if (gMessageQueue.posted.count > 0 || gMessageQueue.input.count > 0) return;
   plat::Platform* p = plat::Current();
   if (p == nullptr) return;
   int64_t now = QueueNowMs();
   uint32_t timeout = 100;
-  for (const Timer& t : gQueue.timers) {
+  for (uint32_t i = 0; i < gMessageQueue.timerCount; ++i) {
+    const QueueTimer& t = gMessageQueue.timers[i];
     int64_t wait = t.dueMs - now;
     if (wait <= 0) return;
     if (wait < timeout) timeout = static_cast<uint32_t>(wait);
@@ -218,24 +228,20 @@ intptr_t DispatchMessage(const Message& message) {
 void SetTimer(Window window, uint32_t id, uint32_t periodMs) {
   if (!IsWindowRegistered(window)) return;
   int64_t due = QueueNowMs() + periodMs;
-  for (Timer& t : gQueue.timers) {
+  for (uint32_t i = 0; i < gMessageQueue.timerCount; ++i) {
+    QueueTimer& t = gMessageQueue.timers[i];
     if (t.window == window && t.id == id) {
       t.periodMs = periodMs;
       t.dueMs = due;
       return;
     }
   }
-  gQueue.timers.push_back(Timer{window, id, periodMs, due});
+  if (gMessageQueue.timerCount < kMaxTimers)
+    gMessageQueue.timers[gMessageQueue.timerCount++] = QueueTimer{window, id, periodMs, due};
 }
 
 void KillTimer(Window window, uint32_t id) {
-  std::erase_if(gQueue.timers,
-                [&](const Timer& t) { return t.window == window && t.id == id; });
-}
-
-void ResetMessageQueue() {
-  gQueue = QueueState{};
-  gButtons = 0;
+  EraseTimers([&](const QueueTimer& t) { return t.window == window && t.id == id; });
 }
 
 }  // namespace tc

@@ -19,7 +19,7 @@ struct Message {
   intptr_t lParam = 0;
 };
 
-// Window handles name a procedure; 0 is refused.
+// Window handles name a procedure; 0 is refused, and so is a window past kMaxWindows.
 Window RegisterWindow(WindowProc proc);
 void UnregisterWindow(Window window);
 bool IsWindowRegistered(Window window);
@@ -30,7 +30,7 @@ Window InputWindow();
 
 // Calls the window's procedure at once (re-entrant); 0 for an unknown window.
 intptr_t SendMessage(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-// Appends to the queue; false for an unknown window.
+// Appends to the queue; false for an unknown window or a full queue.
 bool PostMessage(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Appends WM_QUIT (after everything posted before it).
 void PostQuitMessage(int exitCode);
@@ -45,7 +45,36 @@ intptr_t DispatchMessage(const Message& message);
 void SetTimer(Window window, uint32_t id, uint32_t periodMs);
 void KillTimer(Window window, uint32_t id);
 
-// Back to the initial state: no windows, an empty queue, no timers.
-void ResetMessageQueue();
+constexpr uint32_t kMaxWindows = 16;      // handles are not reused within a run
+constexpr uint32_t kQueueCapacity = 256;  // messages waiting in each of the two queues
+constexpr uint32_t kMaxTimers = 16;
+
+struct MessageRing {
+  Message items[kQueueCapacity];
+  uint32_t head = 0;
+  uint32_t count = 0;
+};
+
+struct QueueTimer {
+  Window window;
+  uint32_t id;
+  uint32_t periodMs;
+  int64_t dueMs;
+};
+
+// Fresh: no windows, empty queues, no timers.
+struct MessageQueueState {
+  WindowProc procs[kMaxWindows];  // handle h is procs[h - 1]; nullptr once unregistered
+  uint32_t windowCount = 0;
+  MessageRing posted;  // PostMessage keeps the last slot for WM_QUIT
+  MessageRing input;   // input beyond it waits in the platform
+  QueueTimer timers[kMaxTimers];
+  uint32_t timerCount = 0;
+  Window inputWindow = 0;
+  uintptr_t buttons = 0;  // MK_* flags of the buttons held, for mouse-message wParams
+  bool clockChecked = false;
+  int64_t counterFrequency = 0;
+};
+extern MessageQueueState gMessageQueue;
 
 }  // namespace tc

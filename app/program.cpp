@@ -9,8 +9,10 @@
 #include "core/clock.h"
 #include "core/file_layer.h"
 #include "core/input.h"
+#include "core/number_text.h"
 #include "core/random.h"
 #include "core/score_file.h"
+#include "core/tuning.h"
 #include "game/rules/game_host.h"
 #include "game/rules/game_rules.h"
 #include "game/rules/game_state.h"
@@ -47,6 +49,11 @@ const ProgramRecord kRecords[] = {
                       plat::posix::gCloseSignals),
     TC_PROGRAM_RECORD("core/file_layer", CloseAllArchives, gFileLayer),
     TC_PROGRAM_RECORD("core/score_file", nullptr, gScoreFile),
+    TC_PROGRAM_RECORD("core/clock", nullptr, gClock),
+    TC_PROGRAM_RECORD("core/input", nullptr, gInput),
+    TC_PROGRAM_RECORD("core/number_text", nullptr, gNumberText),
+    TC_PROGRAM_RECORD("core/random", nullptr, gGameRandom),
+    TC_PROGRAM_RECORD("core/tuning", nullptr, gTuning),
     TC_PROGRAM_RECORD("graphics/video", nullptr, gVideo),
     TC_PROGRAM_RECORD("graphics/palette", ReleasePalette, gPalette),
     TC_PROGRAM_RECORD("graphics/sprite", ReleaseSprites, gSprites),
@@ -71,19 +78,12 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("game/rules/game_rules", nullptr, gGameRules),
     TC_PROGRAM_RECORD("game/screens/screen_flags", nullptr, gScreenFlags),
     TC_PROGRAM_RECORD("game/screens/frame_clock", nullptr, gFrameClock),
+    TC_PROGRAM_RECORD("app/app_state", nullptr, gApp),
+    TC_PROGRAM_RECORD("app/message_queue", nullptr, gMessageQueue),
+    TC_PROGRAM_RECORD("app/message_loop", nullptr, gMessageLoop),
+    TC_PROGRAM_RECORD("app/window_proc", nullptr, gWindowProc),
     {"", nullptr, nullptr, nullptr},
 };
-
-// Modules whose state is not in a record yet: their old resets, in their old order.
-void ResetUnrecordedModules() {
-  ResetAppState();
-  ResetMessageQueue();
-  ResetMessageLoopState();
-  ResetWindowProcState();
-  ResetClockState();
-  ResetInputState();
-  SetRandomState(0);
-}
 
 }  // namespace
 
@@ -98,7 +98,6 @@ void ResetProgram() {
     if (it->release != nullptr) it->release();
   }
   for (const ProgramRecord& r : records) r.reset();
-  ResetUnrecordedModules();
 }
 
 int StaleProgramRecords(const char** out, int max) {

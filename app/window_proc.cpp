@@ -14,10 +14,10 @@
 #include "platform/platform.h"
 
 namespace tc {
-namespace {
 
-bool gFirstActivation = true;
-int gCursorRefreshTicks = 0;
+WindowProcState gWindowProc;
+
+namespace {
 
 constexpr int kCursorRefreshTicks = 500;
 
@@ -35,14 +35,14 @@ void SleepMs(uint32_t ms) {
 
 void SaveAndDestroy() {
   SaveScoreFile();
-  PostMessage(gMainWindow, WM_DESTROY, 0, 0);
+  PostMessage(gApp.mainWindow, WM_DESTROY, 0, 0);
 }
 
 intptr_t OnTimer() {
   OnTimerTick();
-  if (++gCursorRefreshTicks > kCursorRefreshTicks) {
+  if (++gWindowProc.cursorRefreshTicks > kCursorRefreshTicks) {
     MoveCursorToItself();
-    gCursorRefreshTicks = 0;
+    gWindowProc.cursorRefreshTicks = 0;
   }
   return gScreenFlags.introActive ? TickIntro() : 0;
 }
@@ -63,10 +63,10 @@ void SettleAfterActivation() {
 void OnActivateApp(int active) {
   gVideo.redrawFrames = 3;
   if (active) {
-    if (!gFirstActivation) SettleAfterActivation();
+    if (!gWindowProc.firstActivation) SettleAfterActivation();
     if (gVideo.displayInfo.ColourMode == 0 && gVideo.gdiNestingDepth == 0) UploadPalette(0);
     gScreenFlags.appActive = 1;
-    gFirstActivation = false;
+    gWindowProc.firstActivation = false;
     SetKeyboardAcquired(1);
     DetectJoysticks();
   } else {
@@ -97,7 +97,7 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
       break;
     case kCmdNewGame:
       if (gScreenFlags.menuShown) {
-        PostMessage(gMainWindow, WM_COMMAND, kCmdLevelSelect, 0);
+        PostMessage(gApp.mainWindow, WM_COMMAND, kCmdLevelSelect, 0);
       } else {
         RequestNewGame();
       }
@@ -105,7 +105,7 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
     case kCmdOptions:
     case kCmdOptionsAlt:
       ShowOptionsDialog(1);
-      if (gRestartOnExit) {
+      if (gApp.restartOnExit) {
         gScreenFlags.menuShown = 1;
         SaveAndDestroy();
       }
@@ -211,11 +211,11 @@ intptr_t MainWindowProc(Window window, uint32_t message, uintptr_t wParam, intpt
     case WM_RBUTTONUP:
       return OnRightButtonUp(ToLayout(LoWord(lParam)), ToLayout(HiWord(lParam)));
     case WM_ENTERMENULOOP:
-      gInMenuLoop = 1;
+      gApp.inMenuLoop = 1;
       SuspendVideoForGdi(1);
       return 0;
     case WM_EXITMENULOOP:
-      gInMenuLoop = 0;
+      gApp.inMenuLoop = 0;
       SuspendVideoForGdi(0);
       return 0;
     case WM_PALETTECHANGED:
@@ -228,11 +228,6 @@ intptr_t MainWindowProc(Window window, uint32_t message, uintptr_t wParam, intpt
     default:
       return 0;
   }
-}
-
-void ResetWindowProcState() {
-  gFirstActivation = true;
-  gCursorRefreshTicks = 0;
 }
 
 }  // namespace tc

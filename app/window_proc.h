@@ -35,6 +35,11 @@ enum Command : uint32_t {
   kCmdLevelSelect = 120,
 };
 
-void ResetWindowProcState();
+// Fresh: the first activation is still to come.
+struct WindowProcState {
+  bool firstActivation = true;
+  int cursorRefreshTicks = 0;
+};
+extern WindowProcState gWindowProc;
 
 }  // namespace tc

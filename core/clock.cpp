@@ -1,22 +1,10 @@
 #include "core/clock.h"
 
-#include <cstdint>
-
 #include "platform/platform.h"
 
 namespace tc {
-namespace {
-
-struct ClockState {
-  bool firstCall = true;
-  bool counterUsable = true;
-  int64_t frequency = 0;
-  uint32_t firstTick = 0;
-};
 
 ClockState gClock;
-
-}  // namespace
 
 double GetTimeMs() {
   plat::Platform* p = plat::Current();
@@ -34,7 +22,5 @@ double GetTimeMs() {
   // 32-bit millisecond count cannot overflow after weeks of uptime.
   return static_cast<double>(static_cast<uint32_t>(p->TickCountMs() - gClock.firstTick));
 }
-
-void ResetClockState() { gClock = ClockState{}; }
 
 }  // namespace tc

@@ -1,6 +1,8 @@
 // The millisecond clock behind the game's frame clock.
 #pragma once
 
+#include <cstdint>
+
 namespace tc {
 
 // Milliseconds as a double: the platform's counter when it has one (counter * 1000 / frequency),
@@ -8,6 +10,12 @@ namespace tc {
 // Both count from program start, so the value stays small whatever the machine's uptime.
 double GetTimeMs();
 
-void ResetClockState();
+struct ClockState {
+  bool firstCall = true;
+  bool counterUsable = true;
+  int64_t frequency = 0;
+  uint32_t firstTick = 0;
+};
+extern ClockState gClock;
 
 }  // namespace tc

@@ -6,14 +6,9 @@
 
 namespace tc {
 
-uint8_t gKeyboardState[256];
-uint8_t gJoystickState[2][64];
-int32_t gJoystickPresent[2] = {1, 1};
+InputState gInput;
 
 namespace {
-
-bool gKeyboardOpen = false;
-bool gAcquired = false;
 
 constexpr int kStickCentre = 32768;
 constexpr int kDeadZone = 4000;
@@ -38,54 +33,54 @@ constexpr HatSector kHatSectors[] = {
 int InputInit() {
   plat::Platform* p = plat::Current();
   if (p == nullptr || !p->OpenKeyboard()) return 0;
-  gKeyboardOpen = true;
+  gInput.keyboardOpen = true;
   return 1;
 }
 
 void InputShutdown() {
-  gAcquired = false;
-  gKeyboardOpen = false;
+  gInput.acquired = false;
+  gInput.keyboardOpen = false;
 }
 
 void SetKeyboardAcquired(int acquire) {
-  if (gKeyboardOpen) gAcquired = acquire != 0;
+  if (gInput.keyboardOpen) gInput.acquired = acquire != 0;
 }
 
 int ReadKeyboardState() {
   plat::Platform* p = plat::Current();
-  if (!gKeyboardOpen || p == nullptr) return 0;
+  if (!gInput.keyboardOpen || p == nullptr) return 0;
   // A device that lost the foreground is acquired again once before it is read.
-  if (!gAcquired) gAcquired = true;
-  std::memcpy(gKeyboardState, p->KeyboardState(), sizeof gKeyboardState);
+  if (!gInput.acquired) gInput.acquired = true;
+  std::memcpy(gInput.keyboardState, p->KeyboardState(), sizeof gInput.keyboardState);
   return 1;
 }
 
 int DetectJoysticks() {
   plat::Platform* p = plat::Current();
-  gJoystickPresent[0] = gJoystickPresent[1] = 1;
+  gInput.joystickPresent[0] = gInput.joystickPresent[1] = 1;
   int count = p != nullptr ? p->JoystickCount() : 0;
   if (count <= 0) {
-    gJoystickPresent[0] = gJoystickPresent[1] = 0;
+    gInput.joystickPresent[0] = gInput.joystickPresent[1] = 0;
     return 0;
   }
   for (int i = 0; i < 2; ++i) {
     plat::JoystickReading r;
-    if (i >= count || !p->ReadJoystick(i, &r)) gJoystickPresent[i] = 0;
+    if (i >= count || !p->ReadJoystick(i, &r)) gInput.joystickPresent[i] = 0;
   }
-  return gJoystickPresent[0];
+  return gInput.joystickPresent[0];
 }
 
 int ReadJoystick(int index) {
   if (index < 0 || index > 1) return 0;
-  std::memset(gJoystickState[index], 0, sizeof gJoystickState[index]);
+  std::memset(gInput.joystickState[index], 0, sizeof gInput.joystickState[index]);
   plat::Platform* p = plat::Current();
-  if (!gJoystickPresent[index] || p == nullptr) return 0;
+  if (!gInput.joystickPresent[index] || p == nullptr) return 0;
   plat::JoystickReading r;
   if (!p->ReadJoystick(index, &r)) {
-    gJoystickPresent[index] = 0;
+    gInput.joystickPresent[index] = 0;
     return 0;
   }
-  uint8_t* s = gJoystickState[index];
+  uint8_t* s = gInput.joystickState[index];
   for (int b = 0; b < 32; ++b)
     if (r.buttons & (1u << b)) s[b] = 0x80;
   if (r.x < kStickCentre - kDeadZone) s[kStickLeft] = 0x80;
@@ -104,14 +99,6 @@ int ReadJoystick(int index) {
     }
   }
   return 1;
-}
-
-void ResetInputState() {
-  std::memset(gKeyboardState, 0, sizeof gKeyboardState);
-  std::memset(gJoystickState, 0, sizeof gJoystickState);
-  gJoystickPresent[0] = gJoystickPresent[1] = 1;
-  gKeyboardOpen = false;
-  gAcquired = false;
 }
 
 }  // namespace tc

@@ -4,9 +4,10 @@
 #include <cstring>
 
 namespace tc {
-namespace {
 
-char g_text[kNumberTextSize];
+NumberTextState gNumberText;
+
+namespace {
 
 // Digits are built from the right into the tail of a scratch buffer.
 struct Digits {
@@ -31,10 +32,11 @@ void PushGrouped(Digits& out, int32_t n, int position) {
 const char* Compose(const char* prefix, const Digits& number) {
   const size_t room = kNumberTextSize - 1 - number.size();
   const size_t prefixLength = prefix != nullptr ? strnlen(prefix, room) : 0;
-  if (prefixLength > 0) std::memmove(g_text, prefix, prefixLength);
-  std::memcpy(g_text + prefixLength, number.data(), number.size());
-  g_text[prefixLength + number.size()] = '\0';
-  return g_text;
+  char* text = gNumberText.text;
+  if (prefixLength > 0) std::memmove(text, prefix, prefixLength);
+  std::memcpy(text + prefixLength, number.data(), number.size());
+  text[prefixLength + number.size()] = '\0';
+  return text;
 }
 
 }  // namespace

@@ -11,6 +11,11 @@ namespace tc {
 
 inline constexpr size_t kNumberTextSize = 256;
 
+struct NumberTextState {
+  char text[kNumberTextSize];  // the last result
+};
+extern NumberTextState gNumberText;
+
 // prefix + n with a comma before every group of three digits from the right (1,234,567).
 // 0 gives the prefix alone (empty high-score rows show no number); a negative n gives "0".
 const char* FormatNumberCommas(const char* prefix, int32_t n);

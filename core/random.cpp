@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 namespace tc {
+
+GameRandomState gGameRandom;
+
 namespace {
 
 constexpr uint32_t kSeedOffset = 127226930u;
@@ -11,8 +14,6 @@ constexpr uint32_t kMultiplier = 214013u;
 constexpr uint32_t kIncrement = 2531011u;
 constexpr float kInv32767 = 1.0f / 32767.0f;
 
-Lcg g_random;
-uint32_t g_lfsr[4] = {kLfsrSeedXor[0], kLfsrSeedXor[1], kLfsrSeedXor[2], kLfsrSeedXor[3]};
 enum { kA, kB, kC, kD };
 
 // Parity of the tapped bits, given as a mask.
@@ -46,14 +47,14 @@ int32_t Lcg::Next15() {
   return static_cast<int32_t>((state >> 16) & 0x7FFFu);
 }
 
-void SeedRandom(uint32_t tickCount) { g_random.state = tickCount + kSeedOffset; }
-int32_t RandomNext15() { return g_random.Next15(); }
+void SeedRandom(uint32_t tickCount) { gGameRandom.random.state = tickCount + kSeedOffset; }
+int32_t RandomNext15() { return gGameRandom.random.Next15(); }
 
 int32_t RandomInt(int32_t n) { return IntBelow<RandomNext15>(n); }
 float RandomFloat(float max) { return Scaled<RandomNext15>(max); }
 float RandomSpread(float x) { return Spread<RandomNext15>(x); }
-uint32_t GetRandomState() { return g_random.state; }
-void SetRandomState(uint32_t state) { g_random.state = state; }
+uint32_t GetRandomState() { return gGameRandom.random.state; }
+void SetRandomState(uint32_t state) { gGameRandom.random.state = state; }
 
 uint32_t SeedCrtRandom(uint32_t tickCount) {
   std::srand(tickCount);
@@ -68,12 +69,12 @@ int32_t CrtRandomInt(int32_t n) {
 void SeedLfsrRandom(uint32_t tickCount) {
   for (int i = 0; i < 4; ++i) {
     const uint32_t state = tickCount ^ kLfsrSeedXor[i];
-    g_lfsr[i] = state != 0 ? state : kLfsrSeedXor[i];
+    gGameRandom.lfsr[i] = state != 0 ? state : kLfsrSeedXor[i];
   }
 }
 
 int32_t LfsrBit() {
-  uint32_t& a = g_lfsr[kA];
+  uint32_t& a = gGameRandom.lfsr[kA];
   constexpr uint32_t kTaps = Bit(31) | Bit(6) | Bit(4) | Bit(2) | Bit(1) | Bit(0);
   a = Parity(a, kTaps) << 31 | a >> 1;
   return static_cast<int32_t>(a & 1u);
@@ -90,9 +91,9 @@ float LfsrRandomFloat(float max) { return Scaled<LfsrBits15>(max); }
 float LfsrRandomSpread(float x) { return Spread<LfsrBits15>(x); }
 
 int32_t LfsrSelectBit() {
-  uint32_t& b = g_lfsr[kB];
-  uint32_t& c = g_lfsr[kC];
-  uint32_t& d = g_lfsr[kD];
+  uint32_t& b = gGameRandom.lfsr[kB];
+  uint32_t& c = gGameRandom.lfsr[kC];
+  uint32_t& d = gGameRandom.lfsr[kD];
   b = Parity(b, Bit(31) | Bit(6) | Bit(4) | Bit(2) | Bit(0)) << 31 | b >> 1;
   c = Parity(c, Bit(30) | Bit(2)) << 30 | c >> 1;
   d = Parity(d, Bit(28) | Bit(1)) << 28 | d >> 1;

@@ -43,4 +43,11 @@ float LfsrRandomSpread(float x);
 // of C when bit 0 of B is 1, else bit 0 of D.
 int32_t LfsrSelectBit();
 
+// The game's generators: the program's generator and the four registers, A to D.
+struct GameRandomState {
+  Lcg random;  // the program's generator
+  uint32_t lfsr[4] = {kLfsrSeedXor[0], kLfsrSeedXor[1], kLfsrSeedXor[2], kLfsrSeedXor[3]};
+};
+extern GameRandomState gGameRandom;
+
 }  // namespace tc

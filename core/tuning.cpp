@@ -11,7 +11,7 @@
 
 namespace tc {
 
-TuningUnknownKeyHook gTuningUnknownKeyHook = nullptr;
+TuningState gTuning;
 
 namespace {
 
@@ -21,15 +21,13 @@ constexpr int kLineBufferSize = 256;
 constexpr size_t kMaxLineLength = 250;
 constexpr const char* kTuningPaths[] = {"TUMBCROP.DAC", "RES\\TUMBCROP.DAC"};
 
-TuningKey gKeys[kTuningSlots];
-
 // The first free slot, filled with the upper-cased name and the variable; nullptr when the
 // arguments are unusable or the registry is full.
 TuningKey* Register(const char* name, void* variable, uint32_t type) {
   if (name == nullptr || name[0] == '\0' || variable == nullptr) return nullptr;
   // A name must stay terminated in its slot; a longer one could never be matched anyway.
   if (std::strlen(name) >= kTuningNameSize) return nullptr;
-  for (TuningKey& k : gKeys) {
+  for (TuningKey& k : gTuning.keys) {
     if (k.type != kFree) continue;
     k = TuningKey{};
     for (int i = 0; name[i] != '\0'; ++i)
@@ -162,7 +160,7 @@ int RegisterTuningFloat(const char* name, float* variable, float min, float max)
 
 int SetTuningValue(const char* name, float value) {
   if (name == nullptr || name[0] == '\0') return 0;
-  for (TuningKey& k : gKeys) {
+  for (TuningKey& k : gTuning.keys) {
     if (k.type == kFree) return 0;
     if (std::strcmp(k.name, name) != 0 || k.variable == nullptr) continue;
     switch (k.type) {
@@ -217,8 +215,8 @@ int LoadTuningText(const char* text, size_t size) {
     if (depth > 0) continue;
     if (std::strcmp(name, "LEVEL") == 0)
       level = std::isnan(value) ? 0 : ClampToInt(std::trunc(value + 0.5), INT32_MIN, INT32_MAX);
-    if (!SetTuningValue(name, value) && gTuningUnknownKeyHook != nullptr)
-      gTuningUnknownKeyHook(name, level, value);
+    if (!SetTuningValue(name, value) && gTuning.unknownKeyHook != nullptr)
+      gTuning.unknownKeyHook(name, level, value);
   }
   return 1;
 }
@@ -235,11 +233,6 @@ int LoadTuningFile() {
   return 0;
 }
 
-const TuningKey* TuningRegistryTable() { return gKeys; }
-
-void ResetTuningRegistry() {
-  for (TuningKey& k : gKeys) k = TuningKey{};
-  gTuningUnknownKeyHook = nullptr;
-}
+const TuningKey* TuningRegistryTable() { return gTuning.keys; }
 
 }  // namespace tc

@@ -19,7 +19,13 @@ struct TuningKey {
 };
 
 using TuningUnknownKeyHook = void (*)(const char* name, int32_t levelNumber, float value);
-extern TuningUnknownKeyHook gTuningUnknownKeyHook;
+
+// Fresh: no keys and no hook (the game installs its hook when it loads its resources).
+struct TuningState {
+  TuningKey keys[kTuningSlots];
+  TuningUnknownKeyHook unknownKeyHook = nullptr;  // lines whose name is not a key
+};
+extern TuningState gTuning;
 
 int RegisterTuningBool(const char* name, int32_t* variable);
 int RegisterTuningInt(const char* name, int32_t* variable, int32_t min, int32_t max);
@@ -30,6 +36,5 @@ int LoadTuningFile();  // 1 when a tuning file was read to its end
 int LoadTuningText(const char* text, size_t size);
 
 const TuningKey* TuningRegistryTable();  // kTuningSlots entries
-void ResetTuningRegistry();
 
 }  // namespace tc

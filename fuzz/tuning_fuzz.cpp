@@ -24,7 +24,7 @@ bool Register() {
   tc::RegisterTuningBool("FLAG", &gFlag);
   tc::RegisterTuningFloat("SPEED", &gSpeed, -1.0f, 2.0f);
   tc::RegisterTuningInt("WIDE", &gWide, INT32_MIN, INT32_MAX);
-  tc::gTuningUnknownKeyHook = Hook;
+  tc::gTuning.unknownKeyHook = Hook;
   return true;
 }
 

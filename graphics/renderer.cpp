@@ -387,9 +387,11 @@ uint8_t* AllocScreenBuffer(uint8_t** buffer, int32_t width, int32_t height) {
   if (buffer == nullptr) return nullptr;
   *buffer = nullptr;
   if (width <= 0 || height <= 0 || gVideo.displayInfo.BytesPerPixel <= 0) return nullptr;
-  *buffer =
-      static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(width) * static_cast<size_t>(height) *
-                                     static_cast<size_t>(gVideo.displayInfo.BytesPerPixel)));
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) *
+                       static_cast<size_t>(gVideo.displayInfo.BytesPerPixel);
+  *buffer = static_cast<uint8_t*>(MemAlloc(bytes));
+  // Black until something is drawn: a frame shown before then must not show old memory.
+  if (*buffer != nullptr) std::memset(*buffer, 0, bytes);
   return *buffer;
 }
 

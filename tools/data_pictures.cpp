@@ -47,7 +47,6 @@ FT_Library FreeType() {
 }  // namespace
 
 bool LoadFieldTuning(const std::string& tuningText, std::string* error) {
-  ResetTuningRegistry();
   gGameState = {};
   if (!RegisterTuningKeys()) {
     *error = "the tuning keys cannot be registered";

@@ -62,7 +62,7 @@ int ParseLevelScriptText(LevelRecord* record, const char* text, size_t size);
 // The tuning file's level lines: "READLEVELS" restarts the count, "LEVEL" fills the next slot
 // from the script of level value (rounded). 1 for those two names, 0 for any other.
 int OnTuningLevelLine(const char* name, int32_t levelNumber, float value);
-// OnTuningLevelLine in the shape of gTuningUnknownKeyHook.
+// OnTuningLevelLine in the shape of gTuning.unknownKeyHook.
 void TuningLevelLineHook(const char* name, int32_t levelNumber, float value);
 
 // Writes a stone of the shape with its head at (r, c): the head (kind 2) and the parts below it

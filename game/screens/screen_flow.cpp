@@ -3,6 +3,8 @@
 // nothing loaded.
 #include "game/screens/screen_flow.h"
 
+#include <cstdio>
+
 #include "audio/sound.h"
 #include "core/tuning.h"
 #include "game/rules/levels.h"
@@ -18,8 +20,11 @@ int LoadResources() {
   gRenderer.backgroundRedrawHook = [](const plat::Surface& page) { RedrawMarkedSpr24Slots(page); };
   // The tuning keys and the level lines of the tuning file; the file itself is read by the
   // program entry after the resources.
-  gTuningUnknownKeyHook = TuningLevelLineHook;
-  RegisterTuningKeys();
+  gTuning.unknownKeyHook = TuningLevelLineHook;
+  if (!RegisterTuningKeys()) {
+    std::fprintf(stderr, "tumblecrop: cannot register the tuning keys\n");
+    return 0;
+  }
   SoundInit();
   LoadAllSounds(&TickLoadingScreen);
   return 1;

@@ -61,9 +61,9 @@ TEST_F(ProgramTest, F1BecomesTheHelpCommandAndIsNotDispatched) {
   plat::HeadlessPlatform p(Config());
   plat::SetCurrent(&p);
   gMainSeen.clear();
-  gMainWindow = RegisterWindow(RecordingMain);
-  SetInputWindow(gMainWindow);
-  gAccelTable = 1;
+  gApp.mainWindow = RegisterWindow(RecordingMain);
+  SetInputWindow(gApp.mainWindow);
+  gApp.accelTable = 1;
   gScreenFlags.appActive = 0;  // no frames: the loop only waits for messages
   plat::Event f1;
   f1.type = plat::EventType::KeyDown;

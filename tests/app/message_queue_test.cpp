@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/message_queue.h"
+#include "app/program.h"
 #include "core/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
@@ -20,8 +21,7 @@ intptr_t RecordingProc(Window w, uint32_t msg, uintptr_t wp, intptr_t lp) {
 class QueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetMessageQueue();
-    ResetClockState();
+    ResetProgram();
     gSeen.clear();
     platform_ = std::make_unique<plat::HeadlessPlatform>(plat::HeadlessConfig{});
     plat::SetCurrent(platform_.get());
@@ -130,14 +130,51 @@ TEST_F(QueueTest, PlatformEventsBecomeWindowMessages) {
   EXPECT_EQ(got[6].wParam, 0u);
 }
 
+// The queues are fixed arrays: a full posted queue refuses more but still takes the quit, and
+// input beyond a full queue waits in the platform instead of being lost.
+TEST_F(QueueTest, FullQueuesLoseNeitherTheQuitNorInput) {
+  uint32_t accepted = 0;
+  while (accepted <= kQueueCapacity && PostMessage(window_, WM_COMMAND, accepted, 0)) ++accepted;
+  EXPECT_EQ(accepted, kQueueCapacity - 1);
+  PostQuitMessage(9);
+  std::vector<uint32_t> posted = Drain();
+  ASSERT_EQ(posted.size(), kQueueCapacity);
+  EXPECT_EQ(posted.back(), WM_QUIT);
+
+  const uint32_t moves = kQueueCapacity * 2 + 5;
+  plat::Event move;
+  move.type = plat::EventType::MouseMove;
+  for (uint32_t i = 0; i < moves; ++i) {
+    move.x = static_cast<int>(i % 1000);
+    platform_->Inject(move);
+  }
+  Message m;
+  uint32_t got = 0;
+  while (PeekMessage(&m)) {
+    if (m.message != WM_MOUSEMOVE) continue;
+    EXPECT_EQ(LoWord(m.lParam), got % 1000) << "in order";
+    ++got;
+  }
+  EXPECT_EQ(got, moves);
+}
+
+TEST_F(QueueTest, WindowsBeyondTheTableAreRefused) {
+  for (uint32_t w = window_ + 1; w <= kMaxWindows; ++w) EXPECT_EQ(RegisterWindow(RecordingProc), w);
+  EXPECT_EQ(RegisterWindow(RecordingProc), 0u);
+  UnregisterWindow(kMaxWindows);
+  EXPECT_EQ(RegisterWindow(RecordingProc), 0u) << "handles are not reused";
+  EXPECT_FALSE(IsWindowRegistered(kMaxWindows));
+  EXPECT_FALSE(IsWindowRegistered(kMaxWindows + 1));
+}
+
 TEST(ClockTest, CounterGivesMillisecondsAndTheFallbackIsKept) {
-  ResetClockState();
+  ResetProgram();
   plat::HeadlessPlatform withCounter(plat::HeadlessConfig{});
   plat::SetCurrent(&withCounter);
   withCounter.AdvanceUs(1500);
   EXPECT_DOUBLE_EQ(GetTimeMs(), 1.5);
 
-  ResetClockState();
+  ResetProgram();
   plat::HeadlessConfig c;
   c.faults.noCounter = true;
   c.bootTickMs = 4000000000u;  // near the wrap of the boot-relative count
@@ -149,7 +186,7 @@ TEST(ClockTest, CounterGivesMillisecondsAndTheFallbackIsKept) {
   plat::SetCurrent(&withCounter);  // a counter appearing later does not change the choice
   EXPECT_NE(GetTimeMs(), 1.5);
   plat::SetCurrent(nullptr);
-  ResetClockState();
+  ResetProgram();
 }
 
 }  // namespace

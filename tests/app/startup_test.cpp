@@ -62,7 +62,7 @@ TEST_F(ProgramTest, SafeVideoSwitchStartsIn8BitAndSavesZeros) {
   EXPECT_EQ(p.RecordsOf(Kind::ModeSet).front().text, "640x480x8");
   EXPECT_EQ(ScoreFileSaveLog().resolution, 0u);
   EXPECT_EQ(ScoreFileSaveLog().colourDepth, 0u);
-  EXPECT_EQ(gRestartedFlag, 1);
+  EXPECT_EQ(gApp.restartedFlag, 1);
 
   // The choice is in the file: a fresh start (with the game's hooks for the saved-game block,
   // as start-up sets them) reads 640x480 in 256 colours back.
@@ -95,8 +95,8 @@ TEST_F(ProgramTest, ArchiveInTheInstallFolderMakesItTheCurrentFolder) {
 TEST_F(ProgramTest, ConfirmedModeChangeRestartsAfterTheLockIsReleased) {
   ScriptedPlatform p(Config());
   p.At(200, [] {
-    gRestartOnExit = 1;
-    PostMessage(gMainWindow, WM_COMMAND, kCmdExit, 0);
+    gApp.restartOnExit = 1;
+    PostMessage(gApp.mainWindow, WM_COMMAND, kCmdExit, 0);
   });
   EXPECT_EQ(RunProgram({}, p), 0);
   auto released = p.RecordsOf(Kind::LockReleased);
@@ -113,8 +113,8 @@ TEST_F(ProgramTest, FailedRestartIsReported) {
   c.faults.spawnFails = true;
   ScriptedPlatform p(c);
   p.At(200, [] {
-    gRestartOnExit = 1;
-    PostMessage(gMainWindow, WM_COMMAND, kCmdExit, 0);
+    gApp.restartOnExit = 1;
+    PostMessage(gApp.mainWindow, WM_COMMAND, kCmdExit, 0);
   });
   testing::internal::CaptureStderr();
   EXPECT_NE(RunProgram({}, p), 0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/program.h"
 #include "core/cdata.h"
 #include "core/file_layer.h"
 #include "core/memory.h"
@@ -16,7 +17,7 @@ namespace tc::test {
 class DataSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CloseAllArchives();
+    ResetProgram();
     ASSERT_EQ(OpenArchive(TC_DATA_ARCHIVE), 1) << TC_DATA_ARCHIVE;
   }
   void TearDown() override { CloseAllArchives(); }

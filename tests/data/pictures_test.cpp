@@ -200,7 +200,6 @@ TEST_F(DataPicturesTest, FieldPicturesLieOverTheirCells) {
   int32_t size = 0;
   void* text = LoadCDataFile("TUMBCROP.DAC", &size);
   ASSERT_NE(text, nullptr);
-  ResetTuningRegistry();
   gGameState = {};
   ASSERT_EQ(RegisterTuningKeys(), 1);
   ASSERT_EQ(LoadTuningText(static_cast<const char*>(text), static_cast<size_t>(size)), 1);

@@ -1,5 +1,5 @@
-// The data set's tuning file read as start-up reads it: a fresh record, every tuning key
-// registered, the level lines filling the level table.
+// The data set's tuning file read as start-up reads it, in a fresh program (DataSetTest): a
+// fresh record, every tuning key registered, the level lines filling the level table.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,11 +12,10 @@ namespace tc::test {
 
 inline void LoadTuningWithLevels() {
   InitGameStateRecord(&gGameState);
-  ResetTuningRegistry();
-  gTuningUnknownKeyHook = TuningLevelLineHook;
+  gTuning.unknownKeyHook = TuningLevelLineHook;
   const int registered = RegisterTuningKeys();
   const int loaded = LoadTuningFile();
-  gTuningUnknownKeyHook = nullptr;
+  gTuning.unknownKeyHook = nullptr;
   ASSERT_EQ(registered, 1);
   ASSERT_EQ(loaded, 1);
 }

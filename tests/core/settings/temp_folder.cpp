@@ -11,7 +11,6 @@
 
 #include "app/program.h"
 #include "core/score_file.h"
-#include "core/tuning.h"
 
 namespace tc::test {
 
@@ -19,14 +18,12 @@ void TempFolderTest::SetUp() {
   folder_.Enter("tc-settings");
   dir_ = folder_.Path();
   Restart();
-  ResetTuningRegistry();
 }
 
 void TempFolderTest::TearDown() {
   plat::SetCurrent(nullptr);
   platform_.reset();
   ResetProgram();
-  ResetTuningRegistry();
   folder_.Leave();
 }
 

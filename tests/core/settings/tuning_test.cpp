@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "core/tuning.h"
 
 namespace tc::test {
@@ -26,15 +27,15 @@ void RecordHook(const char* name, int32_t level, float value) {
 class TuningTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetTuningRegistry();
+    ResetProgram();
     gHookLog.clear();
     ASSERT_EQ(RegisterTuningInt("Count", &count_, 1, 10), 1);
     ASSERT_EQ(RegisterTuningInt("Wide", &wide_, -100, 100), 1);
     ASSERT_EQ(RegisterTuningBool("Flag", &flag_), 1);
     ASSERT_EQ(RegisterTuningFloat("Speed", &speed_, -1.0f, 2.0f), 1);
-    gTuningUnknownKeyHook = RecordHook;
+    gTuning.unknownKeyHook = RecordHook;
   }
-  void TearDown() override { ResetTuningRegistry(); }
+  void TearDown() override { ResetProgram(); }
 
   int32_t count_ = 5, wide_ = 0, flag_ = 0;
   float speed_ = 0.25f;
@@ -199,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Quirks, TuningTextTest, ::testing::ValuesIn(TextCases()
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TuningTest, WithoutAHookUnknownLinesAreSkipped) {
-  gTuningUnknownKeyHook = nullptr;
+  gTuning.unknownKeyHook = nullptr;
   const std::string text = "LEVEL 2\nTILE 3\nCOUNT 4";
   EXPECT_EQ(LoadTuningText(text.data(), text.size()), 1);
   EXPECT_EQ(count_, 4);

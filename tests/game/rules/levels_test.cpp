@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/program.h"
 #include "core/cdata.h"
 #include "core/format_constants.h"
 #include "core/random.h"
@@ -38,13 +39,13 @@ class LevelsTest : public ::testing::Test {
   void SetUp() override {
     folder_.Enter("tc-levels");
     dir_ = folder_.Path();
-    ResetTuningRegistry();
+    ResetProgram();
     UsePlane(Plane{});
     std::memset(gLevels.table, 0, sizeof gLevels.table);
     gLevels.count = 0;
   }
   void TearDown() override {
-    ResetTuningRegistry();
+    ResetProgram();
     InitGameStateRecord(&gGameState);
     folder_.Leave();
   }
@@ -420,7 +421,7 @@ TEST_F(LevelsTest, TuningTextFillsTheTableWithTheValuesInForce) {
   WriteLevel(1, "GEM 6 6 1\n");
   WriteLevel(2, "NUMADDS 2\n");
   ASSERT_EQ(RegisterTuningKeys(), 1);
-  gTuningUnknownKeyHook = TuningLevelLineHook;
+  gTuning.unknownKeyHook = TuningLevelLineHook;
   const std::string text =
       "PlaneW 9\nPlaneH 9\nPlaneSquare 1\nREADLEVELS\nLEVEL 1\nNumAdds 4\nLEVEL 1\nLEVEL 2\n";
   ASSERT_EQ(LoadTuningText(text.data(), text.size()), 1);
