@@ -1,20 +1,20 @@
 #include "app/backend.h"
 
-#include <cstdlib>
-#include <cstring>
+#include "platform/file_system.h"
 
 namespace tc {
 
 Backend CreateBackendFromEnvironment(bool windowed, std::string* error) {
   Backend b;
-  const char* kind = std::getenv("TUMBCROP_PLATFORM");
-  if (kind != nullptr && std::strcmp(kind, "headless") == 0) {
+  std::string kind;
+  plat::GetEnvironment("TUMBCROP_PLATFORM", &kind);
+  if (kind == "headless") {
     std::unique_ptr<plat::HeadlessPlatform> h = plat::CreateHeadlessFromEnvironment(error);
     b.headless = h.get();
     b.platform = std::move(h);
     return b;
   }
-  if (kind != nullptr && kind[0] != '\0' && std::strcmp(kind, "sdl") != 0) {
+  if (!kind.empty() && kind != "sdl") {
     *error = std::string("unknown TUMBCROP_PLATFORM '") + kind + "' (use sdl or headless)";
     return b;
   }

@@ -1,17 +1,18 @@
 // The executable: picks the backend, runs the program, and turns a failed frame shot of a
 // scripted run into a failure.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/backend.h"
 #include "app/entry.h"
+#include "platform/file_system.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args;
-  bool windowed = std::getenv("TUMBCROP_WINDOWED") != nullptr;
+  std::string ignored;
+  bool windowed = tc::plat::GetEnvironment("TUMBCROP_WINDOWED", &ignored);
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--windowed") == 0) {
       windowed = true;
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   }
   // The restart after a video-mode change passes only "/R"; the environment carries the window
   // choice over to the new copy.
-  if (windowed) setenv("TUMBCROP_WINDOWED", "1", 1);
+  if (windowed) tc::plat::SetEnvironment("TUMBCROP_WINDOWED", "1");
 
   std::string error;
   tc::Backend backend = tc::CreateBackendFromEnvironment(windowed, &error);

@@ -30,6 +30,7 @@ std::string CurrentFolder();
 bool SetCurrentFolder(const std::string& path, std::string* why);
 // An environment value; false when unset.
 bool GetEnvironment(const char* name, std::string* value);
+bool SetEnvironment(const char* name, const std::string& value);  // for this process and its children
 std::string ErrorText(int error);  // strerror, as text
 
 // A regular file opened read-only (a FIFO or device of that name neither blocks nor is read).

@@ -130,6 +130,10 @@ bool GetEnvironment(const char* name, std::string* value) {
   return true;
 }
 
+bool SetEnvironment(const char* name, const std::string& value) {
+  return setenv(name, value.c_str(), 1) == 0;
+}
+
 std::string ErrorText(int error) { return std::strerror(error); }
 
 std::string OpenFailureText(int error) {
