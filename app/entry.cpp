@@ -20,6 +20,7 @@
 #include "game/rules/level_start.h"
 #include "game/screens/frame_clock.h"
 #include "game/screens/screen_flags.h"
+#include "game/screens/loading.h"
 #include "game/screens/screen_flow.h"
 #include "graphics/palette/game_palette.h"
 #include "graphics/palette/inverse_colour_table.h"

@@ -6,6 +6,7 @@
 #include "game/rules/game_rules.h"
 #include "game/screens/frame_clock.h"
 #include "game/screens/screen_flags.h"
+#include "game/screens/game_frame.h"
 #include "game/screens/screen_flow.h"
 #include "graphics/renderer.h"
 #include "graphics/video/video.h"

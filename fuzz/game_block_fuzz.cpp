@@ -16,6 +16,7 @@
 #include "core/format_constants.h"
 #include "core/score_file.h"
 #include "game/rules/game_rules.h"
+#include "game/screens/game_frame.h"
 #include "game/rules/saved_game.h"
 
 namespace {

@@ -16,6 +16,4 @@ void InitGameDefaults(uint32_t tickCount) {
   gGameRules.videoModeChangeAllowed = 1;
 }
 
-void UpdateGameFrame() {}
-
 }  // namespace tc

@@ -1,6 +1,5 @@
-// What the core asks of the game rules: defaults at start-up and the game tick (a new game is
-// NewGame of level_start.h).
-// UpdateGameFrame is a stand-in (game_rules.cpp) until the screens run the tick around game_tick.h.
+// What the core asks of the game rules: their defaults at start-up (a new game is NewGame of
+// level_start.h; the game tick is the screens' UpdateGameFrame around game_tick.h).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +11,6 @@ namespace tc {
 // engine's share, the 1024x768 layout and one back buffer, is set by the program entry beside
 // this call, so the rules need no graphics.)
 void InitGameDefaults(uint32_t tickCount);
-void UpdateGameFrame();
 
 struct GameRulesState {  // the game's share of the display settings
   int32_t ditherEnabled = 0;
