@@ -1,6 +1,8 @@
 #include "app/entry.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "audio/mpeg/decoder.h"
@@ -21,6 +23,7 @@
 #include "game/screens/frame_clock.h"
 #include "game/screens/screen_flags.h"
 #include "game/screens/loading.h"
+#include "game/screens/screen_host.h"
 #include "game/screens/screen_flow.h"
 #include "graphics/palette/game_palette.h"
 #include "graphics/palette/inverse_colour_table.h"
@@ -43,6 +46,20 @@ constexpr uint32_t kTimerPeriodMs = 50;
 constexpr int kTitleMax = 120;
 
 void Fail(const std::string& what) { std::fprintf(stderr, "tumblecrop: %s\n", what.c_str()); }
+
+// The seed of every generator: TUMBCROP_SEED when it holds a number (so that two runs, in a
+// window or headless, deal the same pieces), else the tick count.
+uint32_t StartSeed(plat::Platform& platform) {
+  std::string text;
+  if (plat::GetEnvironment("TUMBCROP_SEED", &text) && !text.empty()) {
+    uint32_t seed = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, seed);
+    if (ec == std::errc{} && ptr == end) return seed;
+    Fail("TUMBCROP_SEED is not a number: '" + text + "'; the seed comes from the clock");
+  }
+  return platform.TickCountMs();
+}
 
 std::string CurrentFolder() {
   std::string here = plat::CurrentFolder();
@@ -154,7 +171,7 @@ void ApplyResolution() {
 
 // Start-up. false: the program ends (the reason has been printed).
 bool StartUp(const std::vector<std::string>& args, plat::Platform& platform, bool* lockHeld) {
-  uint32_t tick = platform.TickCountMs();
+  const uint32_t tick = StartSeed(platform);
   SeedCrtRandom(tick);
   SeedRandomUnit(tick);  // the sound decoder's dither shares the runtime generator's seed
   SeedRandom(tick);
@@ -171,7 +188,7 @@ bool StartUp(const std::vector<std::string>& args, plat::Platform& platform, boo
   gVideo.backBufferCount = 1;
   gVideo.layoutWidth = 1024;
   gVideo.layoutHeight = 768;
-  InitGameDefaults(platform.TickCountMs());
+  InitGameDefaults(tick);
 
   EnumerateVideoModes();
 
@@ -207,7 +224,8 @@ bool StartUp(const std::vector<std::string>& args, plat::Platform& platform, boo
   InitDisplayInfo(&gVideo.displayInfo);
   if (!CreateMainWindow(platform, title)) return false;
 
-  LoadPaletteFile(kPaletteName, gPalette.gamePalette);
+  if (!LoadPaletteFile(kPaletteName, gPalette.gamePalette))
+    DebugTrace((std::string("cannot read the palette ") + kPaletteName).c_str());
   gPalette.gamePalettePtr = gPalette.gamePalette;
   gPalette.remapToGamePalette = gVideo.displayInfo.ColourMode == 0 ? 1 : 0;
 
@@ -222,6 +240,8 @@ bool StartUp(const std::vector<std::string>& args, plat::Platform& platform, boo
     RestoreInverseColourTable();
   }
 
+  InstallScreenHost();
+  gLoading.present = &PresentFrame;
   if (!LoadResources()) {
     ShutdownVideo();
     return false;

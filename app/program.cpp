@@ -23,6 +23,9 @@
 #include "game/rules/pieces.h"
 #include "game/rules/saved_game.h"
 #include "game/screens/frame_clock.h"
+#include "game/screens/game_frame.h"
+#include "game/screens/hud.h"
+#include "game/screens/loading.h"
 #include "game/screens/screen_flags.h"
 #include "graphics/effects/effect_pool.h"
 #include "graphics/effects/lens.h"
@@ -78,6 +81,9 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("game/rules/game_rules", nullptr, gGameRules),
     TC_PROGRAM_RECORD("game/screens/screen_flags", nullptr, gScreenFlags),
     TC_PROGRAM_RECORD("game/screens/frame_clock", nullptr, gFrameClock),
+    TC_PROGRAM_RECORD("game/screens/hud", nullptr, gHud),
+    TC_PROGRAM_RECORD("game/screens/loading", ReleaseLoading, gLoading),
+    TC_PROGRAM_RECORD("game/screens/game_frame", nullptr, gGameFrame),
     TC_PROGRAM_RECORD("app/app_state", nullptr, gApp),
     TC_PROGRAM_RECORD("app/message_queue", nullptr, gMessageQueue),
     TC_PROGRAM_RECORD("app/message_loop", nullptr, gMessageLoop),

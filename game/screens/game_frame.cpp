@@ -1,8 +1,74 @@
-// Stand-in until the game tick is built around the rules' steps.
 #include "game/screens/game_frame.h"
+
+#include "game/board/board.h"
+#include "game/rules/game_state.h"
+#include "game/rules/game_tick.h"
+#include "game/rules/paths.h"
+#include "game/screens/hud.h"
+#include "game/screens/screen_flags.h"
+#include "graphics/effects/effect_pool.h"
+#include "graphics/objects.h"
+#include "graphics/renderer.h"
+#include "graphics/video/video.h"
 
 namespace tc {
 
-void UpdateGameFrame() {}
+GameFrameState gGameFrame;
+
+namespace {
+
+constexpr int32_t kIntroObjects = 1000;  // the intro draws on objects below this
+
+// Stand-ins until the intro and the mascot are on screen: the end of the intro's first part
+// clears its objects, nothing else moves.
+void IntroPartOne(int32_t running) {
+  if (running) return;
+  for (int32_t i = 0; i < kIntroObjects; ++i) HideObject(&gObjects.table[i]);
+}
+void Mascot() {}
+
+void PlaceSprites() {
+  gGameState.ReplaceCellSprites = 1;
+  PlaceBoardSprites();
+}
+
+int32_t OtherScreenShown() { return gScreenFlags.menuShown; }
+
+}  // namespace
+
+const GameFrameSteps kGameFrameSteps = {
+    IntroPartOne,      Mascot,          AnimateBoard,       UpdatePathPreview,
+    DrawScoreDigits,   DrawLevelNumber,  DrawArcadeTimeBar, UpdateEffects,    RunTurnSteps,
+    PlaceSprites,      RunHammer,        RunArcadeTimer,  RunEndOfTurnCheck,  OtherScreenShown,
+};
+
+void UpdateGameFrame() {
+  const GameFrameSteps& s = *gGameFrame.steps;
+  GameState& g = gGameState;
+  if (gScreenFlags.introActive) {
+    s.playIntroPartOne(1);
+    return;
+  }
+  if (gGameFrame.firstGameFrame) {
+    gGameFrame.firstGameFrame = 0;
+    s.playIntroPartOne(0);
+  }
+  // The flyer stops everything, the mascot included; the other screens stop play after it.
+  if (gRenderer.flyerShown) return;
+  s.animateMascot();
+  if (s.otherScreenShown()) return;
+  if (g.RedrawRequest != 0) gVideo.redrawFrames = 1;
+  s.animateBoard();
+  s.updatePathPreview();
+  s.drawScoreDigits();
+  s.drawLevelNumber();
+  s.drawArcadeTimeBar();
+  s.updateEffects(g.FrameDeltaMs > 0 ? static_cast<uint32_t>(g.FrameDeltaMs) : 0);
+  if (s.runTurnSteps()) return;  // a completed level: the road map takes over
+  s.placeBoardSprites();
+  s.runHammer();
+  s.runArcadeTimer();
+  s.runEndOfTurnCheck();
+}
 
 }  // namespace tc

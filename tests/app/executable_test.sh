@@ -2,6 +2,7 @@
 # Drives the real executable on the headless backend from a shell.
 set -euo pipefail
 exe="$1"
+archive="$2"  # the data set
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export XDG_RUNTIME_DIR="$tmp/run"
@@ -22,10 +23,8 @@ set -e
 grep -q "TUMBCROP.DAT" "$tmp/err" || fail "message does not name the archive: $(cat "$tmp/err")"
 grep -q "$tmp" "$tmp/err" || fail "message does not name the folders: $(cat "$tmp/err")"
 
-# With an archive, a scripted close ends the run with 0, and a shot is written.
-echo archive >readme.txt
-echo "README.TXT readme.txt" >archive.lst
-"$(dirname "$exe")/tools/tumbcrop-pack" pack TUMBCROP.DAT archive.lst >/dev/null
+# With the data set, a scripted close ends the run with 0, and a shot is written.
+cp "$archive" TUMBCROP.DAT
 printf 'wait 300\nmove 512 384\nshot first\nwait 200\nclose\n' >"$tmp/script"
 TUMBCROP_SCRIPT="$tmp/script" TUMBCROP_FRAMES="$tmp/frames" "$exe" || fail "scripted run failed"
 [ -s "$tmp/frames/first.bmp" ] || fail "no shot written"

@@ -7,6 +7,7 @@
 #include "app/message_loop.h"
 #include "app/message_queue.h"
 #include "app/window_proc.h"
+#include "game/screens/frame_clock.h"
 #include "game/screens/screen_flags.h"
 #include "platform/keys.h"
 #include "tests/app/program_fixture.h"
@@ -47,7 +48,8 @@ TEST_F(ProgramTest, FirstIdleStepUploadsThePaletteEvenWhenInactive) {
   auto upload = std::find_if(palettes.begin(), palettes.end(),
                              [](const plat::Record& r) { return r.a == 10 && r.b == 236; });
   ASSERT_NE(upload, palettes.end());
-  EXPECT_TRUE(p.RecordsOf(Kind::Flip).empty()) << "no frame ran while inactive";
+  // The loading screen presents during start-up; the frame clock runs only in the loop's frames.
+  EXPECT_EQ(gFrameClock.uiFrameMs, 0u) << "no frame ran while inactive";
 }
 
 std::vector<Message> gMainSeen;

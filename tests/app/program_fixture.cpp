@@ -42,12 +42,18 @@ bool ScriptedPlatform::WaitEvent(plat::Event* out, uint32_t timeoutMs) {
 void ProgramTest::SetUp() {
   folder_.Enter("tumblecrop-test");
   dir_ = folder_.Path();
+#ifdef TC_DATA_ARCHIVE
+  // The game's own data set: the program loads its sprites and fonts or does not start.
+  std::filesystem::copy_file(TC_DATA_ARCHIVE, std::filesystem::path(dir_) / "TUMBCROP.DAT",
+                             std::filesystem::copy_options::overwrite_existing);
+#else
   // The smallest real archive: one small entry, packed from a staging file removed afterwards.
   WriteFile("archive-stage/README.TXT", "archive");
   WriteFile("archive-stage.lst", "README.TXT archive-stage/README.TXT\n");
   ASSERT_EQ(PackArchive("TUMBCROP.DAT", "archive-stage.lst"), 1);
   std::filesystem::remove_all(std::filesystem::path(dir_) / "archive-stage");
   std::filesystem::remove(std::filesystem::path(dir_) / "archive-stage.lst");
+#endif
   ResetProgram();
 }
 

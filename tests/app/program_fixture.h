@@ -1,4 +1,5 @@
-// A fresh program on the headless backend, in a temporary folder that holds an archive.
+// A fresh program on the headless backend, in a temporary folder that holds the data set's
+// archive (a one-entry archive when the build makes no data set).
 #pragma once
 
 #include <gtest/gtest.h>

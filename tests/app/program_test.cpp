@@ -22,6 +22,7 @@
 #include "core/tuning.h"
 #include "game/rules/game_rules.h"
 #include "game/rules/levels.h"
+#include "game/screens/frame_clock.h"
 #include "tests/app/program_fixture.h"
 #include "tests/support/file_bytes.h"
 
@@ -63,17 +64,9 @@ constexpr const char* kSession =
     "wait 400\n"
     "close\n";
 
-// Runs on the headless backend, with the data set when the build made one (so that the tuning
-// file, the level scripts and the sounds are read) and the fixture's small archive otherwise.
+// Runs on the headless backend, with the fixture's archive.
 class ProgramRunsTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-#ifdef TC_DATA_ARCHIVE
-    std::filesystem::copy_file(TC_DATA_ARCHIVE, dir_ + "/TUMBCROP.DAT",
-                               std::filesystem::copy_options::overwrite_existing);
-#endif
-  }
 
   struct Run {
     int code = -1;
@@ -218,7 +211,7 @@ TEST_F(ProgramTest, AFailedTuningRegistrationEndsStartUp) {
   EXPECT_EQ(code, kExitStartupFailed);
   EXPECT_NE(err.find("tuning keys"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  EXPECT_TRUE(p.RecordsOf(Kind::Flip).empty()) << "no frame ran";
+  EXPECT_EQ(gFrameClock.uiFrameMs, 0u) << "no frame of the loop ran";
   EXPECT_FALSE(p.HasWindow());
 }
 

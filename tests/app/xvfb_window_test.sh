@@ -3,6 +3,7 @@
 # the game like the window's close button (exit 0).
 set -euo pipefail
 exe="$1"
+archive="$2"  # the data set
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export XDG_RUNTIME_DIR="$tmp/run"
@@ -10,9 +11,7 @@ mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset TUMBCROP_PLATFORM
 cd "$tmp"
-echo archive >readme.txt
-echo "README.TXT readme.txt" >archive.lst
-"$(dirname "$exe")/tools/tumbcrop-pack" pack TUMBCROP.DAT archive.lst >/dev/null
+cp "$archive" TUMBCROP.DAT
 
 "$exe" 2>"$tmp/err" &
 pid=$!
