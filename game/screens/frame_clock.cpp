@@ -1,5 +1,7 @@
 #include "game/screens/frame_clock.h"
 
+#include <cmath>
+
 #include "core/clock.h"
 #include "game/rules/game_state.h"
 
@@ -9,7 +11,12 @@ FrameClockState gFrameClock;
 
 namespace {
 
-int32_t RoundMs(double ms) { return static_cast<int32_t>(ms + 0.5); }
+// Rounded to whole milliseconds, modulo 2^32 (a run of 50 days wraps instead of leaving the
+// range of the 32-bit members); the clock counts from program start, so ms is not negative.
+int32_t RoundMs(double ms) {
+  const double rounded = std::fmod(std::trunc(ms + 0.5), 4294967296.0);
+  return static_cast<int32_t>(static_cast<uint32_t>(rounded >= 0.0 ? rounded : 0.0));
+}
 
 }  // namespace
 

@@ -69,6 +69,18 @@ TEST_F(FrameClockTest, AStallMovesTheStartOfTheFrameUpToTheBound) {
   EXPECT_EQ(g.PrevFrameMs, 3950);
 }
 
+// Past 2^32 ms (about 50 days) the rounded members wrap instead of leaving their range.
+TEST_F(FrameClockTest, TheRoundedClockWrapsAfterTwoToThe32Ms) {
+  Frame(0);
+  platform_.AdvanceUs((uint64_t{1} << 32) * 1000 - 10'000);
+  Frame(0);
+  EXPECT_EQ(static_cast<uint32_t>(gGameState.NowMs), 0xFFFFFFF6u);
+  Frame(16'000);
+  EXPECT_EQ(gGameState.NowMs, 6);
+  EXPECT_EQ(gGameState.FrameDeltaMs, 16);
+  EXPECT_EQ(static_cast<uint32_t>(gGameState.PrevFrameMs), 0xFFFFFFF6u);
+}
+
 TEST_F(FrameClockTest, AClockRestoredFromAnotherRunCountsABoundedFrame) {
   struct Case {
     const char* name;
