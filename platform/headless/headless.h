@@ -53,6 +53,7 @@ struct HeadlessConfig {
   uint64_t budgetMs = 0;    // virtual time after which a Close event is delivered (0 = none)
   uint32_t bootTickMs = 1000;  // TickCountMs at virtual time 0
   bool flipCrc = true;      // Flip records carry the CRC of the page shown (a pass over it)
+  uint32_t frameStrideMs = 0;  // each Flip moves the clock on by this much (0: only sleeps do)
   // The open audio device is mixed as the virtual clock moves; up to this many frames of the
   // mix are kept for TakeAudio, later ones are only counted.
   uint32_t audioSinkFrames = 60 * kAudioRate;
@@ -149,7 +150,7 @@ class HeadlessPlatform : public Platform {
 
 // Builds the headless backend from the environment of a scripted run:
 // TUMBCROP_SCRIPT (script file), TUMBCROP_FRAMES (folder for shots), TUMBCROP_BUDGET_MS
-// (virtual time limit, default 60000). Uses the real instance lock. nullptr and a message when
+// (virtual time limit, default 60000), TUMBCROP_FRAME_MS (frame stride, default 0). Uses the real instance lock. nullptr and a message when
 // the script cannot be read or parsed.
 std::unique_ptr<HeadlessPlatform> CreateHeadlessFromEnvironment(std::string* error);
 

@@ -25,6 +25,7 @@ namespace {
 constexpr uint64_t kUsPerMs = 1000;
 constexpr uint64_t kBudgetRepeatUs = 1000 * kUsPerMs;
 constexpr uint64_t kDefaultBudgetMs = 60000;
+constexpr uint32_t kMaxFrameStrideMs = 1000;
 constexpr int kLayoutWidth = 1024;
 constexpr int kLayoutHeight = 768;
 
@@ -311,6 +312,7 @@ void HeadlessPlatform::Unlock() {}
 
 void HeadlessPlatform::Flip() {
   Impl& m = *impl_;
+  if (m.config.frameStrideMs > 0) AdvanceUs(MsToUs(m.config.frameStrideMs));
   if (!m.chain.Flip()) {
     m.Note(Record::Kind::Flip);
     return;
@@ -579,6 +581,15 @@ std::unique_ptr<HeadlessPlatform> CreateHeadlessFromEnvironment(std::string* err
                   "'");
     }
     config.budgetMs = ms;
+  }
+  if (const char* stride = Env("TUMBCROP_FRAME_MS")) {
+    const char* end = stride + std::char_traits<char>::length(stride);
+    uint32_t ms = 0;
+    auto [ptr, ec] = std::from_chars(stride, end, ms);
+    if (ec != std::errc{} || ptr != end || ms > kMaxFrameStrideMs)
+      return fail(std::string("TUMBCROP_FRAME_MS: not a number of milliseconds up to ") +
+                  std::to_string(kMaxFrameStrideMs) + ": '" + stride + "'");
+    config.frameStrideMs = ms;
   }
   config.installPath = posix::DefaultInstallPath();
   config.realInstanceLock = true;

@@ -678,6 +678,7 @@ class FromEnvironment : public testing::Test {
   ScopedEnv script{"TUMBCROP_SCRIPT", nullptr};
   ScopedEnv frames{"TUMBCROP_FRAMES", nullptr};
   ScopedEnv budget{"TUMBCROP_BUDGET_MS", nullptr};
+  ScopedEnv stride{"TUMBCROP_FRAME_MS", nullptr};
   ScopedEnv install{"TUMBCROP_INSTALL_PATH", "/opt/fixture"};
 
   void Write(const std::string& name, const char* text) { std::ofstream(dir / name) << text; }
@@ -713,6 +714,20 @@ TEST_F(FromEnvironment, ReadsScriptFramesAndBudget) {
   EXPECT_EQ(p->NowUs(), 250'000u);
 }
 
+// A frame stride moves the virtual clock on with every page shown, so a scripted run's frames
+// take the time a real machine's would.
+TEST_F(FromEnvironment, AFrameStrideAdvancesTheClockWithEachFlip) {
+  ScopedEnv stride("TUMBCROP_FRAME_MS", "50");
+  std::string error;
+  auto p = CreateHeadlessFromEnvironment(&error);
+  ASSERT_NE(p, nullptr) << error;
+  MakeReady(*p, 640, 480, 16, 2);
+  const uint64_t before = p->NowUs();
+  p->Flip();
+  p->Flip();
+  EXPECT_EQ(p->NowUs() - before, 100'000u);
+}
+
 TEST_F(FromEnvironment, RefusesWhatItCannotUse) {
   Write("bad.txt", "wait 5\nfly away\n");
   Write("plain", "x");
@@ -729,6 +744,8 @@ TEST_F(FromEnvironment, RefusesWhatItCannotUse) {
       {"TUMBCROP_BUDGET_MS", "12x", {"TUMBCROP_BUDGET_MS", "12x"}},
       {"TUMBCROP_BUDGET_MS", "-1", {"TUMBCROP_BUDGET_MS"}},
       {"TUMBCROP_BUDGET_MS", "99999999999999999999", {"TUMBCROP_BUDGET_MS"}},
+      {"TUMBCROP_FRAME_MS", "5ms", {"TUMBCROP_FRAME_MS", "5ms"}},
+      {"TUMBCROP_FRAME_MS", "1001", {"TUMBCROP_FRAME_MS"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.var) + "=" + k.value);
