@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/rules/hero.h"
+#include "game/screens/loading.h"
 #include "graphics/frame_storage.h"
 #include "graphics/palette/game_palette.h"
 #include "graphics/palette/inverse_colour_table.h"
@@ -29,83 +30,97 @@ namespace {
 
 constexpr char kPalettePath[] = "RES\\TABLES\\P_FIELD.PAL";
 
-// The game's sprite list in load order, then the loading picture, with the fewest frames the
-// game's code steps through or indexes in each (exact where the game wraps the animation at
+// The fewest frames the game's code steps through or indexes in each row of the game's sprite
+// list, in its order, then in the loading picture (exact where the game wraps the animation at
 // the file's end and relies on where it wraps).
+struct FrameNeed {
+  int32_t minFrames;
+  bool exact;
+};
+constexpr FrameNeed kFrameNeeds[] = {
+    {144, false},  // RES\ANIM\JOKER_R.IMG: walk frames 0-143; id 3 runs 0-42
+    {230, false},  // RES\ANIM\TOMATO_R.IMG: appear 218-229
+    {144, false},  // RES\ANIM\CUCUMB_R.IMG
+    {144, false},  // RES\ANIM\PUMPKI_R.IMG
+    {144, false},  // RES\ANIM\BJAN_R.IMG
+    {228, false},  // RES\ANIM\CARROT_R.IMG: path ghost 227
+    {144, false},  // RES\ANIM\SVEKLA_R.IMG
+    {144, false},  // RES\ANIM\CABBAD_R.IMG
+    {2, false},  // RES\ANIM\BONUSES\BLACK.IMG
+    {160, false},  // RES\ANIM\BONUSES\COIN.IMG: 16 sparkle frames for each of 10 values
+    {2, false},  // RES\ANIM\BONUSES\B_FLASH.IMG
+    {2, false},  // RES\ANIM\BONUSES\B_MSTICK.IMG
+    {2, false},  // RES\ANIM\BONUSES\B_STAR.IMG
+    {2, false},  // RES\ANIM\BONUSES\B_WATCH.IMG
+    {2, false},  // RES\ANIM\BONUSES\B_HAMMER.IMG
+    {2, false},  // RES\ANIM\BONUSES\ROSE.IMG
+    {2, false},  // RES\ANIM\BONUSES\WHITE.IMG
+    {2, false},  // RES\CHARS\ROAD_M.IMG
+    {2, false},  // RES\CHARS\HORSE_M.IMG
+    {2, false},  // RES\CHARS\TAVI_M.IMG
+    {3, false},  // RES\CHARS\IW_RUFO.IMG: title word frames 0-2
+    {2, false},  // RES\CHARS\IW_TUMBL.IMG
+    {2, false},  // RES\CHARS\IW_CROP.IMG
+    {11, false},  // RES\CHARS\I_RUFO.IMG: the story steps the hero to frame 10
+    {30, false},  // RES\CHARS\I_MIRE.IMG: the intro steps the princess to frame 29
+    {14, false},  // RES\CHARS\I_GORAN.IMG: to frame 13
+    {2, false},  // RES\CHARS\I_HEART.IMG
+    {2, false},  // RES\CHARS\I_GOLD.IMG
+    {2, false},  // RES\CHARS\I_HBEAT.IMG
+    {19, false},  // RES\CHARS\LOVE.IMG: the ending steps it to frame 18
+    {68, false},  // RES\CHARS\EMOTION.IMG
+    {2, false},  // RES\CHARS\LC_MIRE.IMG
+    {21, false},  // RES\CHARS\LC_RUFO.IMG: the mascot runs frames 1-20
+    {5, false},  // RES\ANIM\L_DOTS.IMG: dots 0, 2, 4
+    {24, false},  // RES\ANIM\LC_COIN.IMG: blink 0-7, reached 8-15, locked 16-23
+    {29, true},  // RES\CHARS\TEAR.IMG: holds on 28, ends when it wraps to 0
+    {2, false},  // RES\CHARS\MOON.IMG
+    {10, false},  // RES\CHARS\STAR1.IMG: twinkle 0-1, launch 2-5, flight 6-9
+    {10, false},  // RES\CHARS\STAR2.IMG
+    {10, false},  // RES\CHARS\STAR3.IMG
+    {10, false},  // RES\CHARS\STAR4.IMG
+    {25, false},  // RES\CHARS\STARS_W.IMG: the glow's burst ends on frame 24
+    {2, false},  // RES\ANIM\LEVEL.IMG
+    {6, false},  // RES\ANIM\WATER.IMG: the water steps to 5 and back to 4
+    {6, false},  // RES\ANIM\WATER_Y.IMG
+    {6, false},  // RES\ANIM\WATER_R.IMG
+    {2, false},  // RES\ANIM\W_WATER.IMG
+    {13, false},  // RES\ANIM\MOVE_DIG.IMG: the mark and the set's bomb countdown 1-12
+    {28, false},  // RES\UI\MENU.IMG: seven buttons of four frames
+    {12, false},  // RES\UI\DIFFICUL.IMG: three difficulties of four frames
+    {2, false},  // RES\UI\GAMEOVER.IMG
+    {4, false},  // RES\UI\M_MENU.IMG: animated items: base + 0..3
+    {4, false},  // RES\UI\M_SCORE.IMG
+    {28, true},  // RES\ANIM\DIGITS_S.IMG: digit d at 3(d - 1), 0 at 27, rolling
+    {10, false},  // RES\UI\HEART.IMG: a lost life's frames 0-9
+    {2, false},  // RES\ANIM\DIGIT.IMG
+    {2, false},  // RES\ANIM\EXPLS\EXPLOS.IMG
+    {2, false},  // RES\ANIM\EXPLS\EXPLOS1.IMG
+    {2, false},  // RES\ANIM\EXPLS\FLASH.IMG
+    {2, false},  // RES\ANIM\EXPLS\FLASH1.IMG
+    {2, false},  // RES\ANIM\EXPLS\SPLASHS.IMG
+    {2, false},  // RES\ANIM\EXPLS\SPLASHS.IMG
+    {16, false},  // RES\ANIM\EXPLS\STARS_R.IMG: the star bonus waits for frame 15
+    {8, false},  // RES\ANIM\EXPLS\HAMMER.IMG
+    {2, false},  // RES\UI\M_LOAD.IMG: the loading picture, outside the list
+};
+constexpr size_t kListRows = kGameSpriteCount;
+static_assert(std::size(kFrameNeeds) == kListRows + 1);
+
 struct ListRow {
   const char* path;
   int32_t slot;
   int32_t minFrames;
   bool exact;
 };
-constexpr ListRow kSpriteList[] = {
-    {"RES\\ANIM\\JOKER_R.IMG", 0, 144, false},   // walk frames 0-143; id 3 runs 0-42
-    {"RES\\ANIM\\TOMATO_R.IMG", 1, 230, false},  // appear 218-229
-    {"RES\\ANIM\\CUCUMB_R.IMG", 2, 144, false},
-    {"RES\\ANIM\\PUMPKI_R.IMG", 3, 144, false},
-    {"RES\\ANIM\\BJAN_R.IMG", 4, 144, false},
-    {"RES\\ANIM\\CARROT_R.IMG", 5, 228, false},  // path ghost 227
-    {"RES\\ANIM\\SVEKLA_R.IMG", 6, 144, false},
-    {"RES\\ANIM\\CABBAD_R.IMG", 7, 144, false},
-    {"RES\\ANIM\\BONUSES\\BLACK.IMG", 20, 2, false},
-    {"RES\\ANIM\\BONUSES\\COIN.IMG", 30, 160, false},  // 16 sparkle frames for each of 10 values
-    {"RES\\ANIM\\BONUSES\\B_FLASH.IMG", 31, 2, false},
-    {"RES\\ANIM\\BONUSES\\B_MSTICK.IMG", 32, 2, false},
-    {"RES\\ANIM\\BONUSES\\B_STAR.IMG", 33, 2, false},
-    {"RES\\ANIM\\BONUSES\\B_WATCH.IMG", 34, 2, false},
-    {"RES\\ANIM\\BONUSES\\B_HAMMER.IMG", 35, 2, false},
-    {"RES\\ANIM\\BONUSES\\ROSE.IMG", 36, 2, false},
-    {"RES\\ANIM\\BONUSES\\WHITE.IMG", 37, 2, false},
-    {"RES\\CHARS\\ROAD_M.IMG", 100, 2, false},
-    {"RES\\CHARS\\HORSE_M.IMG", 101, 2, false},
-    {"RES\\CHARS\\TAVI_M.IMG", 102, 2, false},
-    {"RES\\CHARS\\IW_RUFO.IMG", 103, 3, false},  // title word frames 0-2
-    {"RES\\CHARS\\IW_TUMBL.IMG", 104, 2, false},
-    {"RES\\CHARS\\IW_CROP.IMG", 105, 2, false},
-    {"RES\\CHARS\\I_RUFO.IMG", 140, 11, false},   // the story steps the hero to frame 10
-    {"RES\\CHARS\\I_MIRE.IMG", 141, 30, false},   // the intro steps the princess to frame 29
-    {"RES\\CHARS\\I_GORAN.IMG", 142, 14, false},  // to frame 13
-    {"RES\\CHARS\\I_HEART.IMG", 143, 2, false},
-    {"RES\\CHARS\\I_GOLD.IMG", 144, 2, false},
-    {"RES\\CHARS\\I_HBEAT.IMG", 145, 2, false},
-    {"RES\\CHARS\\LOVE.IMG", 146, 19, false},  // the ending steps it to frame 18
-    {"RES\\CHARS\\EMOTION.IMG", 110, 68, false},
-    {"RES\\CHARS\\LC_MIRE.IMG", 111, 2, false},
-    {"RES\\CHARS\\LC_RUFO.IMG", 112, 21, false},  // the mascot runs frames 1-20
-    {"RES\\ANIM\\L_DOTS.IMG", 120, 5, false},     // dots 0, 2, 4
-    {"RES\\ANIM\\LC_COIN.IMG", 121, 24, false},   // blink 0-7, reached 8-15, locked 16-23
-    {"RES\\CHARS\\TEAR.IMG", 122, 29, true},      // holds on 28, ends when it wraps to 0
-    {"RES\\CHARS\\MOON.IMG", 130, 2, false},
-    {"RES\\CHARS\\STAR1.IMG", 131, 10, false},  // twinkle 0-1, launch 2-5, flight 6-9
-    {"RES\\CHARS\\STAR2.IMG", 132, 10, false},
-    {"RES\\CHARS\\STAR3.IMG", 133, 10, false},
-    {"RES\\CHARS\\STAR4.IMG", 134, 10, false},
-    {"RES\\CHARS\\STARS_W.IMG", 135, 25, false},  // the glow's burst ends on frame 24
-    {"RES\\ANIM\\LEVEL.IMG", 441, 2, false},
-    {"RES\\ANIM\\WATER.IMG", 442, 6, false},  // the water steps to 5 and back to 4
-    {"RES\\ANIM\\WATER_Y.IMG", 443, 6, false},
-    {"RES\\ANIM\\WATER_R.IMG", 444, 6, false},
-    {"RES\\ANIM\\W_WATER.IMG", 445, 2, false},
-    {"RES\\ANIM\\MOVE_DIG.IMG", 10, 13, false},  // the mark and the set's bomb countdown 1-12
-    {"RES\\UI\\MENU.IMG", 50, 28, false},        // seven buttons of four frames
-    {"RES\\UI\\DIFFICUL.IMG", 51, 12, false},    // three difficulties of four frames
-    {"RES\\UI\\GAMEOVER.IMG", 55, 2, false},
-    {"RES\\UI\\M_MENU.IMG", 52, 4, false},  // animated items: base + 0..3
-    {"RES\\UI\\M_SCORE.IMG", 53, 4, false},
-    {"RES\\ANIM\\DIGITS_S.IMG", 440, 28, true},  // digit d at 3(d - 1), 0 at 27, rolling
-    {"RES\\UI\\HEART.IMG", 449, 10, false},      // a lost life's frames 0-9
-    {"RES\\ANIM\\DIGIT.IMG", 446, 2, false},
-    {"RES\\ANIM\\EXPLS\\EXPLOS.IMG", 450, 2, false},
-    {"RES\\ANIM\\EXPLS\\EXPLOS1.IMG", 451, 2, false},
-    {"RES\\ANIM\\EXPLS\\FLASH.IMG", 452, 2, false},
-    {"RES\\ANIM\\EXPLS\\FLASH1.IMG", 453, 2, false},
-    {"RES\\ANIM\\EXPLS\\SPLASHS.IMG", 454, 2, false},
-    {"RES\\ANIM\\EXPLS\\SPLASHS.IMG", 455, 2, false},
-    {"RES\\ANIM\\EXPLS\\STARS_R.IMG", 456, 16, false},  // the star bonus waits for frame 15
-    {"RES\\ANIM\\EXPLS\\HAMMER.IMG", 457, 8, false},
-    {"RES\\UI\\M_LOAD.IMG", 54, 2, false},  // the loading picture, outside the list
-};
-constexpr size_t kListRows = 64;
+// Row i of the list as the game loads it (the loading picture after the last).
+ListRow SpriteListRow(size_t i) {
+  static const LoadingState fresh{};
+  const FrameNeed need = kFrameNeeds[i];
+  if (i < kListRows)
+    return {kGameSpriteList[i].path, kGameSpriteList[i].slot, need.minFrames, need.exact};
+  return {fresh.path, fresh.spriteSlot, need.minFrames, need.exact};
+}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -123,10 +138,9 @@ std::vector<SpriteTableRow> Table() {
 // The table names the game's rows in the game's order, with enough frames for each.
 TEST(SpriteTable, MatchesTheSpriteListAndItsFrameCounts) {
   const std::vector<SpriteTableRow> rows = Table();
-  ASSERT_EQ(rows.size(), std::size(kSpriteList));
-  static_assert(std::size(kSpriteList) == kListRows + 1);
+  ASSERT_EQ(rows.size(), kListRows + 1);
   for (size_t i = 0; i < rows.size(); ++i) {
-    const ListRow& want = kSpriteList[i];
+    const ListRow want = SpriteListRow(i);
     SCOPED_TRACE(want.path);
     EXPECT_EQ(rows[i].path, want.path);
     EXPECT_EQ(rows[i].slot, want.slot);
@@ -241,7 +255,7 @@ TEST_F(DataSpritesTest, FruitsDifferInColour) {
   ASSERT_EQ(palette.size(), static_cast<size_t>(kPaletteBytes));
   std::vector<std::array<double, 3>> means;
   for (int kind = 0; kind < 8; ++kind) {
-    const std::string bytes = ReadFile(StagePath(kSpriteList[kind].path));
+    const std::string bytes = ReadFile(StagePath(SpriteListRow(kind).path));
     Sprite sprite{};
     ASSERT_EQ(ParseSprite(&sprite, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
               1);
@@ -263,7 +277,7 @@ TEST_F(DataSpritesTest, FruitsDifferInColour) {
     for (int b = a + 1; b < 8; ++b) {
       double d = 0;
       for (int c = 0; c < 3; ++c) d += (means[a][c] - means[b][c]) * (means[a][c] - means[b][c]);
-      EXPECT_GT(d, 30.0 * 30.0) << kSpriteList[a].path << " vs " << kSpriteList[b].path;
+      EXPECT_GT(d, 30.0 * 30.0) << SpriteListRow(a).path << " vs " << SpriteListRow(b).path;
     }
 }
 
@@ -318,14 +332,10 @@ class SpritesInEveryMode : public DataSpritesTest, public ::testing::WithParamIn
 TEST_P(SpritesInEveryMode, TheListAndTheLoadingPictureLoad) {
   const std::vector<SpriteTableRow> rows = Table();
   ASSERT_EQ(rows.size(), kListRows + 1);
-  std::vector<SpriteFileEntry> list(kListRows);
-  for (size_t i = 0; i < kListRows; ++i) {
-    std::strncpy(list[i].path, rows[i].path.c_str(), sizeof list[i].path - 1);
-    list[i].slot = rows[i].slot;
-  }
+  std::vector<SpriteFileEntry> list(kGameSpriteList, kGameSpriteList + kListRows);
   EXPECT_EQ(LoadSpriteList(list.data(), static_cast<int32_t>(kListRows)), 1);
-  Sprite& loading = gSprites.table[rows[kListRows].slot];
-  EXPECT_EQ(LoadSprite(&loading, rows[kListRows].path.c_str()), 1);
+  const ListRow loadingRow = SpriteListRow(kListRows);
+  EXPECT_EQ(LoadSprite(&gSprites.table[loadingRow.slot], loadingRow.path), 1);
   const double scale = gVideo.displayInfo.Scale;
   for (const SpriteTableRow& row : rows) {
     SCOPED_TRACE(row.path);
