@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audio/sound.h"
+#include "core/format_constants.h"
 #include "core/tuning.h"
 #include "game/rules/game_rules.h"
 #include "game/rules/level_start.h"
@@ -134,14 +135,24 @@ void LoadFieldPictures(bool dither) {
   }
 }
 
+// The tuning file's level lines, naming each script that cannot be read (the level is left out).
+void LevelLineHook(const char* name, int32_t levelNumber, float value) {
+  const int32_t before = gLevels.count;
+  OnTuningLevelLine(name, levelNumber, value);
+  if (name == nullptr || std::strcmp(name, formats::kTuningLevel) != 0) return;
+  if (gLevels.count != before || before >= kLevelSlots || !(value >= 0.0f && value < 1e6f)) return;
+  char path[64];
+  std::snprintf(path, sizeof path, formats::kLevelScriptPath, static_cast<int32_t>(value + 0.5f));
+  Trace(std::string("cannot read the level script ") + path);
+}
+
 void LoadTuning(FatalNotes* fatal) {
-  gTuning.unknownKeyHook = TuningLevelLineHook;
+  gTuning.unknownKeyHook = LevelLineHook;
   if (!RegisterTuningKeys()) fatal->Add("cannot register the tuning keys");
-  if (!LoadTuningFile()) Trace(std::string("cannot read the tuning file ") + kTuningFileName);
-  if (gLevels.count == 0) Trace(std::string("the tuning file names no level: ") + kTuningFileName);
-  for (int32_t i = 0; i < gLevels.count && i < kLevelSlots; ++i)
-    if (!gLevels.table[i].Loaded)
-      Trace("cannot read the script of level " + std::to_string(i + 1));
+  if (!LoadTuningFile())
+    Trace(std::string("cannot read the tuning file ") + kTuningFileName);
+  else if (gLevels.count == 0)
+    Trace("the tuning file names no level");
 }
 
 void LoadSprites(FatalNotes* fatal) {
