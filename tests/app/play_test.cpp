@@ -1,0 +1,167 @@
+// The game played end to end on the headless backend, in process: the program restarted ("/R")
+// on the data set, frames 50 ms apart, driven by the clicks of a player and read back from the
+// game's records and the page shown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/entry.h"
+#include "core/file_layer.h"
+#include "game/rules/game_state.h"
+#include "game/rules/level_start.h"
+#include "game/rules/pieces.h"
+#include "game/screens/hud.h"
+#include "game/screens/loading.h"
+#include "game/screens/screen_flags.h"
+#include "graphics/objects.h"
+#include "graphics/pictures/image.h"
+#include "graphics/video/video.h"
+#include "tests/app/program_fixture.h"
+#include "tests/support/file_bytes.h"
+
+namespace tc::test {
+namespace {
+
+constexpr uint32_t kStrideMs = 50;
+constexpr uint64_t kLevelStartMs = 2000;
+
+// What the level pick does for point 0 until the screens' own pick is there: the intro and the
+// menu state end, and level 1 of a new timed game is on the field.
+void StartFirstLevelAsThePickWould() {
+  gScreenFlags.introActive = 0;
+  gScreenFlags.menuShown = 0;
+  gGameState.GameMode = kGameTimed;
+  NewGame();
+  StartCurrentLevel();
+  NewGame();
+  StartCurrentLevel();
+}
+
+struct HudSeen {
+  bool scoreZeroAt977 = false, levelOneAt837 = false, gaugeShown = false;
+  int hearts = -1;
+  bool digitsDrawn = false;  // the page differs from the backdrop where the score stands
+};
+
+HudSeen ReadHud(const plat::Surface& page) {
+  HudSeen h;
+  const double scale = gVideo.displayInfo.Scale;
+  const SpriteObject& units = gObjects.table[kScoreDigitObject];
+  h.scoreZeroAt977 = units.layer > 0 && units.x == static_cast<int32_t>(977 * scale) &&
+                     units.frame == DigitFrame(0) && gObjects.table[kScoreDigitObject + 1].layer < 0;
+  const SpriteObject& level = gObjects.table[kLevelDigitObject];
+  h.levelOneAt837 = level.layer > 0 && level.x == static_cast<int32_t>(837 * scale) &&
+                    level.frame == DigitFrame(1);
+  h.gaugeShown = gObjects.table[kGaugeFrameObject].layer > 0 && gObjects.table[kWaterObject].layer > 0;
+  h.hearts = 0;
+  for (int32_t i = 0; i < kHearts; ++i) h.hearts += gObjects.table[kHeartObject + i].layer > 0;
+  // Ink of the units digit on the page where the title backdrop shows elsewhere.
+  const ImageBuffer* title = BackdropPicture(kTitleBackdrop);
+  Rect box{};
+  if (page.bits != nullptr && title != nullptr && title->Pixels != nullptr &&
+      GetObjectRect(&units, &box)) {
+    const int bpp = gVideo.displayInfo.BytesPerPixel;
+    for (int32_t y = std::max(box.y0, 0); y < std::min(box.y1, page.height) && !h.digitsDrawn; ++y)
+      for (int32_t x = std::max(box.x0, 0); x < std::min(box.x1, page.width); ++x) {
+        const uint8_t* shown = page.Row(y) + x * bpp;
+        const uint8_t* back = title->Pixels + (static_cast<size_t>(y) * title->Width + x) * bpp;
+        if (std::memcmp(shown, back, bpp) != 0) {
+          h.digitsDrawn = true;
+          break;
+        }
+      }
+  }
+  return h;
+}
+
+class PlayTest : public ProgramTest {
+ protected:
+  plat::HeadlessConfig PlayConfig(uint64_t budgetMs) const {
+    plat::HeadlessConfig c = Config(budgetMs);
+    c.flipCrc = false;
+    c.frameStrideMs = kStrideMs;
+    return c;
+  }
+  // Every `everyMs` from `fromMs` on, `check` runs between two frames.
+  static void Every(ScriptedPlatform& p, uint64_t fromMs, uint64_t toMs, uint64_t everyMs,
+                    const std::function<void(uint64_t)>& check) {
+    for (uint64_t t = fromMs; t < toMs; t += everyMs) p.At(t, [t, check] { check(t); });
+  }
+};
+
+TEST_F(PlayTest, TheRestartedGameLeavesTheIntroAndThePickOfPointZeroStartsLevelOne) {
+  GTEST_SKIP() << "needs the screen flow: the intro's end after ten timer ticks, the level "
+                  "select and the click within 22 px of (98, 456)";
+}
+
+TEST_F(PlayTest, AMoveWalksTheTomatoIntoTheGapAndLinesFlyOff) {
+  GTEST_SKIP() << "needs the board's cell animations (the wind-up ends by animation 48) and the "
+                  "clicks on the Tomato (3, 1) and the gap (6, 4)";
+}
+
+// Level 1 in play shows the HUD of a new game; after a pick the clock runs down, and each
+// time-out costs a heart until the last one ends the game in the menu state; the close then
+// saves the score file and the program ends with 0.
+class PlayLivesTest : public PlayTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlayLivesTest, EachTimeOutCostsAHeartUntilTheGameEnds) {
+  const uint64_t budget = 1'200'000;
+  ScriptedPlatform p(PlayConfig(budget));
+  HudSeen atStart;
+  std::vector<int32_t> livesLost;  // Lives after each loss
+  std::vector<uint64_t> lossTimes;
+  uint64_t gameOverMs = 0;
+  int32_t lastLives = -2;
+  p.At(kLevelStartMs, [] { StartFirstLevelAsThePickWould(); });
+  p.At(kLevelStartMs + 3000, [&] { atStart = ReadHud(p.FrontPage()); });
+  const uint64_t firstPickMs = kLevelStartMs + 3500;
+  Every(p, firstPickMs, budget, 500, [&](uint64_t t) {
+    GameState& g = gGameState;
+    if (gameOverMs != 0) return;
+    if (lastLives != -2 && g.Lives < lastLives) {
+      livesLost.push_back(g.Lives);
+      lossTimes.push_back(t);
+    }
+    lastLives = g.Lives;
+    if (gScreenFlags.menuShown && g.TurnState == kTurnGameOver) {
+      gameOverMs = t;
+      plat::Event close;
+      close.type = plat::EventType::Close;
+      p.Inject(close);
+      return;
+    }
+    // The player picks a fruit: from then on the clock runs.
+    if (!gPieces.moveMade) gPieces.moveMade = 1;
+  });
+  const int code = RunProgram({"/R", GetParam()}, p);
+  EXPECT_EQ(code, 0);
+
+  EXPECT_TRUE(atStart.scoreZeroAt977);
+  EXPECT_TRUE(atStart.levelOneAt837);
+  EXPECT_EQ(atStart.hearts, 4);
+  EXPECT_TRUE(atStart.gaugeShown);
+  EXPECT_TRUE(atStart.digitsDrawn) << "the score's digit is on the page";
+
+  EXPECT_EQ(livesLost, (std::vector<int32_t>{2, 1, 0, -1}));
+  // A life lost is picked again at once, so every life lasts as long as the first.
+  ASSERT_FALSE(lossTimes.empty());
+  const uint64_t life = lossTimes[0] - firstPickMs;
+  EXPECT_GT(life, 100'000u) << "the clock stands before the first pick";
+  for (size_t i = 1; i < lossTimes.size(); ++i)
+    EXPECT_NEAR(static_cast<double>(lossTimes[i] - lossTimes[i - 1]), static_cast<double>(life),
+                1000.0);
+  EXPECT_NE(gameOverMs, 0u) << "the last time-out ended the game";
+  EXPECT_FALSE(ReadFileBytes(dir_ + "/TUMBCROP.SCO").empty()) << "the close saved the score file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PlayLivesTest, ::testing::Values("", "/0"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return i.param[0] == '\0' ? std::string("Default") : std::string("Safe");
+                         });
+
+}  // namespace
+}  // namespace tc::test
