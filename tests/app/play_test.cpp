@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -101,6 +102,27 @@ TEST_F(PlayTest, TheRestartedGameLeavesTheIntroAndThePickOfPointZeroStartsLevelO
 TEST_F(PlayTest, AMoveWalksTheTomatoIntoTheGapAndLinesFlyOff) {
   GTEST_SKIP() << "needs the board's cell animations (the wind-up ends by animation 48) and the "
                   "clicks on the Tomato (3, 1) and the gap (6, 4)";
+}
+
+// TUMBCROP_SEED stands for the clock as the seed: runs that start at other times deal the same
+// board, and without it they do not.
+TEST_F(PlayTest, AFixedSeedDealsTheSameBoardWhateverTheClock) {
+  auto dealt = [&](uint32_t bootTickMs, const char* seed) {
+    if (seed != nullptr)
+      setenv("TUMBCROP_SEED", seed, 1);
+    else
+      unsetenv("TUMBCROP_SEED");
+    plat::HeadlessConfig c = PlayConfig(300);
+    c.bootTickMs = bootTickMs;
+    ScriptedPlatform p(c);
+    EXPECT_EQ(RunProgram({}, p), 0);
+    unsetenv("TUMBCROP_SEED");
+    std::vector<uint8_t> board(sizeof gGameState.Board);
+    std::memcpy(board.data(), gGameState.Board, board.size());
+    return board;
+  };
+  EXPECT_TRUE(dealt(1000, "12345") == dealt(987654, "12345"));
+  EXPECT_FALSE(dealt(1000, nullptr) == dealt(987654, nullptr));
 }
 
 // Level 1 in play shows the HUD of a new game; after a pick the clock runs down, and each
