@@ -11,6 +11,7 @@
 #include "game/rules/pieces.h"
 #include "game/screens/screen_flags.h"
 #include "graphics/pictures/image.h"
+#include "graphics/text/text_layers.h"
 #include "tests/graphics/object_fixture.h"
 
 namespace tc {
@@ -191,6 +192,42 @@ TEST_F(HudTest, TheWaterStepsEvery100MsAndSwaysBetweenItsLastFrames) {
     frames.push_back(O(kWaterObject).frame);
   }
   EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 3, 4, 5, 4, 5}));
+}
+
+TEST_F(HudTest, TheMoneyLineBlinksUntilSteadyAndGoesOnceTheGoalIsReached) {
+  TextLayer* layer = &gText.goalTextLayer;
+  ASSERT_EQ(CreateTextLayer(layer), 1);
+  struct Case {
+    const char* name;
+    int32_t goal, money, steady, nowMs, menu;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"money, first period of three: off", kGoalMoney, 10, 0, 0, 0, false},
+      {"money, second period: on", kGoalMoney, 10, 0, 300, 0, true},
+      {"money, third period: on", kGoalMoney, 10, 0, 899, 0, true},
+      {"money, fourth period: off again", kGoalMoney, 10, 0, 900, 0, false},
+      {"money, steady after a pick", kGoalMoney, 10, 1, 0, 0, true},
+      {"money reached", kGoalMoney, 50, 1, 300, 0, false},
+      {"coins", kGoalCoins, 0, 0, 0, 0, true},
+      {"lines: no line", kGoalLines, 0, 0, 300, 0, false},
+      {"under the menu", kGoalCoins, 0, 1, 300, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gGameState.GoalType = c.goal;
+    gGameState.GoalTarget = 50;
+    gGameState.Money = c.money;
+    gGameState.NowMs = c.nowMs;
+    gPieces.goalTextSteady = c.steady;
+    gScreenFlags.menuShown = c.menu;
+    DrawGoalText();
+    EXPECT_EQ(layer->visible == 1, c.shown);
+    EXPECT_EQ(O(static_cast<int32_t>(layer->objectIndex)).layer > 0, c.shown);
+    if (c.shown) {
+      EXPECT_EQ(layer->x, 400) << "on a 1024-wide display";
+    }
+  }
 }
 
 TEST_F(HudTest, ABackdropOfTheScreensSizeIsCopiedAndAnyOtherRefused) {
