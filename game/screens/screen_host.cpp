@@ -29,6 +29,13 @@ TextLayer* TextLayerAt(int32_t slot) {
   }
 }
 
+// Until the scores are ranked on screen, the end of a game only brings up the menu state.
+void FinishGameScoresStandIn() {
+  gVideo.redrawFrames = 3;
+  gGameState.TurnState = kTurnGameOver;
+  gScreenFlags.menuShown = 1;
+}
+
 }  // namespace
 
 void ScreenHost::HideObject(int32_t object) {
@@ -79,7 +86,7 @@ void ScreenHost::StartRoadMapTransition() {}
 
 int32_t ScreenHost::MenuShown() { return gScreenFlags.menuShown; }
 
-void ScreenHost::FinishGame() { FinishGameScores(); }
+void ScreenHost::FinishGame() { FinishGameScoresStandIn(); }
 
 void ScreenHost::SetObjectFrame(int32_t object, int32_t frame) {
   tc::SetObjectFrame(ObjectAt(object), frame);
@@ -136,12 +143,6 @@ void ScreenHost::DefaultSoundPosition(int32_t* x, int32_t* y) {
 void ScreenHost::PointerPosition(int32_t* x, int32_t* y) {
   *x = gGameState.MouseX;
   *y = gGameState.MouseY;
-}
-
-void FinishGameScores() {
-  gVideo.redrawFrames = 3;
-  gGameState.TurnState = kTurnGameOver;
-  gScreenFlags.menuShown = 1;
 }
 
 void InstallScreenHost() { SetGameHost(&gScreenHost); }

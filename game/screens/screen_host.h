@@ -38,8 +38,6 @@ class ScreenHost final : public GameHost {
   void PointerPosition(int32_t* x, int32_t* y) override;
 };
 
-// The game over: the scores are finished and the menu state comes up over the field.
-void FinishGameScores();
 // Makes the screen host the rules' host for the rest of the run.
 void InstallScreenHost();
 
