@@ -173,9 +173,12 @@ TEST_P(PlayLivesTest, EachTimeOutCostsAHeartUntilTheGameEnds) {
   ASSERT_FALSE(lossTimes.empty());
   const uint64_t life = lossTimes[0] - firstPickMs;
   EXPECT_GT(life, 100'000u) << "the clock stands before the first pick";
-  for (size_t i = 1; i < lossTimes.size(); ++i)
-    EXPECT_NEAR(static_cast<double>(lossTimes[i] - lossTimes[i - 1]), static_cast<double>(life),
-                1000.0);
+  // (Once the road map is on screen, the restart after a lost life shows the road for
+  // 1,750 ms, during which the clock stands.)
+  for (size_t i = 1; i < lossTimes.size(); ++i) {
+    EXPECT_GE(lossTimes[i] - lossTimes[i - 1] + 1000, life);
+    EXPECT_LE(lossTimes[i] - lossTimes[i - 1], life + 1750 + 1000);
+  }
   EXPECT_NE(gameOverMs, 0u) << "the last time-out ended the game";
   EXPECT_FALSE(ReadFileBytes(dir_ + "/TUMBCROP.SCO").empty()) << "the close saved the score file";
 }
