@@ -13,6 +13,7 @@
 #include "app/entry.h"
 #include "core/file_layer.h"
 #include "game/rules/game_state.h"
+#include "game/rules/geometry.h"
 #include "game/rules/level_start.h"
 #include "game/rules/pieces.h"
 #include "game/screens/hud.h"
@@ -31,7 +32,8 @@ constexpr uint32_t kStrideMs = 50;
 constexpr uint64_t kLevelStartMs = 2000;
 
 // What the level pick does for point 0 until the screens' own pick is there: the intro and the
-// menu state end, and level 1 of a new timed game is on the field.
+// menu state end, and level 1 of a new timed game is on the field. (With the level select on
+// screen, Click(p, 98, 456) stands for it.)
 void StartFirstLevelAsThePickWould() {
   gScreenFlags.introActive = 0;
   gScreenFlags.menuShown = 0;
@@ -99,9 +101,49 @@ TEST_F(PlayTest, TheRestartedGameLeavesTheIntroAndThePickOfPointZeroStartsLevelO
                   "select and the click within 22 px of (98, 456)";
 }
 
+void Click(ScriptedPlatform& p, int32_t layoutX, int32_t layoutY) {
+  plat::Event down;
+  down.type = plat::EventType::MouseDown;
+  down.button = plat::kMouseLeft;
+  down.x = static_cast<int>(layoutX * gVideo.displayInfo.Scale);
+  down.y = static_cast<int>(layoutY * gVideo.displayInfo.Scale);
+  p.Inject(down);
+  plat::Event up = down;
+  up.type = plat::EventType::MouseUp;
+  p.Inject(up);
+}
+
 TEST_F(PlayTest, AMoveWalksTheTomatoIntoTheGapAndLinesFlyOff) {
-  GTEST_SKIP() << "needs the board's cell animations (the wind-up ends by animation 48) and the "
-                  "clicks on the Tomato (3, 1) and the gap (6, 4)";
+  GTEST_SKIP() << "needs the screen flow's level pick and the board's cell animations (the "
+                  "wind-up ends by animation 48)";
+  ScriptedPlatform p(PlayConfig(20000));
+  std::vector<int32_t> turns;
+  bool tomatoThere = false;
+  int32_t levelAfter = -1, scoreAfter = -1, lineEmpty = 0;
+  p.At(kLevelStartMs, [&] { Click(p, 98, 456); });
+  p.At(kLevelStartMs + 2000, [&] {
+    const Cell& t = gGameState.Board[3][1];
+    tomatoThere = t.Kind == kCellFruit && t.Value == kFruitTomato;
+    Click(p, CellScreenX(3, 1), CellScreenY(3, 1));
+  });
+  p.At(kLevelStartMs + 2600, [&] { Click(p, CellScreenX(6, 4), CellScreenY(6, 4)); });
+  Every(p, kLevelStartMs + 2000, kLevelStartMs + 6000, 50, [&](uint64_t) {
+    if (turns.empty() || turns.back() != gGameState.TurnState)
+      turns.push_back(gGameState.TurnState);
+  });
+  p.At(kLevelStartMs + 4500, [&] {
+    for (int32_t r = 2; r <= 6; ++r) lineEmpty += gGameState.Board[r][4].Kind == kCellEmpty;
+  });
+  p.At(kLevelStartMs + 12000, [&] {
+    levelAfter = gGameState.LevelIndex;
+    scoreAfter = gGameState.Score;
+  });
+  EXPECT_EQ(RunProgram({"/R"}, p), 0);
+  EXPECT_TRUE(tomatoThere);
+  EXPECT_EQ(turns, (std::vector<int32_t>{kTurnIdle, kTurnWindUp, kTurnWalk, kTurnIdle}));
+  EXPECT_EQ(lineEmpty, 5);
+  EXPECT_EQ(levelAfter, 1);
+  EXPECT_GT(scoreAfter, 0);
 }
 
 // TUMBCROP_SEED stands for the clock as the seed: runs that start at other times deal the same
