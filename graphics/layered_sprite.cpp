@@ -100,8 +100,11 @@ bool ComposeFrame(const Layers& layers, int32_t f, SpriteFrame* out) {
     w = std::max(w, fr.width + (fr.hotX - h));
     ht = std::max(ht, fr.height + (fr.hotY - v));
   }
-  // The composed frame must stay describable by the record's 32-bit sizes.
-  if (w > INT32_MAX || ht > INT32_MAX || (w > 0 && ht > INT32_MAX / w)) return false;
+  // Hot spots far apart would ask for a huge frame: the frame stays within its bound (which also
+  // keeps it describable by the record's 32-bit sizes).
+  if (w > kLayeredMaxFramePixels || ht > kLayeredMaxFramePixels ||
+      (w > 0 && ht > kLayeredMaxFramePixels / w))
+    return false;
   const size_t size = static_cast<size_t>(w * ht);
   const SpriteFrame& main = layers.sprite[0].frames[f];
   uint8_t* buffers[5] = {};  // pixels, planes 0..3
@@ -196,7 +199,7 @@ uint32_t* BuildLensTable(const Sprite* sprite) {
     w = std::max<int64_t>(w, sprite->frames[f].width);
     h = std::max<int64_t>(h, sprite->frames[f].height);
   }
-  if (w < 1 || h < 1 || w * h > INT32_MAX / 4) return nullptr;
+  if (w < 1 || h < 1 || w * h > kLensTableMaxEntries) return nullptr;
   auto* table = static_cast<uint32_t*>(MemAlloc(static_cast<size_t>(w * h) * 4));
   if (table == nullptr) return nullptr;
   const float cx = static_cast<float>(gLoadPasses.lensCentreX);

@@ -84,6 +84,7 @@ TEST_F(LayeredSpriteTest, RefusalsLeaveTheSpriteEmpty) {
   Write("MAIN.IMG", {LayerFrame(0, 0), LayerFrame(0, 1)});
   Write("ONE.IMG", {LayerFrame(1, 0)});
   Write("TWO.IMG", {LayerFrame(2, 0), LayerFrame(2, 1)});
+  Write("FAR.IMG", {Frame(3, 2, -5000, -3000, [](size_t) { return 20; }), LayerFrame(1, 1)});
   struct Case {
     const char* what;
     const char *main, *shadow, *second;
@@ -94,6 +95,7 @@ TEST_F(LayeredSpriteTest, RefusalsLeaveTheSpriteEmpty) {
       {"shadow of another frame count", "MAIN.IMG", "ONE.IMG", ""},
       {"second of another frame count", "MAIN.IMG", "TWO.IMG", "ONE.IMG"},
       {"second missing", "MAIN.IMG", "", "NONE.IMG"},
+      {"hot spots too far apart", "MAIN.IMG", "FAR.IMG", ""},
   };
   static const Sprite zero = {};
   for (const Case& c : cases) {
@@ -153,7 +155,7 @@ TEST_F(LayeredSpriteTest, LensTableCoversTheLargestFrameAndPullsPointsOutward) {
   EXPECT_NEAR(at(20, 12), 30, 1);
   EXPECT_NEAR(at(10, 22), 30 * 30, 30);  // straight down: whole rows of the table's width
   MemFree(table);
-  s.frames[0].width = 1 << 20, s.frames[1].height = 1 << 20;  // too large to address
+  s.frames[0].width = 2049, s.frames[1].height = 1536;  // just over the bound
   EXPECT_EQ(BuildLensTable(&s), nullptr);
   FreeSprite(&s);
 }
