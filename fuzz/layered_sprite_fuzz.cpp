@@ -1,7 +1,7 @@
 // Any bytes as the files of a layered sprite: the input split at each "####" into the main,
-// shadow, second and third SPRITE files (missing or empty parts are absent layers), loaded on an 800x600
-// 15-bit display so the radius measure, the trim, the rescale, the lens table and the shadow
-// shades all run. The load must succeed or refuse with the sprite empty; a loaded sprite's
+// shadow, second and third SPRITE files (missing or empty parts are absent layers), loaded on an
+// 800x600 15-bit display so the radius measure, the trim, the rescale, the lens table and the
+// shadow shades all run. The load must succeed or refuse with the sprite empty; a loaded sprite's
 // frames and planes must be whole.
 #include <algorithm>
 #include <cstdint>

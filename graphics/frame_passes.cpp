@@ -104,9 +104,9 @@ int TintSprite(Sprite* sprite, int dr, int dg, int db) {
   uint8_t map[256];
   for (int i = 0; i < 256; ++i) {
     const uint8_t* c = game + i * 3;
-    map[i] = static_cast<uint8_t>(FindNearestPaletteIndex(
-        std::clamp(c[0] + dr, 0, 255), std::clamp(c[1] + dg, 0, 255), std::clamp(c[2] + db, 0, 255),
-        game));
+    map[i] = static_cast<uint8_t>(FindNearestPaletteIndex(std::clamp(c[0] + dr, 0, 255),
+                                                          std::clamp(c[1] + dg, 0, 255),
+                                                          std::clamp(c[2] + db, 0, 255), game));
   }
   const int ok = RunSpritePass(sprite, [&](SpriteFrame& frame, int32_t) {
     for (int32_t i = 0; i < frame.unpackedSize; ++i) {

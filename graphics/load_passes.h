@@ -40,7 +40,7 @@ int RemapToCommonPalette(Sprite* sprite);
 // scaled and truncated; any key sample keeps a pixel transparent. 1 untouched when not scaled.
 int RescaleSprite(Sprite* sprite);
 
-void SetRescaleOrigin(int x, int y);                      // the layout point frames scale about
+void SetRescaleOrigin(int x, int y);                         // the layout point frames scale about
 void SetKeyReplacements(int rescaleValue, int shadowValue);  // key samples' value in the mix
 
 }  // namespace tc

@@ -197,8 +197,7 @@ struct Area {
   int32_t dx = 0, dy = 0;
 };
 
-template <int Mode>
-constexpr int kBytesOf = Mode == 0 ? 1 : Mode <= 2 ? 2 : Mode;
+constexpr int BytesOfMode(int mode) { return mode == 0 ? 1 : mode <= 2 ? 2 : mode; }
 
 template <int Mode>
 void ConvertScaled(const ImageBuffer& src, uint8_t* out, const Area& a, double invScale,
@@ -207,7 +206,7 @@ void ConvertScaled(const ImageBuffer& src, uint8_t* out, const Area& a, double i
                          rows = Taps(a.y0, a.y1 - a.y0, invScale, src.Height);
   const uint32_t* pixels = Words(&src);
   const size_t stride = static_cast<size_t>(src.Width);
-  constexpr int kBpp = kBytesOf<Mode>;
+  constexpr int kBpp = BytesOfMode(Mode);
   for (int32_t y = a.y0; y < a.y1; ++y) {
     const Tap& ty = rows[y - a.y0];
     const uint32_t* top = pixels + static_cast<size_t>(ty.index) * stride;
@@ -238,7 +237,7 @@ void ConvertScaled(const ImageBuffer& src, uint8_t* out, const Area& a, double i
 template <int Mode>
 void ConvertUnscaled(const ImageBuffer& src, uint8_t* out, const Area& a,
                      const Writer<Mode>& write) {
-  constexpr int kBpp = kBytesOf<Mode>;
+  constexpr int kBpp = BytesOfMode(Mode);
   const uint32_t* pixels = Words(&src);
   for (int32_t y = a.y0; y < a.y1; ++y) {
     const uint32_t* s = pixels + static_cast<size_t>(y + a.dy) * src.Width + (a.x0 + a.dx);
@@ -356,7 +355,8 @@ int SwapPixelBytes(ImageBuffer* image) {
   const size_t bpp = static_cast<size_t>(image->Format);
   const size_t count = static_cast<size_t>(image->Width) * static_cast<size_t>(image->Height);
   // Red and blue trade places in both layouts (bytes 0 and 2 of B, G, R[, X]).
-  for (uint8_t *p = image->Pixels, *end = p + count * bpp; p != end; p += bpp) std::swap(p[0], p[2]);
+  for (uint8_t *p = image->Pixels, *end = p + count * bpp; p != end; p += bpp)
+    std::swap(p[0], p[2]);
   return 1;
 }
 

@@ -44,7 +44,8 @@ TEST_F(LayeredSpriteTest, FourFilesEqualTheirPlanesLaidByTheHotSpots) {
     SCOPED_TRACE(f);
     const SpriteFrame& fr = sprite_.frames[f];
     int32_t h = 1 << 30, v = 1 << 30, w = 0, ht = 0;
-    for (int l = 0; l < 4; ++l) h = std::min(h, frames[l][f].hotX), v = std::min(v, frames[l][f].hotY);
+    for (int l = 0; l < 4; ++l)
+      h = std::min(h, frames[l][f].hotX), v = std::min(v, frames[l][f].hotY);
     for (int l = 0; l < 4; ++l) {
       w = std::max(w, frames[l][f].width + frames[l][f].hotX - h);
       ht = std::max(ht, frames[l][f].height + frames[l][f].hotY - v);
@@ -115,8 +116,8 @@ TEST_F(LayeredSpriteTest, ShadowBecomesShadeLevelsOnHighColourDisplays) {
   Write("MAIN.IMG", {Frame(4, 1, 0, 0, [](size_t) { return 30; })});
   // The second file's colours differ: the shades come from the shadow file's own.
   Write("SECOND.IMG", {Frame(4, 1, 0, 0, [](size_t) { return 30; })}, test::ScatteredColours(9));
-  Write("SHADOW.IMG", {Frame(4, 1, 0, 0, [](size_t i) { return std::vector<int>{20, 21, 22, 0}[i]; })},
-        shadowColours);
+  const int shades[] = {20, 21, 22, 0};
+  Write("SHADOW.IMG", {Frame(4, 1, 0, 0, [&](size_t i) { return shades[i]; })}, shadowColours);
   ASSERT_EQ(LoadLayeredSprite(&sprite_, "MAIN.IMG", "SHADOW.IMG", "SECOND.IMG", ""), 1);
   const uint8_t want[] = {7, 3, 1, 0};
   EXPECT_EQ(std::vector<uint8_t>(sprite_.frames[0].planes[0], sprite_.frames[0].planes[0] + 4),

@@ -28,8 +28,8 @@ std::vector<std::vector<int>> ScreenPlaces(Sprite& s) {
     const uint8_t* px = FramePixels(s, f);
     for (int32_t y = 0; y < fr.height; ++y)
       for (int32_t x = 0; x < fr.width; ++x)
-        if (px[y * fr.width + x] != fr.key) places.push_back({f, x - fr.hotX, y - fr.hotY,
-                                                              px[y * fr.width + x]});
+        if (px[y * fr.width + x] != fr.key)
+          places.push_back({f, x - fr.hotX, y - fr.hotY, px[y * fr.width + x]});
   }
   return places;
 }
@@ -55,9 +55,9 @@ TEST_F(SpriteFacilityTest, CropKeepsEveryPixelsScreenPlace) {
           if (static_cast<size_t>(o) == i) return 10 + o;
         return 0;
       };
-      Write("C.IMG", {Frame(c.w, c.h, c.hotX, c.hotY, pixel), Frame(3, 3, 0, 0, [](size_t i) {
-                        return i == 4 ? 50 : 0;
-                      })},
+      Write("C.IMG",
+            {Frame(c.w, c.h, c.hotX, c.hotY, pixel),
+             Frame(3, 3, 0, 0, [](size_t i) { return i == 4 ? 50 : 0; })},
             test::ScatteredColours(3), mode);
       ASSERT_EQ(LoadSprite(&sprite_, "C.IMG"), 1);
       const auto before = ScreenPlaces(sprite_);
@@ -77,7 +77,8 @@ TEST_F(SpriteFacilityTest, CropKeepsEveryPixelsScreenPlace) {
 }
 
 TEST_F(SpriteFacilityTest, LoadRunsTheCropAndTheRadiusMeasureWhenSwitchedOn) {
-  Write("L.IMG", {Frame(40, 40, 0, 0, [](size_t i) { return i % 40 >= 5 && i % 40 < 36 ? 20 : 0; })});
+  Write("L.IMG",
+        {Frame(40, 40, 0, 0, [](size_t i) { return i % 40 >= 5 && i % 40 < 36 ? 20 : 0; })});
   ASSERT_EQ(LoadSprite(&sprite_, "L.IMG"), 1);
   EXPECT_EQ(sprite_.frames[0].width, 40);
   EXPECT_EQ(gLoadPasses.frameRadiusTable[0], 0);
@@ -160,7 +161,8 @@ TEST_F(SpriteFacilityTest, TrimKeysEveryPixelOutsideTheScaledRadius) {
   for (int32_t y = 0; y < fr.height; ++y)
     for (int32_t x = 0; x < fr.width; ++x) {
       const bool outside = (x - 8) * (x - 8) + (y - 6) * (y - 6) > 6.25 * 6.25;
-      ASSERT_EQ(fr.pixels[y * fr.width + x], outside ? 0 : before[y * fr.width + x]) << x << "," << y;
+      ASSERT_EQ(fr.pixels[y * fr.width + x], outside ? 0 : before[y * fr.width + x])
+          << x << "," << y;
     }
   EXPECT_EQ(std::vector<uint8_t>(other.pixels, other.pixels + other.unpackedSize), otherBefore);
 }
@@ -175,7 +177,7 @@ TEST(NearestOpaqueColour, SmallestCityDistanceFirstInRowOrder) {
     uint8_t want;
   };
   const Case cases[] = {
-      {2, 0, 7}, {1, 1, 7},   // 7 and 5 both at distance 2: 7 comes first
+      {2, 0, 7}, {1, 1, 7},  // 7 and 5 both at distance 2: 7 comes first
       {0, 1, 5}, {3, 2, 9}, {3, 1, 9}, {-5, 2, 5}, {40, -3, 7},
   };
   for (const Case& c : cases) EXPECT_EQ(NearestOpaqueColour(px, 4, 3, c.x, c.y, 0), c.want);

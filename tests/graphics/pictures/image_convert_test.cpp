@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/program.h"
-#include "graphics/video/video.h"
 #include "graphics/palette/inverse_colour_table.h"
 #include "graphics/pictures/image.h"
+#include "graphics/video/video.h"
 
 namespace tc {
 namespace {
@@ -98,9 +98,9 @@ void Bilinear(const ImageBuffer& src, double inv, int32_t x, int32_t y, int c[3]
                  bl = GetImagePixel(&src, sx, by), br = GetImagePixel(&src, rx, by);
   for (int k = 0; k < 3; ++k) {
     const int sh = 16 - 8 * k;
-    c[k] = static_cast<int>(((tl >> sh) & 255) * (1 - fx) * (1 - fy) +
-                            ((tr >> sh) & 255) * fx * (1 - fy) + ((bl >> sh) & 255) * (1 - fx) * fy +
-                            ((br >> sh) & 255) * fx * fy + 0.000001);
+    c[k] = static_cast<int>(
+        ((tl >> sh) & 255) * (1 - fx) * (1 - fy) + ((tr >> sh) & 255) * fx * (1 - fy) +
+        ((bl >> sh) & 255) * (1 - fx) * fy + ((br >> sh) & 255) * fx * fy + 0.000001);
   }
 }
 
@@ -124,9 +124,9 @@ TEST_F(ImageConvertTest, ConvertIntoMatchesTheReferenceInEveryFormat) {
   for (int format = 0; format <= 4; ++format)
     for (bool scaled : {false, true})
       for (const Area& area : areas) {
-        SCOPED_TRACE(testing::Message() << "format " << format << (scaled ? " scaled" : "")
-                                        << " rect " << area.r.x0 << "," << area.r.y0 << ".."
-                                        << area.r.x1 << "," << area.r.y1);
+        SCOPED_TRACE(testing::Message()
+                     << "format " << format << (scaled ? " scaled" : "") << " rect " << area.r.x0
+                     << "," << area.r.y0 << ".." << area.r.x1 << "," << area.r.y1);
         constexpr int32_t kW = 7, kH = 5;
         DisplayInfo info = Display(kW, kH, format);
         // Scaled: 1.5 source pixels per output pixel from a 12 x 8 source; unscaled: a source
@@ -134,8 +134,7 @@ TEST_F(ImageConvertTest, ConvertIntoMatchesTheReferenceInEveryFormat) {
         if (scaled) info.Scaled = 1, info.InvScale = 1.5;
         const ImageBuffer src = scaled ? Noise(12, 8, 3) : Noise(9, 6, 5);
         GuardedPicture dst(kW, kH, format);
-        ASSERT_EQ(ConvertImageInto(&dst.image, src, info, area.given ? &area.r : nullptr, true),
-                  1);
+        ASSERT_EQ(ConvertImageInto(&dst.image, src, info, area.given ? &area.r : nullptr, true), 1);
         ASSERT_TRUE(dst.GuardsIntact());
         const Rect whole{0, 0, src.Width, src.Height};
         const Rect& r = area.given ? area.r : whole;
@@ -191,17 +190,17 @@ TEST_F(ImageConvertTest, RectBlitMatchesTheReferenceInEveryFormat) {
     int32_t x0, y0, x1, y1, sx, sy;
   };
   const Case cases[] = {
-      {0, 0, 7, 5, 0, 0},     // the whole picture
-      {0, 0, 7, 5, 2, 1},     // offset into a larger source
-      {-2, -1, 4, 3, 3, 0},   // raised to 0 without moving the source
-      {3, 2, 50, 50, 0, 0},   // cut to the destination
-      {-9, -9, 99, 99, 1, 1}, // both
+      {0, 0, 7, 5, 0, 0},      // the whole picture
+      {0, 0, 7, 5, 2, 1},      // offset into a larger source
+      {-2, -1, 4, 3, 3, 0},    // raised to 0 without moving the source
+      {3, 2, 50, 50, 0, 0},    // cut to the destination
+      {-9, -9, 99, 99, 1, 1},  // both
   };
   for (int format = 0; format <= 4; ++format)
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << "format " << format << " rect " << c.x0 << "," << c.y0
-                                      << ".." << c.x1 << "," << c.y1 << " from " << c.sx << ","
-                                      << c.sy);
+      SCOPED_TRACE(testing::Message()
+                   << "format " << format << " rect " << c.x0 << "," << c.y0 << ".." << c.x1 << ","
+                   << c.y1 << " from " << c.sx << "," << c.sy);
       gVideo.displayInfo = Display(7, 5, format);
       const ImageBuffer src = Noise(10, 8, 9);
       GuardedPicture dst(7, 5, format);
@@ -215,8 +214,8 @@ TEST_F(ImageConvertTest, RectBlitMatchesTheReferenceInEveryFormat) {
           std::vector<uint8_t> want(bpp, kFill);
           if (x >= x0 && x < x1 && y >= y0 && y < y1) {
             const uint32_t p = GetImagePixel(&src, c.sx + x - x0, c.sy + y - y0);
-            want = Reference(gVideo.displayInfo, format, (p >> 16) & 255, (p >> 8) & 255,
-                             p & 255, x, y, true);
+            want = Reference(gVideo.displayInfo, format, (p >> 16) & 255, (p >> 8) & 255, p & 255,
+                             x, y, true);
           }
           ASSERT_EQ(dst.Pixel(x, y), want) << x << "," << y;
         }

@@ -105,7 +105,8 @@ TEST_F(SpriteImagesTest, TheSetGoesThroughTheLoadPassesOfTheDisplay) {
   ASSERT_EQ(BuildSpriteFromImages(&sprite_, 1, b), 1);
   EXPECT_EQ(sprite_.paletteLut, nullptr);
   const uint8_t* c = gSprites.palette + px[0] * 3;
-  EXPECT_EQ(sprite_.frames[0].pixels[0], FindNearestPaletteIndex(c[0], c[1], c[2], gPalette.gamePalette));
+  EXPECT_EQ(sprite_.frames[0].pixels[0],
+            FindNearestPaletteIndex(c[0], c[1], c[2], gPalette.gamePalette));
 }
 
 TEST_F(SpriteImagesTest, TheListEndsAtAnEmptyPath) {
