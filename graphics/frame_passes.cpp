@@ -19,13 +19,16 @@ struct Box {
   int32_t x0, y0, x1, y1;  // inclusive
 };
 
-// The box of the frame's non-key pixels; false when every pixel is the key.
+// The box of the frame's non-key pixels, and of the pixels its layer mask (plane 3) marks as
+// opaque in any layer; false when there are none.
 bool ContentBox(const SpriteFrame& frame, Box* box) {
   Box b{frame.width, frame.height, -1, -1};
+  const uint8_t* mask = frame.planes[3];
   for (int32_t y = 0; y < frame.height; ++y) {
-    const uint8_t* row = frame.pixels + static_cast<size_t>(y) * frame.width;
+    const size_t at = static_cast<size_t>(y) * frame.width;
+    const uint8_t* row = frame.pixels + at;
     for (int32_t x = 0; x < frame.width; ++x) {
-      if (row[x] == frame.key) continue;
+      if (row[x] == frame.key && (mask == nullptr || mask[at + x] == 0)) continue;
       b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
       b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
     }
@@ -66,8 +69,10 @@ bool CropFrame(SpriteFrame& frame) {
   }
   MemFree(frame.pixels);
   frame.pixels = cut[0];
-  for (int i = 0; i < 4; ++i)
-    if (frame.planes[i] != nullptr) MemFree(frame.planes[i]), frame.planes[i] = cut[i + 1];
+  for (int i = 0; i < 4; ++i) {
+    MemFree(frame.planes[i]);
+    frame.planes[i] = cut[i + 1];  // null where there was no plane
+  }
   frame.width = b.x1 - b.x0 + 1;
   frame.height = b.y1 - b.y0 + 1;
   frame.unpackedSize = frame.storedSize = frame.width * frame.height;

@@ -11,8 +11,9 @@
 
 namespace tc {
 
-// Each frame with an opaque pixel cut to the box of its opaque pixels (extra planes alike); the
-// hot spot follows, so the frame keeps its place on screen. 1, or 0 when memory is short.
+// Each frame with an opaque pixel cut to the box of its opaque pixels (of any layer, for layered
+// frames, whose planes are cut alike); the hot spot follows, so the frame keeps its place on
+// screen. 1, or 0 when memory is short.
 int CropFramesToContent(Sprite* sprite);
 // Each non-key pixel takes the game colour (10..245) nearest to its game colour shifted by
 // (dr, dg, db), each channel kept in 0..255; the lut follows the game palette.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "graphics/frame_passes.h"
 #include "graphics/load_passes.h"
 #include "tests/graphics/sprite_files.h"
 
@@ -67,6 +68,27 @@ TEST_F(LayeredSpriteTest, FourFilesEqualTheirPlanesLaidByTheHotSpots) {
     for (int32_t i = 0; i < w * ht; ++i)
       ASSERT_EQ(fr.planes[3][i], want[0][i] || want[1][i] || want[2][i] || want[3][i] ? 1 : 0) << i;
   }
+}
+
+// The crop keeps what any layer shows: the box covers the shadow's pixels beyond the main ones,
+// and the planes are cut with the frame.
+TEST_F(LayeredSpriteTest, CropCoversEveryLayerAndCutsThePlanesAlike) {
+  Write("MAIN.IMG", {Frame(6, 4, 0, 0, [](size_t i) { return i == 1 * 6 + 2 ? 40 : 0; })});
+  Write("SHADOW.IMG", {Frame(6, 4, 0, 0, [](size_t i) { return i == 3 * 6 + 4 ? 50 : 0; })});
+  ASSERT_EQ(LoadLayeredSprite(&sprite_, "MAIN.IMG", "SHADOW.IMG", "", ""), 1);
+  ASSERT_EQ(CropFramesToContent(&sprite_), 1);
+  const SpriteFrame& fr = sprite_.frames[0];
+  ASSERT_EQ(fr.width, 3);
+  ASSERT_EQ(fr.height, 3);
+  EXPECT_EQ(fr.hotX, -2);
+  EXPECT_EQ(fr.hotY, -1);
+  const std::vector<uint8_t> main = {40, 0, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<uint8_t> shadow = {0, 0, 0, 0, 0, 0, 0, 0, 50};
+  const std::vector<uint8_t> mask = {1, 0, 0, 0, 0, 0, 0, 0, 1};
+  EXPECT_EQ(std::vector<uint8_t>(fr.pixels, fr.pixels + 9), main);
+  EXPECT_EQ(std::vector<uint8_t>(fr.planes[0], fr.planes[0] + 9), shadow);
+  EXPECT_EQ(std::vector<uint8_t>(fr.planes[3], fr.planes[3] + 9), mask);
+  EXPECT_EQ(fr.planes[1], nullptr);
 }
 
 TEST_F(LayeredSpriteTest, AbsentLayersHaveNoPlaneAndNoLensTable) {
