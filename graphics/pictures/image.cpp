@@ -354,9 +354,11 @@ int SwapPixelBytes(ImageBuffer* image) {
     return 0;
   const size_t bpp = static_cast<size_t>(image->Format);
   const size_t count = static_cast<size_t>(image->Width) * static_cast<size_t>(image->Height);
-  // Red and blue trade places in both layouts (bytes 0 and 2 of B, G, R[, X]).
+  // Three-byte pixels trade their outer bytes; four-byte pixels their second and fourth, which
+  // turns a picture with its padding byte first (X, R, G, B) into the other channel order.
+  const size_t a = bpp == 3 ? 0 : 1, b = bpp == 3 ? 2 : 3;
   for (uint8_t *p = image->Pixels, *end = p + count * bpp; p != end; p += bpp)
-    std::swap(p[0], p[2]);
+    std::swap(p[a], p[b]);
   return 1;
 }
 

@@ -53,8 +53,8 @@ int ConvertImage(ImageBuffer* image, DisplayInfo info, bool dither);
 // and format, else into a new one that replaces it (the old one is freed). 0 when the source has
 // no pixels or an unknown format, or memory is short.
 int CopyImageBuffer(ImageBuffer* destination, const ImageBuffer* source);
-// Red and blue trade places in every pixel of a Format 3 or 4 picture; 0 for other formats or
-// without pixels.
+// Swaps the channel order of every pixel: Format 3 exchanges bytes 0 and 2, Format 4 bytes 1
+// and 3; 0 for other formats or without pixels.
 int SwapPixelBytes(ImageBuffer* image);
 
 // Converts part of a Format 4 source into an existing picture of info's size and format: the

@@ -266,14 +266,14 @@ TEST_F(ImageConvertTest, CopyReusesAMatchingBufferAndReplacesAnother) {
   EXPECT_EQ(target.Pixels, nullptr);
 }
 
-TEST_F(ImageConvertTest, SwapTradesRedAndBlue) {
+TEST_F(ImageConvertTest, SwapReversesTheChannelOrder) {
   struct Case {
     int format;
     std::vector<uint8_t> before, after;
   };
   const Case cases[] = {
       {3, {1, 2, 3, 4, 5, 6}, {3, 2, 1, 6, 5, 4}},
-      {4, {1, 2, 3, 0, 4, 5, 6, 7}, {3, 2, 1, 0, 6, 5, 4, 7}},
+      {4, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 3, 2, 1, 4, 7, 6, 5}},
   };
   for (const Case& c : cases) {
     GuardedPicture p(2, 1, c.format);
