@@ -28,7 +28,10 @@ namespace {
 
 // Sounds of clicks.
 enum ClickSound : int32_t {
-  kSoundCorrectMove = 3, kSoundEmptyClick = 4, kSoundWrongMove = 6, kSoundSelect = 7,
+  kSoundCorrectMove = 3,
+  kSoundEmptyClick = 4,
+  kSoundWrongMove = 6,
+  kSoundSelect = 7,
 };
 // Animations queued on the selected fruit.
 constexpr int32_t kAnimNoPath = 40, kAnimNoPathLast = 42;
@@ -198,8 +201,7 @@ void SelectOrMove(int32_t x, int32_t y) {
 // A click while a turn runs is taken up when the turn is idle again.
 void QueueClick(int32_t x, int32_t y) {
   GameState& g = gGameState;
-  if (!CellAt(x, y, &g.QueuedClickRow, &g.QueuedClickCol))
-    g.QueuedClickRow = g.QueuedClickCol = -1;
+  if (!CellAt(x, y, &g.QueuedClickRow, &g.QueuedClickCol)) g.QueuedClickRow = g.QueuedClickCol = -1;
 }
 
 }  // namespace
@@ -307,7 +309,9 @@ void UpdateHover() {
   GameState& g = gGameState;
   int wx = 0, wy = 0;
   if (plat::Platform* p = plat::Current()) p->GetCursor(&wx, &wy);
-  const auto clamp = [](int v) { return static_cast<uint16_t>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v); };
+  const auto clamp = [](int v) {
+    return static_cast<uint16_t>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v);
+  };
   g.MouseX = ToLayout(clamp(wx));
   g.MouseY = ToLayout(clamp(wy));
   if (g.Hammers != 0 && g.HammerStrikeFrame == 0) {

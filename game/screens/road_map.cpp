@@ -13,6 +13,7 @@
 
 namespace tc {
 
+// clang-format off
 const RoadMapPoint kRoadMapPoints[kRoadMapPointCount] = {
     // Chapter 1: levels 0..6.
     {98, 456}, {114, 480}, {130, 504}, {144, 530}, {162, 556}, {180, 582}, {194, 608},
@@ -44,6 +45,7 @@ const RoadMapPoint kRoadMapPoints[kRoadMapPointCount] = {
     // Chapter 9: 111..116.
     {850, 280}, {868, 304}, {884, 328}, {898, 354}, {916, 380}, {938, 418},
 };
+// clang-format on
 
 namespace {
 

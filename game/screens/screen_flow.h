@@ -8,12 +8,12 @@
 namespace tc {
 
 // Start-up and exit.
-int StartupHook();       // 0 refuses start-up
-int ConfirmExitHook();   // 0 keeps the program running
+int StartupHook();      // 0 refuses start-up
+int ConfirmExitHook();  // 0 keeps the program running
 
 // Per frame.
 void UpdateScreensFrame();
-void UpdateMusic();  // the track of the screen that is up
+void UpdateMusic();    // the track of the screen that is up
 intptr_t TickIntro();  // per 50 ms timer tick while the intro runs
 
 // Flow operations.
@@ -40,7 +40,7 @@ constexpr int32_t kRestartedIntroTicks = 10;   // a restarted program leaves its
 struct ScreenFlowState {
   void (*postCommand)(uint32_t command) = nullptr;  // posts WM_COMMAND to the game window
   void (*presentFrame)() = nullptr;                 // shows the frame drawn so far
-  int32_t restarted = 0;  // started by the program's own restart ("/R")
+  int32_t restarted = 0;                            // started by the program's own restart ("/R")
 };
 extern ScreenFlowState gScreenFlow;
 

@@ -9,7 +9,8 @@ void HideObjects(int32_t first, int32_t count) {
     count += first;
     first = 0;
   }
-  for (int32_t i = first; i < first + count && i < kObjectCount; ++i) HideObject(&gObjects.table[i]);
+  for (int32_t i = first; i < first + count && i < kObjectCount; ++i)
+    HideObject(&gObjects.table[i]);
 }
 
 void HideAllObjects() { HideObjects(0, kObjectCount); }

@@ -3,8 +3,8 @@
 // of a game brings up the menu state.
 #include "game/rules/game_state.h"
 #include "game/screens/hud.h"
-#include "game/screens/scenes.h"
 #include "game/screens/input.h"
+#include "game/screens/scenes.h"
 #include "game/screens/screen_flags.h"
 #include "game/screens/screen_flow.h"
 #include "game/screens/screen_objects.h"

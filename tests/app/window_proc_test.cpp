@@ -114,7 +114,8 @@ TEST_F(WindowTest, FieldClickInTheMenuStateOpensTheLevelSelect) {
   g.PlaneX0 = g.PlaneY0 = 200;
   g.PlaneKY = 1.0f;
   gScreenFlags.introActive = 0;
-  const int x = static_cast<int>(CellScreenX(2, 2) * 0.625), y = static_cast<int>(CellScreenY(2, 2) * 0.625);
+  const int x = static_cast<int>(CellScreenX(2, 2) * 0.625),
+            y = static_cast<int>(CellScreenY(2, 2) * 0.625);
   EXPECT_EQ(MainWindowProc(gApp.mainWindow, WM_LBUTTONDOWN, 0, MakeLParam(x, y)), 0);
   EXPECT_EQ(g.ClickedRow, 2);
   EXPECT_EQ(g.ClickedCol, 2);

@@ -39,9 +39,9 @@ class InputTest : public test::ScreensTest {
   Snapshot Take() const {
     const ScreenFlagsState& f = gScreenFlags;
     const GameState& g = gGameState;
-    return {gRenderer.flyerShown, f.levelSelectShown, f.tearSceneShown, f.starsSceneShown,
-            f.storySceneShown, g.HammerStrikeFrame, g.SelRow, g.QueuedClickRow,
-            f.roadMapTransitionMs, commands().size(), host.sounds.size()};
+    return {gRenderer.flyerShown,  f.levelSelectShown,  f.tearSceneShown,  f.starsSceneShown,
+            f.storySceneShown,     g.HammerStrikeFrame, g.SelRow,          g.QueuedClickRow,
+            f.roadMapTransitionMs, commands().size(),   host.sounds.size()};
   }
   static std::string Changes(const Snapshot& a, const Snapshot& b) {
     std::string out;
@@ -78,19 +78,59 @@ TEST_F(InputTest, ClickGoesToTheFirstScreenUp) {
   };
   ScreenFlagsState& f = gScreenFlags;
   const Case cases[] = {
-      {"intro over everything", [&] { f.introActive = 1; gRenderer.flyerShown = 1; }, "nothing"},
-      {"flyer before the menu panel", [&] { gRenderer.flyerShown = 1; f.gameMenuShown = 1; },
+      {"intro over everything",
+       [&] {
+         f.introActive = 1;
+         gRenderer.flyerShown = 1;
+       },
+       "nothing"},
+      {"flyer before the menu panel",
+       [&] {
+         gRenderer.flyerShown = 1;
+         f.gameMenuShown = 1;
+       },
        "flyer"},
-      {"in-game menu before the level select", [&] { f.gameMenuShown = 1; f.levelSelectShown = 1; },
+      {"in-game menu before the level select",
+       [&] {
+         f.gameMenuShown = 1;
+         f.levelSelectShown = 1;
+       },
        "nothing"},
       {"level select before the transition",
-       [&] { f.levelSelectShown = 1; f.roadMapTransitionMs = 500; }, "level-select"},
-      {"transition before the scenes", [&] { f.roadMapTransitionMs = 500; f.tearSceneShown = 1; },
+       [&] {
+         f.levelSelectShown = 1;
+         f.roadMapTransitionMs = 500;
+       },
+       "level-select"},
+      {"transition before the scenes",
+       [&] {
+         f.roadMapTransitionMs = 500;
+         f.tearSceneShown = 1;
+       },
        "transition"},
-      {"tear before stars", [&] { f.tearSceneShown = 1; f.starsSceneShown = 1; }, "tear"},
-      {"stars before story", [&] { f.starsSceneShown = 1; f.storySceneShown = 1; }, "stars"},
-      {"story before the menu state", [&] { f.storySceneShown = 1; f.menuShown = 1; }, "story"},
-      {"menu state before the hammer", [&] { f.menuShown = 1; gGameState.Hammers = 1; },
+      {"tear before stars",
+       [&] {
+         f.tearSceneShown = 1;
+         f.starsSceneShown = 1;
+       },
+       "tear"},
+      {"stars before story",
+       [&] {
+         f.starsSceneShown = 1;
+         f.storySceneShown = 1;
+       },
+       "stars"},
+      {"story before the menu state",
+       [&] {
+         f.storySceneShown = 1;
+         f.menuShown = 1;
+       },
+       "story"},
+      {"menu state before the hammer",
+       [&] {
+         f.menuShown = 1;
+         gGameState.Hammers = 1;
+       },
        "command"},
       {"hammer before the selection: a fruit refused", [&] { gGameState.Hammers = 1; }, "sound"},
       {"idle: the fruit is picked", [] {}, "select sound"},

@@ -29,12 +29,28 @@ inline void SetBoard(const std::vector<std::string>& rows) {
       cell.HeadRow = static_cast<int32_t>(r);
       cell.HeadCol = static_cast<int32_t>(c);
       switch (rows[r][c]) {
-        case 'T': cell.Kind = kCellFruit; cell.Value = kFruitTomato; break;
-        case 'J': cell.Kind = kCellFruit; cell.Value = kFruitJoker; break;
-        case 's': cell.Kind = kCellFruit; cell.Value = kFruitTomato; cell.Static = 1; break;
-        case '$': cell.Kind = kCellCoin; cell.Value = 0; break;
+        case 'T':
+          cell.Kind = kCellFruit;
+          cell.Value = kFruitTomato;
+          break;
+        case 'J':
+          cell.Kind = kCellFruit;
+          cell.Value = kFruitJoker;
+          break;
+        case 's':
+          cell.Kind = kCellFruit;
+          cell.Value = kFruitTomato;
+          cell.Static = 1;
+          break;
+        case '$':
+          cell.Kind = kCellCoin;
+          cell.Value = 0;
+          break;
         case '#': cell.Kind = kCellStoneHead; break;
-        case '+': cell.Kind = kCellStonePart; cell.HeadRow = static_cast<int32_t>(r) - 1; break;
+        case '+':
+          cell.Kind = kCellStonePart;
+          cell.HeadRow = static_cast<int32_t>(r) - 1;
+          break;
         default: break;
       }
     }
