@@ -12,6 +12,9 @@
 #include "game/rules/turn.h"
 #include "game/screens/road_map.h"
 #include "graphics/renderer.h"
+#include "graphics/text/fonts.h"
+#include "graphics/text/text_layers.h"
+#include "graphics/video/video.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "tests/game/screens/screens_fixture.h"
@@ -339,6 +342,60 @@ TEST_F(LevelPickTest, NearestPointAndItsLock) {
       EXPECT_EQ(s[kSettingDifficulty], 0u);
     }
   }
+}
+
+// The unlock message on a real text layer, in a font whose only glyph is a 2 x 2 'C'.
+class LockedTextTest : public LevelPickTest {
+ protected:
+  void UseDisplay(int width) {
+    gVideo.displayInfo.Width = width;
+    gVideo.displayInfo.Height = width * 3 / 4;
+    InitDisplayInfo(&gVideo.displayInfo);
+    ASSERT_EQ(InitGraphics(), 1);
+    static const GlyphRow kGlyphs[] = {{'C', 2}, {0, 0}};
+    font = {};
+    font.lineHeight = 2;
+    font.spaceWidth = 1;
+    font.letterSpacing = 1;
+    font.glyphList = kGlyphs;
+    BuildCharTable(kGlyphs, font.charTable);
+    font.stripWidth = font.stripHeight = 2;
+    font.stripPixels = strip;
+    layer = &gText.mainTextLayer;
+    layer->font = &font;
+    layer->width = gVideo.displayInfo.Width;
+    layer->height = gVideo.displayInfo.Height;
+    ASSERT_EQ(CreateTextLayer(layer), 1);
+  }
+  // Rows of the layer that hold ink.
+  std::vector<int32_t> InkedRows() const {
+    std::vector<int32_t> rows;
+    for (int32_t y = 0; y < layer->height; ++y)
+      for (int32_t x = 0; x < layer->width; ++x)
+        if (layer->pixels[y * layer->width + x] != 0) {
+          rows.push_back(y);
+          break;
+        }
+    return rows;
+  }
+  Font font = {};
+  uint8_t strip[4] = {7, 7, 7, 7};
+  TextLayer* layer = nullptr;
+};
+
+TEST_F(LockedTextTest, DrawnUnderTheRoad) {
+  UseDisplay(1024);
+  OnLeftClick(114, 480);  // point 1, locked
+  EXPECT_EQ(InkedRows(), (std::vector<int32_t>{735, 736}));
+  OnLeftClick(98, 456);  // point 0 starts its level
+  EXPECT_EQ(gScreenFlags.levelSelectShown, 0);
+}
+
+TEST_F(LockedTextTest, ScaledDisplayMovesItAndRestoresTheSpacing) {
+  UseDisplay(640);
+  OnLeftClick(114, 480);
+  EXPECT_EQ(InkedRows(), (std::vector<int32_t>{456, 457})) << "trunc(730 x 0.625)";
+  EXPECT_EQ(font.letterSpacing, 1);
 }
 
 TEST(RoadMapPointsTest, ChaptersStartWhereTheRoadJumps) {
