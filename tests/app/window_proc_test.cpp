@@ -161,7 +161,11 @@ TEST_F(IntroRunTest, RestartedProgramReachesTheLevelSelect) {
     EXPECT_EQ(RunProgram(args, p), 0);
     EXPECT_EQ(gScreenFlags.introActive, restarted ? 0 : 1);
     EXPECT_EQ(gScreenFlags.levelSelectShown, restarted ? 1 : 0);
-    EXPECT_EQ(gScreenFlags.introTicks, restarted ? 11 : gScreenFlags.introTicks);
+    if (restarted) {
+      EXPECT_EQ(gScreenFlags.introTicks, 11);
+    } else {
+      EXPECT_GT(gScreenFlags.introTicks, 11) << "the timer ran on";
+    }
   }
 }
 
