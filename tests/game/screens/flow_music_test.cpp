@@ -10,7 +10,7 @@
 #include "game/screens/screen_flags.h"
 #include "game/screens/screen_flow.h"
 #include "platform/headless/headless.h"
-#include "tests/game/screens/screens_fixture.h"
+#include "tests/game/screens/flow_fixture.h"
 
 namespace tc {
 namespace {

@@ -11,7 +11,7 @@
 #include "graphics/renderer.h"
 #include "graphics/video/video.h"
 #include "platform/keys.h"
-#include "tests/game/screens/screens_fixture.h"
+#include "tests/game/screens/flow_fixture.h"
 
 namespace tc {
 namespace {

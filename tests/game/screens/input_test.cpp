@@ -17,7 +17,7 @@
 #include "graphics/video/video.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
-#include "tests/game/screens/screens_fixture.h"
+#include "tests/game/screens/flow_fixture.h"
 
 namespace tc {
 namespace {
