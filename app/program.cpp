@@ -24,6 +24,7 @@
 #include "game/rules/saved_game.h"
 #include "game/screens/frame_clock.h"
 #include "game/screens/screen_flags.h"
+#include "game/screens/screen_flow.h"
 #include "graphics/effects/effect_pool.h"
 #include "graphics/effects/lens.h"
 #include "graphics/load_passes.h"
@@ -78,6 +79,7 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("game/rules/game_rules", nullptr, gGameRules),
     TC_PROGRAM_RECORD("game/screens/screen_flags", nullptr, gScreenFlags),
     TC_PROGRAM_RECORD("game/screens/frame_clock", nullptr, gFrameClock),
+    TC_PROGRAM_RECORD("game/screens/screen_flow", nullptr, gScreenFlow),
     TC_PROGRAM_RECORD("app/app_state", nullptr, gApp),
     TC_PROGRAM_RECORD("app/message_queue", nullptr, gMessageQueue),
     TC_PROGRAM_RECORD("app/message_loop", nullptr, gMessageLoop),
