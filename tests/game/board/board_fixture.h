@@ -9,12 +9,22 @@
 
 #include "app/program.h"
 #include "game/rules/game_state.h"
+#include "graphics/renderer.h"
+#include "graphics/video/video.h"
 #include "tests/game/rules/fake_host.h"
 #include "tests/game/rules/plane_fixture.h"
 
 namespace tc::test {
 
 class BoardTest : public ::testing::Test {
+ public:
+  static Cell Fruit(int32_t colour) {
+    Cell cell{};
+    cell.Kind = kCellFruit;
+    cell.Value = colour;
+    return cell;
+  }
+
  protected:
   void SetUp() override {
     ResetProgram();
@@ -32,12 +42,6 @@ class BoardTest : public ::testing::Test {
 
   static Cell& Board(int32_t r, int32_t c) { return gGameState.Board[r][c]; }
   static Cell& Removal(int32_t r, int32_t c) { return gGameState.RemovalGrid[r][c]; }
-  static Cell Fruit(int32_t colour) {
-    Cell cell{};
-    cell.Kind = kCellFruit;
-    cell.Value = colour;
-    return cell;
-  }
   static Cell Coin(int32_t value, int32_t sparkle) {
     Cell cell{};
     cell.Kind = kCellCoin;
@@ -47,6 +51,16 @@ class BoardTest : public ::testing::Test {
   }
 
   FakeHost& host() { return *host_; }
+
+  // A display of the given size (mode 0, 8 bits) with the engine started on it.
+  static void StartDisplay(int32_t width, int32_t height) {
+    gVideo.displayInfo.Width = width;
+    gVideo.displayInfo.Height = height;
+    gVideo.displayInfo.ColourMode = 0;
+    InitDisplayInfo(&gVideo.displayInfo);
+    ASSERT_EQ(InitGraphics(), 1);
+    gVideo.redrawFrames = 0;
+  }
 
  private:
   std::unique_ptr<FakeHost> host_;
