@@ -6,17 +6,32 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "game/board/board.h"
 #include "game/board/cell_animation_tables.h"
 #include "game/rules/game_state.h"
+#include "tools/sprite_table.h"
 
 namespace tc {
 namespace {
 
-constexpr int32_t kFruitFrames = 240;  // frames of every fruit sprite of the data set
+// The frames of each fruit colour's sprite in the data set's sprite list.
+std::vector<int32_t> FruitFrames() {
+  std::ifstream in(TC_SPRITE_TABLE, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  std::vector<SpriteTableRow> rows;
+  std::string error;
+  EXPECT_TRUE(ParseSpriteTable(text, &rows, &error)) << error;
+  std::vector<int32_t> frames(kCellAnimationColours, 0);
+  for (const SpriteTableRow& row : rows)
+    if (row.slot >= 0 && row.slot < kCellAnimationColours) frames[row.slot] = row.frames;
+  return frames;
+}
 
 std::set<int32_t> IdsOf(int32_t colour) {
   std::set<int32_t> ids;
@@ -49,14 +64,16 @@ TEST(CellAnimationTables, EveryColourHoldsTheCommonIdsAndOnlyItsOwnExtras) {
 }
 
 TEST(CellAnimationTables, FramesLieOnTheFruitSpritesAndSpareWordsAreZero) {
+  const std::vector<int32_t> fruitFrames = FruitFrames();
   for (int32_t colour = 0; colour < kCellAnimationColours; ++colour) {
+    ASSERT_GT(fruitFrames[colour], 0) << colour;
     const CellAnimationTable& t = kCellAnimationTables[colour];
     for (size_t i = 0; i + 1 < t.capacity; ++i) {
       const AnimationEntry& e = t.rows[i];
       SCOPED_TRACE(::testing::Message() << "colour " << colour << " id " << e.id);
       for (int32_t frame : {e.first, e.last, e.end}) {
         EXPECT_GE(frame, 0);
-        EXPECT_LT(frame, kFruitFrames);
+        EXPECT_LT(frame, fruitFrames[colour]);
       }
       EXPECT_GE(e.loops, 1);
       EXPECT_GE(e.frameSeconds, 0.0f);
