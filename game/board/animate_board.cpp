@@ -114,14 +114,26 @@ void ChainBoardFruit(Cell* cell, bool selected, bool hovered) {
 // Ids the Board advances; the others (the preview's, the removal's, the walk's) stand still.
 bool AdvancedOnBoard(int32_t id) {
   switch (id) {
-    case kAnimWindUp: case kAnimAppear: case kAnimLanding: case kAnimRest: case kAnimPick:
-    case kAnimSelected: case kAnimSelectedLoop: case kAnimSelectedLoop2:
-    case kAnimSelectedLoop3: case kAnimDeselect: case kAnimHoverStart: case kAnimHoverLoop:
-    case kAnimHoverLoop2: case kAnimHoverLoop3: case kAnimHoverLoop4: case kAnimHoverEnd:
-    case kAnimRefused: case kAnimRefused2: case kAnimRefused3:
-      return true;
-    default:
-      return false;
+    case kAnimWindUp:
+    case kAnimAppear:
+    case kAnimLanding:
+    case kAnimRest:
+    case kAnimPick:
+    case kAnimSelected:
+    case kAnimSelectedLoop:
+    case kAnimSelectedLoop2:
+    case kAnimSelectedLoop3:
+    case kAnimDeselect:
+    case kAnimHoverStart:
+    case kAnimHoverLoop:
+    case kAnimHoverLoop2:
+    case kAnimHoverLoop3:
+    case kAnimHoverLoop4:
+    case kAnimHoverEnd:
+    case kAnimRefused:
+    case kAnimRefused2:
+    case kAnimRefused3: return true;
+    default: return false;
   }
 }
 

@@ -16,8 +16,8 @@ struct ImageBuffer;
 
 // Sprite objects, from the cell (r, c) as n = 14 r + c.
 constexpr int32_t kBoardPieceObjects = 0, kBoardMarkerObjects = 196;
-constexpr int32_t kRemovalPieceObjects = kPieceObjectBase;      // 392
-constexpr int32_t kRemovalMarkerObjects = kOverlayObjectBase;   // 588
+constexpr int32_t kRemovalPieceObjects = kPieceObjectBase;                  // 392
+constexpr int32_t kRemovalMarkerObjects = kOverlayObjectBase;               // 588
 constexpr int32_t kPreviewPieceObjects = 784, kPreviewMarkerObjects = 794;  // + i, i = 0..7
 // Sprite slots: fruit colour k is slot k; bonus b is slot b + 21.
 constexpr int32_t kMarkerSlot = 10;  // frame 0 the fixed-fruit mark, n a bomb's countdown n
@@ -37,12 +37,27 @@ static_assert(sizeof(AnimationEntry) == 48);
 
 // Cell animation ids the board's chains start (the rules start the others).
 enum CellAnimationId : int32_t {
-  kAnimRest = 1, kAnimLeavePreview = 5, kAnimSelected = 11,
-  kAnimSelectedLoop = 12, kAnimSelectedLoop2 = 13, kAnimSelectedLoop3 = 14,
-  kAnimHoverStart = 20, kAnimHoverLoop = 21, kAnimHoverLoop2 = 22, kAnimHoverLoop3 = 23,
-  kAnimHoverLoop4 = 24, kAnimHoverEnd = 25, kAnimRemovalSecond = 31, kAnimRemovalWait = 32,
-  kAnimBeforeFlight = 34, kAnimFlight = 35, kAnimRemoved = 36, kAnimRefused = 40,
-  kAnimRefused2 = 41, kAnimRefused3 = 42, kAnimPathGhost = 100,
+  kAnimRest = 1,
+  kAnimLeavePreview = 5,
+  kAnimSelected = 11,
+  kAnimSelectedLoop = 12,
+  kAnimSelectedLoop2 = 13,
+  kAnimSelectedLoop3 = 14,
+  kAnimHoverStart = 20,
+  kAnimHoverLoop = 21,
+  kAnimHoverLoop2 = 22,
+  kAnimHoverLoop3 = 23,
+  kAnimHoverLoop4 = 24,
+  kAnimHoverEnd = 25,
+  kAnimRemovalSecond = 31,
+  kAnimRemovalWait = 32,
+  kAnimBeforeFlight = 34,
+  kAnimFlight = 35,
+  kAnimRemoved = 36,
+  kAnimRefused = 40,
+  kAnimRefused2 = 41,
+  kAnimRefused3 = 42,
+  kAnimPathGhost = 100,
 };
 
 // Everything the board changes while it runs. The field picture comes from the screens above:
@@ -72,7 +87,7 @@ void AnimateBoard();  // the per-frame animation pass
 // the cell; with showPath an empty cell on the previewed path shows the path ghost.
 void PlaceCellSprites(Cell* cell, int32_t r, int32_t c, int32_t pieceBase, int32_t markerBase,
                       int32_t showPath);
-void PlaceBoardSprites();   // the per-frame placement pass
-void DrawFieldBackground(); // the field picture, elements and stones into the background
+void PlaceBoardSprites();    // the per-frame placement pass
+void DrawFieldBackground();  // the field picture, elements and stones into the background
 
 }  // namespace tc

@@ -72,10 +72,11 @@ int64_t WalkFrame(const Cell& cell) {
   const int64_t cycle = TruncatedInt(static_cast<double>(g.WalkT * kWalkFrames));
   int32_t id = 0;
   switch (cell.Value) {
-    case kFruitTomato: case 8: case 9:
-      return cycle + int64_t{kWalkFrames} * g.DirIn;
-    case kFruitSvekla: case kFruitCabbadge:
-    {
+    case kFruitTomato:
+    case 8:
+    case 9: return cycle + int64_t{kWalkFrames} * g.DirIn;
+    case kFruitSvekla:
+    case kFruitCabbadge: {
       const int64_t dir = int64_t{g.DirIn} + 1;
       return cycle + int64_t{kWalkFrames} * (dir == kDirections ? 0 : dir);
     }
@@ -221,8 +222,7 @@ void PlacePreview() {
       int32_t slot = 0;
       int64_t frame = 0;
       CoinSprite(p, &slot, &frame);
-      Show(piece, slot, frame, Offset(px, g.CoinSpriteDX), Offset(py, g.CoinSpriteDY),
-           kLayerBase);
+      Show(piece, slot, frame, Offset(px, g.CoinSpriteDX), Offset(py, g.CoinSpriteDY), kLayerBase);
     }
   }
 }

@@ -236,7 +236,7 @@ TEST_F(BoardTest, RemovedFruitsWaitForEachOtherThenAllFly) {
   EXPECT_TRUE(allDone);
   const test::PlayedSound flight{kSoundFlightAway, 500, 400, 0, 0, 0};
   EXPECT_EQ(host().sounds, std::vector<test::PlayedSound>(3, flight));  // once a fruit
-  EXPECT_EQ(Removal(kR + 2, kC).AnimId, 0);  // the coin only sparkles
+  EXPECT_EQ(Removal(kR + 2, kC).AnimId, 0);                             // the coin only sparkles
 }
 
 // A preview of eight appearing pieces behind a NumAdds above what the preview holds.

@@ -45,8 +45,8 @@ TEST(CellAnimationTables, EveryColourHoldsTheCommonIdsAndOnlyItsOwnExtras) {
   for (int32_t id = 30; id <= 36; ++id) common.insert(id);
   for (int32_t id = 50; id <= 67; ++id) common.insert(id);
   const std::vector<std::pair<int32_t, std::set<int32_t>>> extras = {
-      {13, {0, 3, 4}}, {14, {0, 4}}, {22, {0, 3, 4, 5}}, {23, {0, 4}},
-      {24, {0}},       {41, {3, 5, 6, 7}}, {42, {3, 5}}, {100, {5}},
+      {13, {0, 3, 4}}, {14, {0, 4}},       {22, {0, 3, 4, 5}}, {23, {0, 4}},
+      {24, {0}},       {41, {3, 5, 6, 7}}, {42, {3, 5}},       {100, {5}},
   };
   const size_t capacities[kCellAnimationColours] = {46, 41, 41, 45, 45, 45, 42, 42};
   for (int32_t colour = 0; colour < kCellAnimationColours; ++colour) {
@@ -78,8 +78,8 @@ TEST(CellAnimationTables, FramesLieOnTheFruitSpritesAndSpareWordsAreZero) {
       EXPECT_GE(e.loops, 1);
       EXPECT_GE(e.frameSeconds, 0.0f);
       EXPECT_GE(e.holdSeconds, 0.0f);
-      EXPECT_TRUE(std::all_of(std::begin(e.unused), std::end(e.unused),
-                              [](int32_t w) { return w == 0; }));
+      EXPECT_TRUE(
+          std::all_of(std::begin(e.unused), std::end(e.unused), [](int32_t w) { return w == 0; }));
     }
   }
 }
@@ -90,12 +90,12 @@ struct TimingCase {
 };
 TEST(CellAnimationTables, TimingTheRulesDependOn) {
   const TimingCase cases[] = {
-      {1, 4, 1, 0.0f},      {2, 0, 1, 0.05f},     {4, 6, 1, 0.03f},     {5, 7, 1, 0.05f},
-      {10, 2, 1, 0.03f},    {15, 3, 1, 0.03f},    {34, 5, 1, 0.05f},    {36, 1, 1, 0.05f},
-      {35, 1, 1, 0.1f},     {35, 2, 1, 0.1f},     {35, 6, 1, 0.1f},     {35, 7, 1, 0.1f},
-      {35, 0, 1, 0.05f},    {35, 4, 1, 0.05f},    {35, 5, 1, 0.05f},    {35, 3, 3, 0.03f},
-      {48, 1, 1, 0.01f},    {48, 6, 1, 0.01f},    {48, 7, 1, 0.01f},    {48, 0, 1, 0.03f},
-      {48, 2, 1, 0.03f},    {100, 5, 1, 0.05f},
+      {1, 4, 1, 0.0f},   {2, 0, 1, 0.05f},   {4, 6, 1, 0.03f},  {5, 7, 1, 0.05f},
+      {10, 2, 1, 0.03f}, {15, 3, 1, 0.03f},  {34, 5, 1, 0.05f}, {36, 1, 1, 0.05f},
+      {35, 1, 1, 0.1f},  {35, 2, 1, 0.1f},   {35, 6, 1, 0.1f},  {35, 7, 1, 0.1f},
+      {35, 0, 1, 0.05f}, {35, 4, 1, 0.05f},  {35, 5, 1, 0.05f}, {35, 3, 3, 0.03f},
+      {48, 1, 1, 0.01f}, {48, 6, 1, 0.01f},  {48, 7, 1, 0.01f}, {48, 0, 1, 0.03f},
+      {48, 2, 1, 0.03f}, {100, 5, 1, 0.05f},
   };
   for (const TimingCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "colour " << c.colour << " id " << c.id);

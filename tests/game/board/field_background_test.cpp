@@ -103,7 +103,7 @@ TEST_F(FieldBackgroundTest, ElementsAndStonesAtEachDisplaySize) {
 
 TEST_F(FieldBackgroundTest, UnderStonesOnlyWhenAskedFor) {
   GameState& g = gGameState;
-  g.StoneDX = 40.0f;  // the stone aside, so that the element under it stays visible
+  g.StoneDX = 40.0f;      // the stone aside, so that the element under it stays visible
   Board(6, 5).Value = 6;  // a shape without a picture draws no stone
   for (int32_t under : {0, 1}) {
     SCOPED_TRACE(under);

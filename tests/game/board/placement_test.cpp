@@ -17,7 +17,7 @@
 namespace tc {
 namespace {
 
-constexpr int32_t kR = 5, kC = 6;      // (5, 6) stands at (460, 446) on the test plane
+constexpr int32_t kR = 5, kC = 6;     // (5, 6) stands at (460, 446) on the test plane
 constexpr int32_t kN = 14 * kR + kC;  // its object offset, 76
 
 // What an object shows; slot -1 for a hidden object.
@@ -196,7 +196,11 @@ TEST_F(PlacementTest, PathGhosts) {
   // Under every piece on layer 14 r + c + 1 = 77, at (460 + 1, 446 + 1).
   const Case cases[] = {
       {"the Carrot's ghost frame", kFruitCarrot, 2, 200, 50, {kFruitCarrot, 227, 461, 447, 77}},
-      {"others show their first appearing frame", kFruitCabbadge, 2, 200, 50,
+      {"others show their first appearing frame",
+       kFruitCabbadge,
+       2,
+       200,
+       50,
        {kFruitCabbadge, 218, 461, 447, 77}},
       {"not drawn up to the cell yet", kFruitCarrot, 2, 199, 50, kHidden},
       {"off the path", kFruitCarrot, 0, 200, 50, kHidden},
