@@ -182,7 +182,7 @@ void PlaceCoin(const Cell& cell, int32_t r, int32_t c, int32_t piece) {
 // been drawn up to it.
 void PlacePathGhost(const Cell& cell, int32_t r, int32_t c, int32_t piece, int32_t marker) {
   const GameState& g = gGameState;
-  Hide(marker);
+  Hide(marker);  // an empty cell has none: a bomb's that walked away would stay behind
   if (cell.PathIndex < 1 || !IsValidCell(g.SelRow, g.SelCol) ||
       int64_t{g.PreviewTimer} - g.MinDrawPathDelay000 <
           int64_t{g.PathDrawTimeStep000} * cell.PathIndex) {
@@ -206,6 +206,7 @@ void PlacePreview() {
   for (int32_t i = 0; i < kPreviewPieces; ++i) {
     const int32_t piece = kPreviewPieceObjects + i, marker = kPreviewMarkerObjects + i;
     const Cell& p = g.PreviewFlyIn ? g.PreviousNextPieces[i] : g.NextPieces[i];
+    // Places beyond NumAdds, and empty ones, would keep showing what stood there before.
     if (i >= n || (p.Kind != kCellFruit && !IsCoinCell(p) && !IsBonusCell(p))) {
       Hide(piece);
       Hide(marker);
