@@ -13,6 +13,7 @@
 #include "core/random.h"
 #include "core/score_file.h"
 #include "core/tuning.h"
+#include "game/board/board.h"
 #include "game/rules/game_host.h"
 #include "game/rules/game_rules.h"
 #include "game/rules/game_state.h"
@@ -77,6 +78,7 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("game/rules/pieces", nullptr, gPieces),
     TC_PROGRAM_RECORD("game/rules/game_tick", nullptr, gGameTick),
     TC_PROGRAM_RECORD("game/rules/game_rules", nullptr, gGameRules),
+    TC_PROGRAM_RECORD("game/board", nullptr, gBoard),
     TC_PROGRAM_RECORD("game/screens/screen_flags", nullptr, gScreenFlags),
     TC_PROGRAM_RECORD("game/screens/frame_clock", nullptr, gFrameClock),
     TC_PROGRAM_RECORD("game/screens/screen_flow", nullptr, gScreenFlow),
