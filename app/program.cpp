@@ -13,6 +13,7 @@
 #include "core/random.h"
 #include "core/score_file.h"
 #include "core/tuning.h"
+#include "game/board/board.h"
 #include "game/rules/game_host.h"
 #include "game/rules/game_rules.h"
 #include "game/rules/game_state.h"
@@ -27,6 +28,7 @@
 #include "game/screens/hud.h"
 #include "game/screens/loading.h"
 #include "game/screens/screen_flags.h"
+#include "game/screens/screen_flow.h"
 #include "graphics/effects/effect_pool.h"
 #include "graphics/effects/lens.h"
 #include "graphics/load_passes.h"
@@ -79,11 +81,13 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("game/rules/pieces", nullptr, gPieces),
     TC_PROGRAM_RECORD("game/rules/game_tick", nullptr, gGameTick),
     TC_PROGRAM_RECORD("game/rules/game_rules", nullptr, gGameRules),
+    TC_PROGRAM_RECORD("game/board", nullptr, gBoard),
     TC_PROGRAM_RECORD("game/screens/screen_flags", nullptr, gScreenFlags),
     TC_PROGRAM_RECORD("game/screens/frame_clock", nullptr, gFrameClock),
     TC_PROGRAM_RECORD("game/screens/hud", nullptr, gHud),
     TC_PROGRAM_RECORD("game/screens/loading", ReleaseLoading, gLoading),
     TC_PROGRAM_RECORD("game/screens/game_frame", nullptr, gGameFrame),
+    TC_PROGRAM_RECORD("game/screens/screen_flow", nullptr, gScreenFlow),
     TC_PROGRAM_RECORD("app/app_state", nullptr, gApp),
     TC_PROGRAM_RECORD("app/message_queue", nullptr, gMessageQueue),
     TC_PROGRAM_RECORD("app/message_loop", nullptr, gMessageLoop),

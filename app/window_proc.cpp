@@ -1,6 +1,7 @@
 #include "app/window_proc.h"
 
 #include "app/app_state.h"
+#include "app/message_loop.h"
 #include "app/message_queue.h"
 #include "core/input.h"
 #include "core/score_file.h"
@@ -14,6 +15,7 @@
 #include "game/screens/screen_flow.h"
 #include "graphics/renderer.h"
 #include "graphics/video/video.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace tc {
@@ -36,6 +38,17 @@ void SleepMs(uint32_t ms) {
   if (plat::Platform* p = plat::Current()) p->Sleep(ms);
 }
 
+void PostCommand(uint32_t command) { PostMessage(gApp.mainWindow, WM_COMMAND, command, 0); }
+
+// The window is there: the screens may post to it and present frames, and key presses come
+// as key messages only (no text input).
+void OnCreate() {
+  if (plat::Platform* p = plat::Current()) p->SetTextInput(false);
+  gScreenFlow.postCommand = PostCommand;
+  gScreenFlow.presentFrame = PresentFrame;
+  gScreenFlow.restarted = gApp.restartedFlag;
+}
+
 void SaveAndDestroy() {
   SaveScoreFile();
   PostMessage(gApp.mainWindow, WM_DESTROY, 0, 0);
@@ -52,9 +65,12 @@ intptr_t OnTimer() {
 
 }  // namespace
 
-int ToLayout(uint16_t windowPixel) {
-  return static_cast<int>(static_cast<double>(windowPixel) * gVideo.displayInfo.InvScale + 0.5);
+int ShellOpen(const char* path) {
+  plat::Platform* p = plat::Current();
+  return p != nullptr && path != nullptr && p->OpenUrl(path) ? 1 : 0;
 }
+
+int IsShiftDown() { return IsKeyHeld(plat::kVkShift); }
 
 void SettleAfterActivation() {
   for (int i = 0; i < 2; ++i) {
@@ -162,6 +178,7 @@ intptr_t MainWindowProc(Window window, uint32_t message, uintptr_t wParam, intpt
 
   switch (message) {
     case WM_CREATE:
+      OnCreate();
       return 0;
     case WM_DESTROY:
       InputShutdown();

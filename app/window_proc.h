@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/messages.h"
+#include "game/screens/input.h"  // ToLayout
 
 namespace tc {
 
@@ -16,8 +17,9 @@ intptr_t OnCloseWindow();
 void OnCommand(uintptr_t wParam, intptr_t lParam);
 void SettleAfterActivation();
 
-// Window pixels to layout coordinates: (int)(v * InvScale + 0.5).
-int ToLayout(uint16_t windowPixel);
+// Opens a file or web address with the desktop's handler; 1 on success.
+int ShellOpen(const char* path);
+int IsShiftDown();  // 1 while a Shift key is held
 
 // Commands of the game window.
 enum Command : uint32_t {

@@ -55,6 +55,39 @@ double GainOfHundredths(int32_t hundredths) {
   return std::pow(10.0, std::min(hundredths, 0) / 2000.0);
 }
 
+Placement3D PlaceSound3D(const Listener3D& listener, const float source[3]) {
+  double v[3], front[3], top[3];
+  for (int i = 0; i < 3; ++i) {
+    v[i] = static_cast<double>(source[i]) - listener.position[i];
+    front[i] = listener.front[i];
+    top[i] = listener.top[i];
+  }
+  Placement3D p;
+  const double distance = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (std::isnan(distance)) return p;  // no position at all: centred and at full level
+
+  const double metres = distance * static_cast<double>(listener.distanceFactor);
+  if (metres > 1.0) {
+    const double rolloff = std::max(0.0, static_cast<double>(listener.rolloff));
+    const double hundredths = 2000.0 * std::log10(1.0 / (1.0 + rolloff * (metres - 1.0)));
+    p.attenuation = hundredths > kSilentHundredths ? static_cast<int32_t>(std::lround(hundredths))
+                                                   : kSilentHundredths;
+  }
+
+  // Right is top x front, square to the front whatever the top's tilt.
+  const double right[3] = {top[1] * front[2] - top[2] * front[1],
+                           top[2] * front[0] - top[0] * front[2],
+                           top[0] * front[1] - top[1] * front[0]};
+  const double scale =
+      std::sqrt(right[0] * right[0] + right[1] * right[1] + right[2] * right[2]) * distance;
+  if (scale > 0.0 && std::isfinite(scale)) {
+    const double side = (v[0] * right[0] + v[1] * right[1] + v[2] * right[2]) / scale;
+    if (std::isfinite(side))
+      p.pan = static_cast<int32_t>(std::lround(kSidePan3D * std::clamp(side, -1.0, 1.0)));
+  }
+  return p;
+}
+
 Mixer::Voice* Mixer::Find(int voice) {
   return voice >= 0 && voice < kMixerVoices ? &voices_[static_cast<size_t>(voice)] : nullptr;
 }

@@ -17,6 +17,25 @@ constexpr int32_t kSilentHundredths = -10000;
 // kSilentHundredths.
 double GainOfHundredths(int32_t hundredths);
 
+// The listener of positioned sounds; the model that places a source around it is described
+// with the sound layer's 3-D calls (audio/sound.h).
+struct Listener3D {
+  float position[3] = {0.0f, 0.0f, 0.0f};
+  float front[3] = {0.0f, 0.0f, 1.0f};
+  float top[3] = {0.0f, 1.0f, 0.0f};
+  float distanceFactor = 1.0f;  // metres per unit of position
+  float rolloff = 0.01f;        // 1: the inverse-distance law; 0: no loss with distance
+};
+
+// What a voice's volume and pan become for a source at a position, in hundredths of a decibel.
+struct Placement3D {
+  int32_t attenuation = 0;  // kSilentHundredths..0, added to the voice's volume
+  int32_t pan = 0;          // -kSidePan3D (left) .. kSidePan3D (right)
+};
+constexpr int32_t kSidePan3D = 2000;  // a source straight to one side: the other ear 20 dB down
+
+Placement3D PlaceSound3D(const Listener3D& listener, const float source[3]);
+
 class Mixer {
  public:
   // Gives the voice its sound: `frames` frames of `channels` (1 or 2) interleaved samples at

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "audio/mixer.h"
@@ -48,6 +50,12 @@ constexpr int64_t kHundredthsPerLevel = 600;
 constexpr uint32_t kSilentLevel = 9;
 constexpr int kEmptySoundRate = 22050;
 constexpr int32_t kEmptySoundBytes = 220500;  // 5 s of 16-bit mono
+constexpr float kListenerDistanceFactor = 0.0030816642f;
+constexpr float kListenerRolloff = 0.001f;
+constexpr int kTopLevel3D = 10;
+constexpr int64_t kHundredthsPerLevel3D = 400;
+constexpr int kFirstJoinSlot = 251;
+constexpr int kLastJoinSlot = 254;
 
 // The open device while its platform is still the current one. A platform that went away with
 // the device still open (a start-up that stopped half way) is never called again.
@@ -102,6 +110,21 @@ void ReleaseBuffer(int slot) {
   MemFree(s.memoryCopy);
   s.buffer = nullptr;
   s.memoryCopy = nullptr;
+  s.threeD = 0;
+  s.placed = 0;
+}
+
+bool SameFormat(const SoundSlot& a, const SoundSlot& b) {
+  return a.stereo == b.stereo && a.sampleRate == b.sampleRate;
+}
+
+// The slot's voice at its placed volume and the listener's view of its position. Under the lock.
+void Place(int slot) {
+  const SoundSlot& s = gSound.slots[slot];
+  const Placement3D p = PlaceSound3D(gSound.listener, s.position3D);
+  gSound.mixer.SetVolume(slot, static_cast<int32_t>(std::clamp<int64_t>(
+                                   int64_t{s.volume3D} + p.attenuation, kSilentHundredths, 0)));
+  gSound.mixer.SetPan(slot, p.pan);
 }
 
 // Hands the slot's filled buffer to its voice.
@@ -145,6 +168,8 @@ void ReleaseSound() {
     MemFree(s.decoded.pcm);
     s = SoundSlot{};
   }
+  MemFree(gSound.joinScratch.memoryCopy);
+  gSound.joinScratch = SoundSlot{};
   std::memset(gSound.slotNames, 0, sizeof gSound.slotNames);
 }
 
@@ -154,6 +179,7 @@ int SoundInit() {
   if (platform == nullptr || !platform->OpenAudio(&MixInto, &gSound.mixer)) return 0;
   gSound.device = platform;
   gSound.deviceOk = 1;
+  gSound.listener = Listener3D{};
   return 1;
 }
 
@@ -161,6 +187,7 @@ int LoadAllSounds(void (*tick)()) {
   int ok = 1;
   for (const SoundTableEntry& row : kSoundTable) {
     if (row.name[0] == '\0') continue;
+    gSound.create3DBuffers = row.threeD;
     if (tick != nullptr) tick();
     if (!InRange(row.slot)) {
       ok = 0;
@@ -181,6 +208,7 @@ int LoadAllSounds(void (*tick)()) {
       ok = 0;
     }
   }
+  gSound.create3DBuffers = 1;
   return ok;
 }
 
@@ -189,6 +217,17 @@ void PlaySoundAt(int slot, float x, float y, int, int restart, int loop) {
   const int32_t pan = TruncToInt((x - kPanCentreX) * kPanPerPixel);
   const int32_t volume = std::min(TruncToInt(kVolumePerPixel * (kVolumeReferenceY - y)), 0);
   PlaySoundRaw(slot, pan, volume, restart, loop);
+}
+
+void PlaySoundAtEx(int slot, float x, float y, int, int, int restart, int loop) {
+  PlaySoundAt(slot, x, y, 0, restart, loop);
+}
+
+int PlaySoundDefaultPan(int slot) {
+  // Held within int: a level this high is silent anyway, and the volume is clamped to 0.
+  const uint32_t level = gScoreFile.settings[kSettingSoundVolume];
+  return PlaySoundRaw(slot, gSound.defaultPan, static_cast<int>(std::min<uint32_t>(level, 10000)),
+                      1, 0);
 }
 
 int PlaySoundRaw(int slot, int pan, int volume, int restart, int loop) {
@@ -201,14 +240,17 @@ int PlaySoundRaw(int slot, int pan, int volume, int restart, int loop) {
   const int32_t panned = std::clamp(pan, -10000, 10000);
   const int32_t attenuated = static_cast<int32_t>(
       std::clamp<int64_t>(volume - static_cast<int64_t>(level) * kHundredthsPerLevel, -10000, 0));
-  if (gSound.slots[slot].buffer == nullptr) return 1;
+  SoundSlot& s = gSound.slots[slot];
+  if (s.buffer == nullptr) return 1;
   DeviceLock lock;
   if (!gSound.mixer.IsPlaying(slot)) {
+    s.placed = 0;
     gSound.mixer.SetPan(slot, panned);
     gSound.mixer.SetVolume(slot, attenuated);
     gSound.mixer.Play(slot, loop != 0);
   } else if (restart) {
     // A restarted loop plays once more, without its loop.
+    s.placed = 0;
     gSound.mixer.Stop(slot);
     gSound.mixer.Rewind(slot);
     gSound.mixer.SetPan(slot, panned);
@@ -252,6 +294,8 @@ void SoundShutdown() {
   for (SoundSlot& s : gSound.slots) {
     MemFree(s.buffer);
     s.buffer = nullptr;
+    s.threeD = 0;
+    s.placed = 0;
   }
 }
 
@@ -270,10 +314,12 @@ int CreateSoundBuffer(int slot, int32_t bytes, int rate, int bits, int blockAlig
   uint8_t* block = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(bytes)));
   if (block == nullptr) return 0;
   std::memset(block, 0, static_cast<size_t>(bytes));
-  if (memoryOnly)
+  if (memoryOnly) {
     s.memoryCopy = block;
-  else
+  } else {
     s.buffer = reinterpret_cast<int16_t*>(block);
+    s.threeD = gSound.create3DBuffers ? 1 : 0;
+  }
   return 1;
 }
 
@@ -329,6 +375,119 @@ int LoadWaveFile(const char* name, int slot, int restore, int memoryOnly) {
   }
   MemFree(file);
   return ok;
+}
+
+void SetSoundListener(const float position[3], const float front[3], const float top[3]) {
+  if (position == nullptr || front == nullptr || top == nullptr) return;
+  Listener3D& l = gSound.listener;
+  std::copy_n(position, 3, l.position);
+  std::copy_n(front, 3, l.front);
+  std::copy_n(top, 3, l.top);
+  if (!DeviceOk()) return;
+  l.distanceFactor = kListenerDistanceFactor;
+  l.rolloff = kListenerRolloff;
+  DeviceLock lock;
+  for (int slot = 0; slot < kSoundSlots; ++slot)
+    if (gSound.slots[slot].placed) Place(slot);
+}
+
+int PlaySound3D(int slot, const float position[3], int level, int loop) {
+  if (gSound.muted || !DeviceOk()) return 1;
+  if (!InRange(slot) || position == nullptr) return 0;
+  if (level < 1) return 1;
+  SoundSlot& s = gSound.slots[slot];
+  if (s.buffer == nullptr) return 1;
+  if (!s.threeD) return 0;
+  DeviceLock lock;
+  if (gSound.mixer.IsPlaying(slot)) return 1;
+  std::copy_n(position, 3, s.position3D);
+  s.volume3D = static_cast<int32_t>(std::clamp<int64_t>(
+      -(kTopLevel3D - int64_t{level}) * kHundredthsPerLevel3D, kSilentHundredths, 0));
+  s.placed = 1;
+  Place(slot);
+  gSound.mixer.Play(slot, loop != 0);
+  return 1;
+}
+
+int PlaySound3DAt(int slot, float x, float y, float z, int level, int loop) {
+  gSound.position3D[0] = x;
+  gSound.position3D[1] = y;
+  gSound.position3D[2] = z;
+  return PlaySound3D(slot, gSound.position3D, level, loop);
+}
+
+int JoinSoundData(SoundSlot* destination, const SoundSlot* a, const SoundSlot* b) {
+  if (destination == nullptr || a == nullptr || b == nullptr) return 0;
+  if (destination->memoryCopy == nullptr || a->memoryCopy == nullptr || b->memoryCopy == nullptr)
+    return 0;
+  // Zeroing the destination first would wipe a source that is the destination.
+  if (destination->memoryCopy == a->memoryCopy || destination->memoryCopy == b->memoryCopy)
+    return 0;
+  if (a->bufferBytes < 0 || b->bufferBytes < 0 || !SameFormat(*a, *b)) return 0;
+  // b must start on a frame of its own, or every sample of it is heard split in two.
+  if (a->bufferBytes % BlockOf(*a) != 0) return 0;
+  if (int64_t{a->bufferBytes} + b->bufferBytes > destination->bufferBytes) return 0;
+  std::memset(destination->memoryCopy, 0, static_cast<size_t>(destination->bufferBytes));
+  std::memcpy(destination->memoryCopy, a->memoryCopy, static_cast<size_t>(a->bufferBytes));
+  std::memcpy(destination->memoryCopy + a->bufferBytes, b->memoryCopy,
+              static_cast<size_t>(b->bufferBytes));
+  destination->stereo = a->stereo;
+  destination->sampleRate = a->sampleRate;
+  return 1;
+}
+
+int CopySoundDataToBuffer(SoundSlot* destination, const SoundSlot* source) {
+  if (destination == nullptr || source == nullptr || source->memoryCopy == nullptr ||
+      source->bufferBytes < 0)
+    return 0;
+  // Only a slot of the table has a voice that must let go of its PCM while it is written.
+  const std::ptrdiff_t slot = destination - gSound.slots;
+  if (slot < 0 || slot >= kSoundSlots || !HasStorage(*destination)) return 0;
+  if (!SameFormat(*destination, *source)) return 0;
+  if (reinterpret_cast<const uint8_t*>(destination->buffer) == source->memoryCopy ||
+      destination->memoryCopy == source->memoryCopy)
+    return 0;
+  return FillFromMemory(static_cast<int>(slot), source->memoryCopy, source->bufferBytes);
+}
+
+namespace {
+
+// The scratch holds exactly `bytes` bytes afterwards, or nothing when they cannot be had.
+bool SizeJoinScratch(int64_t bytes) {
+  SoundSlot& scratch = gSound.joinScratch;
+  if (scratch.memoryCopy != nullptr && scratch.bufferBytes == bytes) return true;
+  MemFree(scratch.memoryCopy);
+  scratch = SoundSlot{};
+  if (bytes <= 0 || bytes > INT32_MAX) return false;
+  scratch.memoryCopy = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(bytes)));
+  if (scratch.memoryCopy == nullptr) return false;
+  scratch.bufferBytes = static_cast<int32_t>(bytes);
+  return true;
+}
+
+}  // namespace
+
+int PlayJoinedSound3D(int a, int b, float x, float y, float z, int level, int loop) {
+  if (gSound.muted || !DeviceOk()) return 1;
+  if (!InRange(a) || !InRange(b)) return 0;
+  int slot = -1;
+  {
+    DeviceLock lock;
+    for (int k = kFirstJoinSlot; k <= kLastJoinSlot && slot < 0; ++k)
+      if (gSound.slots[k].buffer != nullptr && !gSound.mixer.IsPlaying(k)) slot = k;
+  }
+  if (slot < 0) return 0;
+  const SoundSlot& first = gSound.slots[a];
+  const SoundSlot& second = gSound.slots[b];
+  if (!SizeJoinScratch(int64_t{first.bufferBytes} + second.bufferBytes)) return 0;
+  if (!JoinSoundData(&gSound.joinScratch, &first, &second)) return 0;
+  if (!CopySoundDataToBuffer(&gSound.slots[slot], &gSound.joinScratch)) return 0;
+  return PlaySound3DAt(slot, x, y, z, level, loop);
+}
+
+int PlayJoinedSound3DAt(int a, int b, const float position[3], int level, int loop) {
+  if (position == nullptr) return 0;
+  return PlayJoinedSound3D(a, b, position[0], position[1], position[2], level, loop);
 }
 
 }  // namespace tc

@@ -8,6 +8,7 @@
 #include "graphics/frame_storage.h"
 #include "graphics/palette/game_palette.h"
 #include "graphics/palette/inverse_colour_table.h"
+#include "graphics/sprite_pass.h"
 #include "graphics/video/video.h"
 
 namespace tc {
@@ -23,19 +24,9 @@ uint8_t LookupColour(const uint8_t* palette, int index) {
   return LookupInverseColourTable(p[0], p[1], p[2]);
 }
 
-// What every pass shares: raw frames to work on, each frame's pixels present (the pass stops
-// at the first that has none, the sprite left unpacked), and the sprite packed again in the
-// mode it came in.
 template <class FramePass>
 int RunPass(Sprite* sprite, FramePass&& pass) {
-  if (sprite == nullptr || sprite->frames == nullptr) return 0;
-  int32_t mode = sprite->storageMode;
-  if (mode != formats::kSpriteStorageRaw && !UnpackAllFrames(*sprite)) return 0;
-  for (int32_t i = 0; i < sprite->frameCount; ++i) {
-    SpriteFrame& frame = sprite->frames[i];
-    if (frame.pixels == nullptr || !pass(frame)) return 0;
-  }
-  return mode != formats::kSpriteStorageRaw ? SetSpriteStorage(*sprite, mode) : 1;
+  return RunSpritePass(sprite, [&](SpriteFrame& frame, int32_t) { return pass(frame); });
 }
 
 // Every pixel that is not the frame's key through a 256-entry map.
@@ -169,6 +160,16 @@ int RemapToCommonPalette(Sprite* sprite) {
   if (ok && gVideo.displayInfo.BytesPerPixel >= 2 && sprite->paletteLut != nullptr)
     FillPaletteLut(sprite->paletteLut, gPalette.gamePalettePtr);
   return ok;
+}
+
+void SetRescaleOrigin(int x, int y) {
+  gLoadPasses.rescaleOriginX = x;
+  gLoadPasses.rescaleOriginY = y;
+}
+
+void SetKeyReplacements(int rescaleValue, int shadowValue) {
+  gLoadPasses.rescaleKeyReplacement = rescaleValue;
+  gLoadPasses.shadowKeyReplacement = shadowValue;
 }
 
 int RescaleSprite(Sprite* sprite) {

@@ -9,12 +9,21 @@
 
 namespace tc {
 
+constexpr int kFrameTableSize = 256;  // frames the edge and radius tables measure
+
 // Everything the load passes change while they run: the resampling settings (the layout point
 // frames are scaled about, how many key samples keep a destination pixel transparent, the value
-// key samples take in the mix, nearest-sample mode).
+// key samples take in the mix, nearest-sample mode), the lens settings of layered sprites
+// (centre and radius in screen pixels, the measuring point in layout pixels, whether the main
+// file is trimmed to the lens disc, the key replacement of shadow files) and the per-frame
+// measures.
 struct LoadPassState {
   int rescaleOriginX = 0, rescaleOriginY = 0, rescaleKeyThreshold = 1, rescaleKeyReplacement = 0,
       rescaleNearest = 0;
+  int lensCentreX = 26, lensCentreY = 33, lensPointX = 26, lensPointY = 33, lensRadius = 21;
+  int layeredLensTrim = 1, shadowKeyReplacement = 0;
+  int32_t frameEdgeTable[kFrameTableSize] = {};
+  int32_t frameRadiusTable[kFrameTableSize] = {};
 };
 extern LoadPassState gLoadPasses;
 
@@ -30,5 +39,8 @@ int RemapToCommonPalette(Sprite* sprite);
 // On scaled displays: each frame resampled bilinearly about the origin, bounds and hot spot
 // scaled and truncated; any key sample keeps a pixel transparent. 1 untouched when not scaled.
 int RescaleSprite(Sprite* sprite);
+
+void SetRescaleOrigin(int x, int y);                         // the layout point frames scale about
+void SetKeyReplacements(int rescaleValue, int shadowValue);  // key samples' value in the mix
 
 }  // namespace tc

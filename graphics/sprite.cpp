@@ -5,6 +5,7 @@
 
 #include "core/file_layer.h"
 #include "core/memory.h"
+#include "graphics/frame_passes.h"
 #include "graphics/frame_storage.h"
 #include "graphics/load_passes.h"
 #include "graphics/palette/game_palette.h"
@@ -114,6 +115,8 @@ int LoadSprite(Sprite* sprite, const char* path) {
   int32_t mode = ok ? sprite->storageMode : formats::kSpriteStorageRaw;
   if (ok && mode != formats::kSpriteStorageRaw) ok = UnpackAllFrames(*sprite);
   if (ok && gSprites.keyToZeroOnLoad) ok = SetKeyColour(sprite, 0);
+  if (ok && gSprites.measureRadiusOnLoad) MeasureFrameRadius(sprite);
+  if (ok && gSprites.cropOnLoad) ok = CropFramesToContent(sprite);
   if (ok && gSprites.remapStaticOnLoad) ok = RemapStaticColours(sprite);
   if (ok && gPalette.remapToGamePalette) ok = RemapToCommonPalette(sprite);
   if (ok) ok = RescaleSprite(sprite);

@@ -68,6 +68,10 @@ struct SpriteState {
   int remapStaticOnLoad = 1;  // 1: indices below 10 and from 246 up are remapped
   int colourCubeOnLoad = 0;   // 1 on direct-colour displays: the file's cube is used while it
                               // loads (set by CreateDib)
+  // Switches the game leaves off: 1 cuts every frame to its opaque content; 1 measures each
+  // frame's lens radius (set while the main file of a layered sprite loads).
+  int cropOnLoad = 0;
+  int measureRadiusOnLoad = 0;
   // The table last given to LoadSpriteList.
   SpriteFileEntry* listTable = nullptr;
   int32_t listCount = 0;

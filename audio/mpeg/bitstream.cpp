@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/format_constants.h"
+
 namespace tc {
 
 size_t MemoryByteSource::Read(uint8_t* dst, size_t n) {
@@ -30,13 +32,24 @@ size_t FileByteSource::Read(uint8_t* dst, size_t n) {
 
 int64_t FileByteSource::Length() { return open_ ? MFileLength(&handle_) : 0; }
 
+MpegBitstream::MpegBitstream(const char* name) {
+  if (name != nullptr && file_.Open(name)) Open(&file_, formats::kSoundKeyByte);
+}
+
 void MpegBitstream::Open(MpegByteSource* source, uint8_t key) {
+  if (source != &file_) file_.Close();
   source_ = source;
   key_ = key;
   std::memset(bytes_, 0, sizeof bytes_);
   pos_ = bodyBytes_ = dirtyBytes_ = 0;
   pattern_ = 0;
   singleChannel_ = false;
+}
+
+void MpegBitstream::ResetBitstream() {
+  file_.Close();
+  source_ = nullptr;
+  pos_ = 0;
 }
 
 namespace {

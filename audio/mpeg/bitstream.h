@@ -56,8 +56,21 @@ class MpegBitstream {
   // fits; a longer body is never read.
   static constexpr int kBufferBytes = 1732;
 
+  MpegBitstream() = default;
+  // Opens the named file through the file layer ("rb") and reads it from its start, every byte
+  // keyed with the sound key. A file that does not open leaves a bitstream that reads nothing
+  // (IsOpen() false).
+  explicit MpegBitstream(const char* name);
+  MpegBitstream(const MpegBitstream&) = delete;
+  MpegBitstream& operator=(const MpegBitstream&) = delete;
+
   // Starts reading source (not owned) from its current position.
   void Open(MpegByteSource* source, uint8_t key);
+  // Lets go of the source, closing a file of its own, and puts the bit position back at the
+  // start of the body in hand; that body and the locked pattern stay. Reads nothing more until
+  // opened again.
+  void ResetBitstream();
+  bool IsOpen() const { return source_ != nullptr; }
   int64_t Length() const { return source_ ? source_->Length() : 0; }
 
   // The next header candidate, searched one byte at a time: the 12-bit sync word, and with
@@ -91,7 +104,8 @@ class MpegBitstream {
   int BodyBytes() const { return bodyBytes_; }
 
  private:
-  MpegByteSource* source_ = nullptr;
+  MpegByteSource* source_ = nullptr;  // file_ when the bitstream opened a file by name
+  FileByteSource file_;
   uint8_t key_ = 0;
   // The body's bytes, then zeros: eight spare bytes let the last read load a whole 64-bit word.
   uint8_t bytes_[kBufferBytes + 8] = {};

@@ -1,5 +1,6 @@
 #include "audio/mpeg/frame_header.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace tc {
@@ -130,10 +131,23 @@ int32_t FrameHeader::CalculateFrameSize() {
   return frameLength;
 }
 
+namespace {
+
+// Whole frames of frameBytes in the stream; 0 for a frame of no length.
+uint32_t FramesIn(int64_t streamLength, int64_t frameBytes) {
+  if (frameBytes <= 0 || streamLength <= 0) return 0;
+  const int64_t frames = streamLength / frameBytes;
+  return frames > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(frames);
+}
+
+}  // namespace
+
 uint32_t FrameHeader::MaxFrameCount(int64_t streamLength) const {
-  const int64_t bytes = static_cast<int64_t>(frameLength) + 4 - paddingBit;
-  if (bytes <= 0 || streamLength <= 0) return 0;
-  return static_cast<uint32_t>(streamLength / bytes);
+  return FramesIn(streamLength, static_cast<int64_t>(frameLength) + 4 - paddingBit);
+}
+
+uint32_t FrameHeader::MinFrameCount(int64_t streamLength) const {
+  return FramesIn(streamLength, static_cast<int64_t>(frameLength) + 5 - paddingBit);
 }
 
 float FrameHeader::MsPerFrame() const {

@@ -55,7 +55,8 @@ struct FrameHeader {
   int32_t HeaderSlotCount() const { return mainDataSlots; }
   int32_t ChecksumPresent() const { return protectionBit == 0 ? 1 : 0; }
 
-  uint32_t MaxFrameCount(int64_t streamLength) const;  // length / bytes of this frame
+  uint32_t MaxFrameCount(int64_t streamLength) const;  // length / bytes of this frame unpadded
+  uint32_t MinFrameCount(int64_t streamLength) const;  // length / (those bytes + 1)
   float MsPerFrame() const;
   double TotalDurationMs(int64_t streamLength) const;  // float count x MsPerFrame, in double
 

@@ -257,7 +257,7 @@ void CompleteLevel() {
   if (difficulty == 1) AddScore(2 * int64_t{CountEmptyCells()});
   gPieces.goalTextSteady = 0;
   StartCurrentLevel();
-  host.StartRoadMapTransition();
+  host.StartRoadMapTransition(2);
   if (g.GameMode == kGameTimed) {
     g.ArcadeTime += g.ArcadeTimePerLevel;
     if (g.ArcadeTime > g.ArcadeTimeMax) g.ArcadeTime = g.ArcadeTimeMax;

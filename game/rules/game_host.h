@@ -35,7 +35,9 @@ class GameHost {
   virtual void ClearEffects() = 0;                   // ends every running effect
   virtual void HideTextLayer(int32_t layer) = 0;     // the text layer is no longer drawn
   virtual void DrawFieldBackground() = 0;            // the field picture into the background
-  virtual void StartRoadMapTransition() = 0;         // leaves the field for the road map
+  // Leaves the field for the road map for `units` stops: 1 after a lost life (the current
+  // point), 2 after a completed level (the old point, then the new one).
+  virtual void StartRoadMapTransition(uint32_t units) = 0;
   virtual int32_t MenuShown() = 0;                   // 1 while the menu covers the field
   // The game is over: the host finishes the scores and brings up the menu. The rules ask for it
   // in every game-over frame until MenuShown answers 1.
@@ -84,7 +86,7 @@ class SilentGameHost : public GameHost {
   void ClearEffects() override {}
   void HideTextLayer(int32_t) override {}
   void DrawFieldBackground() override {}
-  void StartRoadMapTransition() override {}
+  void StartRoadMapTransition(uint32_t) override {}
   int32_t MenuShown() override { return 0; }
   void FinishGame() override {}
   void SetObjectFrame(int32_t, int32_t) override {}

@@ -156,7 +156,7 @@ void LoseLife() {
   host.DefaultSoundPosition(&sx, &sy);
   host.PlaySoundAt(kSoundGameOver, sx, sy, 0, 0, 0);
   g.LifeLostTimer = kLifeLostAnimMs;
-  host.StartRoadMapTransition();
+  host.StartRoadMapTransition(1);
   gPieces.moveMade = 0;
   gPieces.goalTextSteady = 0;
   if (IsValidCell(g.SelRow, g.SelCol)) g.Board[g.SelRow][g.SelCol].QueuedAnim = kAnimDeselect;

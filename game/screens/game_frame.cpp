@@ -5,9 +5,10 @@
 #include "game/rules/game_tick.h"
 #include "game/rules/paths.h"
 #include "game/screens/hud.h"
+#include "game/screens/road_map.h"
+#include "game/screens/scenes.h"
 #include "game/screens/screen_flags.h"
 #include "graphics/effects/effect_pool.h"
-#include "graphics/objects.h"
 #include "graphics/renderer.h"
 #include "graphics/video/video.h"
 
@@ -17,29 +18,23 @@ GameFrameState gGameFrame;
 
 namespace {
 
-constexpr int32_t kIntroObjects = 1000;  // the intro draws on objects below this
-
-// Stand-ins until the intro and the mascot are on screen: the end of the intro's first part
-// clears its objects, nothing else moves.
-void IntroPartOne(int32_t running) {
-  if (running) return;
-  for (int32_t i = 0; i < kIntroObjects; ++i) HideObject(&gObjects.table[i]);
-}
-void Mascot() {}
-
 void PlaceSprites() {
   gGameState.ReplaceCellSprites = 1;
   PlaceBoardSprites();
 }
 
-int32_t OtherScreenShown() { return gScreenFlags.menuShown; }
+int32_t OtherScreenShown() {
+  const ScreenFlagsState& f = gScreenFlags;
+  return f.roadMapTransitionMs != 0 || f.tearSceneShown || f.starsSceneShown ||
+         f.storySceneShown || f.gameMenuShown || f.levelSelectShown || f.menuShown;
+}
 
 }  // namespace
 
 const GameFrameSteps kGameFrameSteps = {
-    IntroPartOne,      Mascot,          AnimateBoard,       UpdatePathPreview,
-    DrawScoreDigits,   DrawLevelNumber,  DrawArcadeTimeBar, UpdateEffects,    RunTurnSteps,
-    PlaceSprites,      RunHammer,        RunArcadeTimer,  RunEndOfTurnCheck,  OtherScreenShown,
+    PlayIntroPartOne, AnimateMascot,   AnimateBoard,      UpdatePathPreview, DrawScoreDigits,
+    DrawLevelNumber,  DrawArcadeTimeBar, UpdateEffects,   RunTurnSteps,      PlaceSprites,
+    RunHammer,        RunArcadeTimer,  RunEndOfTurnCheck, OtherScreenShown,
 };
 
 void UpdateGameFrame() {

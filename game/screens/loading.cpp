@@ -8,6 +8,7 @@
 #include "audio/sound.h"
 #include "core/format_constants.h"
 #include "core/tuning.h"
+#include "game/board/board.h"
 #include "game/rules/game_rules.h"
 #include "game/rules/level_start.h"
 #include "game/rules/levels.h"
@@ -214,6 +215,9 @@ int LoadResources() {
 
   for (Backdrop b : {kMenuBackdrop, kTearBackdrop, kStarsBackdrop, kFieldBackdrop, kFlyerBackdrop})
     LoadBackdrop(b, true, true);
+  // The board stamps its field over this picture.
+  gBoard.showBackdrop = &ShowBackdrop;
+  gBoard.fieldPicture = gLoading.backdrops[kFieldBackdrop];
   LoadFieldPictures(true);
   LoadTuning(&fatal);
   LoadSprites(&fatal);

@@ -3,7 +3,9 @@
 #include "audio/sound.h"
 #include "game/board/board.h"
 #include "game/rules/game_state.h"
+#include "game/screens/road_map.h"
 #include "game/screens/screen_flags.h"
+#include "game/screens/widgets.h"
 #include "graphics/effects/effect_pool.h"
 #include "graphics/objects.h"
 #include "graphics/sprite.h"
@@ -27,13 +29,6 @@ TextLayer* TextLayerAt(int32_t slot) {
     case kHintTextLayer: return &gText.hintTextLayer;
     default: return nullptr;
   }
-}
-
-// Until the scores are ranked on screen, the end of a game only brings up the menu state.
-void FinishGameScoresStandIn() {
-  gVideo.redrawFrames = 3;
-  gGameState.TurnState = kTurnGameOver;
-  gScreenFlags.menuShown = 1;
 }
 
 }  // namespace
@@ -80,13 +75,11 @@ void ScreenHost::HideTextLayer(int32_t layer) {
 
 void ScreenHost::DrawFieldBackground() { tc::DrawFieldBackground(); }
 
-// The road map and its transition are not on screen yet: the next level (or the restarted one)
-// is already set up, so play goes on on the field.
-void ScreenHost::StartRoadMapTransition() {}
+void ScreenHost::StartRoadMapTransition(uint32_t units) { tc::StartRoadMapTransition(units); }
 
 int32_t ScreenHost::MenuShown() { return gScreenFlags.menuShown; }
 
-void ScreenHost::FinishGame() { FinishGameScoresStandIn(); }
+void ScreenHost::FinishGame() { FinishGameScores(); }
 
 void ScreenHost::SetObjectFrame(int32_t object, int32_t frame) {
   tc::SetObjectFrame(ObjectAt(object), frame);

@@ -1,6 +1,6 @@
 // The rules' way out on screen: the GameHost that answers them with the sprite objects, the
-// effect pool, the text layers, the board's animations and field, the sound layer and the
-// pointer of the game record. Set at start-up with InstallScreenHost.
+// effect pool, the text layers, the board's animations and field, the road map's transition,
+// the end of a game, the sound layer and the pointer of the game record. Set at start-up with InstallScreenHost.
 #pragma once
 
 #include "game/rules/game_host.h"
@@ -18,7 +18,7 @@ class ScreenHost final : public GameHost {
   void ClearEffects() override;
   void HideTextLayer(int32_t layer) override;
   void DrawFieldBackground() override;
-  void StartRoadMapTransition() override;
+  void StartRoadMapTransition(uint32_t units) override;
   int32_t MenuShown() override;
   void FinishGame() override;
   void SetObjectFrame(int32_t object, int32_t frame) override;

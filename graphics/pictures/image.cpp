@@ -1,5 +1,6 @@
 #include "graphics/pictures/image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -174,10 +175,12 @@ struct Tap {
   bool hasNext;
 };
 
-std::vector<Tap> Taps(int32_t outCount, double invScale, int32_t sourceCount) {
-  std::vector<Tap> taps(static_cast<size_t>(outCount));
-  for (int32_t i = 0; i < outCount; ++i) {
-    double f = i * invScale;
+// Taps for output positions first .. first + count - 1 (index i of the result is position
+// first + i).
+std::vector<Tap> Taps(int32_t first, int32_t count, double invScale, int32_t sourceCount) {
+  std::vector<Tap> taps(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    double f = (first + i) * invScale;
     const int32_t s = static_cast<int32_t>(f);
     f -= s;
     taps[i] = {s, f, s < sourceCount - 1};
@@ -185,22 +188,34 @@ std::vector<Tap> Taps(int32_t outCount, double invScale, int32_t sourceCount) {
   return taps;
 }
 
+// The part of a destination picture a conversion writes: columns x0 .. x1 - 1 of rows
+// y0 .. y1 - 1 of a picture `width` pixels wide. Unscaled, the destination pixel (x, y) reads
+// the source pixel (x + dx, y + dy).
+struct Area {
+  int32_t x0, y0, x1, y1;
+  int32_t width;
+  int32_t dx = 0, dy = 0;
+};
+
+constexpr int BytesOfMode(int mode) { return mode == 0 ? 1 : mode <= 2 ? 2 : mode; }
+
 template <int Mode>
-void ConvertScaled(const ImageBuffer& src, uint8_t* out, int32_t w, int32_t h, double invScale,
+void ConvertScaled(const ImageBuffer& src, uint8_t* out, const Area& a, double invScale,
                    const Writer<Mode>& write) {
-  const std::vector<Tap> cols = Taps(w, invScale, src.Width), rows = Taps(h, invScale, src.Height);
+  const std::vector<Tap> cols = Taps(a.x0, a.x1 - a.x0, invScale, src.Width),
+                         rows = Taps(a.y0, a.y1 - a.y0, invScale, src.Height);
   const uint32_t* pixels = Words(&src);
   const size_t stride = static_cast<size_t>(src.Width);
-  constexpr int kBpp = Mode == 0 ? 1 : Mode <= 2 ? 2 : Mode;
-  for (int32_t y = 0; y < h; ++y) {
-    const Tap& ty = rows[y];
+  constexpr int kBpp = BytesOfMode(Mode);
+  for (int32_t y = a.y0; y < a.y1; ++y) {
+    const Tap& ty = rows[y - a.y0];
     const uint32_t* top = pixels + static_cast<size_t>(ty.index) * stride;
     // The last source row has no lower neighbour: the row repeats.
     const uint32_t* below = ty.hasNext ? top + stride : top;
     const double fy = ty.fraction;
-    uint8_t* d = out + static_cast<size_t>(y) * w * kBpp;
-    for (int32_t x = 0; x < w; ++x, d += kBpp) {
-      const Tap& tx = cols[x];
+    uint8_t* d = out + (static_cast<size_t>(y) * a.width + a.x0) * kBpp;
+    for (int32_t x = a.x0; x < a.x1; ++x, d += kBpp) {
+      const Tap& tx = cols[x - a.x0];
       const int32_t right = tx.hasNext ? tx.index + 1 : tx.index;
       const uint32_t tl = top[tx.index], tr = top[right];
       const uint32_t bl = below[tx.index], br = below[right];
@@ -220,39 +235,70 @@ void ConvertScaled(const ImageBuffer& src, uint8_t* out, int32_t w, int32_t h, d
 }
 
 template <int Mode>
-void ConvertUnscaled(const ImageBuffer& src, uint8_t* out, int32_t w, int32_t h,
+void ConvertUnscaled(const ImageBuffer& src, uint8_t* out, const Area& a,
                      const Writer<Mode>& write) {
-  constexpr int kBpp = Mode == 0 ? 1 : Mode <= 2 ? 2 : Mode;
+  constexpr int kBpp = BytesOfMode(Mode);
   const uint32_t* pixels = Words(&src);
-  for (int32_t y = 0; y < h; ++y) {
-    const uint32_t* row = pixels + static_cast<size_t>(y) * src.Width;
-    uint8_t* d = out + static_cast<size_t>(y) * w * kBpp;
-    for (int32_t x = 0; x < w; ++x, d += kBpp) {
-      const uint32_t p = row[x];
+  for (int32_t y = a.y0; y < a.y1; ++y) {
+    const uint32_t* s = pixels + static_cast<size_t>(y + a.dy) * src.Width + (a.x0 + a.dx);
+    uint8_t* d = out + (static_cast<size_t>(y) * a.width + a.x0) * kBpp;
+    for (int32_t x = a.x0; x < a.x1; ++x, d += kBpp, ++s) {
+      const uint32_t p = *s;
       write(d, x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
     }
   }
 }
 
 template <int Mode>
-void ConvertAs(const ImageBuffer& src, uint8_t* out, const DisplayInfo& info, bool dither) {
+void ConvertAs(const ImageBuffer& src, uint8_t* out, const Area& area, const DisplayInfo& info,
+               bool scaled, bool dither) {
   const Writer<Mode> write{Channel(info.RedBits, info.RedMask, info.RedShift),
                            Channel(info.GreenBits, info.GreenMask, info.GreenShift),
                            Channel(info.BlueBits, info.BlueMask, info.BlueShift), dither,
                            gPalette.inverseColourTable};
-  if (info.Scaled)
-    ConvertScaled<Mode>(src, out, info.Width, info.Height, info.InvScale, write);
+  if (scaled)
+    ConvertScaled<Mode>(src, out, area, info.InvScale, write);
   else
-    ConvertUnscaled<Mode>(src, out, info.Width, info.Height, write);
+    ConvertUnscaled<Mode>(src, out, area, write);
 }
 
-// Whether every pixel the conversion reads lies inside the source. Scaled, the last output
-// column reads column trunc((W - 1) * InvScale) (its right neighbour only when that exists).
+// One kernel per destination format (the source is always 32-bit); 15 and 16 bits differ only
+// in their masks.
+void ConvertArea(int format, const ImageBuffer& src, uint8_t* out, const Area& area,
+                 const DisplayInfo& info, bool scaled, bool dither) {
+  switch (format) {
+    case 0: ConvertAs<0>(src, out, area, info, scaled, dither); break;
+    case 1:
+    case 2: ConvertAs<2>(src, out, area, info, scaled, dither); break;
+    case 3: ConvertAs<3>(src, out, area, info, scaled, dither); break;
+    default: ConvertAs<4>(src, out, area, info, scaled, dither); break;
+  }
+}
+
+// Whether every pixel a scaled conversion of output columns and rows below (w, h) reads lies
+// inside the source: the last column reads column trunc((w - 1) * InvScale), its right
+// neighbour only when that exists.
+bool ScaledSourceCovers(const ImageBuffer& src, double invScale, int32_t w, int32_t h) {
+  if (!std::isfinite(invScale) || invScale < 0) return false;
+  return (w - 1) * invScale < src.Width && (h - 1) * invScale < src.Height;
+}
+
 bool SourceCovers(const ImageBuffer& src, const DisplayInfo& info) {
   if (!info.Scaled) return src.Width >= info.Width && src.Height >= info.Height;
-  if (!std::isfinite(info.InvScale) || info.InvScale < 0) return false;
-  const double lastX = (info.Width - 1) * info.InvScale, lastY = (info.Height - 1) * info.InvScale;
-  return lastX < src.Width && lastY < src.Height;
+  return ScaledSourceCovers(src, info.InvScale, info.Width, info.Height);
+}
+
+bool IsTrueColourPicture(const ImageBuffer* image) {
+  return image != nullptr && image->Format == 4 && image->Pixels != nullptr && image->Width >= 1 &&
+         image->Height >= 1;
+}
+
+// A destination picture in a known format, with the inverse colour table that 8-bit output needs.
+bool CanTakeConversion(const ImageBuffer* image) {
+  if (image == nullptr || image->Pixels == nullptr || image->Width < 1 || image->Height < 1)
+    return false;
+  if (BytesPerPixelOfMode(image->Format) == 0) return false;
+  return image->Format != 0 || gPalette.inverseColourTable != nullptr;
 }
 
 }  // namespace
@@ -269,18 +315,104 @@ int ConvertImage(ImageBuffer* image, DisplayInfo info, bool dither) {
   if (!PixelCount(info.Width, info.Height, bpp, &bytes) || !SourceCovers(*image, info)) return 0;
   auto* out = static_cast<uint8_t*>(MemAlloc(bytes));
   if (out == nullptr) return 0;
-  switch (info.ColourMode) {
-    case 0: ConvertAs<0>(*image, out, info, dither); break;
-    case 1:
-    case 2: ConvertAs<2>(*image, out, info, dither); break;
-    case 3: ConvertAs<3>(*image, out, info, dither); break;
-    default: ConvertAs<4>(*image, out, info, dither); break;
-  }
+  ConvertArea(info.ColourMode, *image, out, Area{0, 0, info.Width, info.Height, info.Width}, info,
+              info.Scaled != 0, dither);
   MemFree(image->Pixels);
   image->Pixels = out;
   image->Width = info.Width;
   image->Height = info.Height;
   image->Format = info.ColourMode;
+  return 1;
+}
+
+int CopyImageBuffer(ImageBuffer* destination, const ImageBuffer* source) {
+  if (destination == nullptr || source == nullptr || source->Pixels == nullptr) return 0;
+  if (destination == source) return 1;
+  size_t bytes = 0;
+  if (!PixelCount(source->Width, source->Height, BytesPerPixelOfMode(source->Format), &bytes))
+    return 0;
+  if (destination->Pixels != nullptr && destination->Width == source->Width &&
+      destination->Height == source->Height && destination->Format == source->Format) {
+    std::memcpy(destination->Pixels, source->Pixels, bytes);
+    return 1;
+  }
+  auto* pixels = static_cast<uint8_t*>(MemAlloc(bytes));
+  if (pixels == nullptr) return 0;
+  std::memcpy(pixels, source->Pixels, bytes);
+  // The record owns its pixels: a buffer of another shape is replaced, not left behind.
+  MemFree(destination->Pixels);
+  destination->Pixels = pixels;
+  destination->Width = source->Width;
+  destination->Height = source->Height;
+  destination->Format = source->Format;
+  return 1;
+}
+
+int SwapPixelBytes(ImageBuffer* image) {
+  if (image == nullptr || image->Pixels == nullptr || image->Width < 1 || image->Height < 1 ||
+      (image->Format != 3 && image->Format != 4))
+    return 0;
+  const size_t bpp = static_cast<size_t>(image->Format);
+  const size_t count = static_cast<size_t>(image->Width) * static_cast<size_t>(image->Height);
+  // Three-byte pixels trade their outer bytes; four-byte pixels their second and fourth, which
+  // turns a picture with its padding byte first (X, R, G, B) into the other channel order.
+  const size_t a = bpp == 3 ? 0 : 1, b = bpp == 3 ? 2 : 3;
+  for (uint8_t *p = image->Pixels, *end = p + count * bpp; p != end; p += bpp)
+    std::swap(p[a], p[b]);
+  return 1;
+}
+
+int ConvertImageInto(ImageBuffer* destination, const ImageBuffer& source, const DisplayInfo& info,
+                     const Rect* rect, bool dither) {
+  if (!IsTrueColourPicture(&source) || !CanTakeConversion(destination)) return 0;
+  if (info.Width != destination->Width || info.Height != destination->Height ||
+      info.ColourMode != destination->Format)
+    return 0;
+  Rect r = rect != nullptr ? *rect : Rect{0, 0, source.Width, source.Height};
+  r.x0 = std::max(r.x0, 0);
+  r.y0 = std::max(r.y0, 0);
+  r.x1 = std::min({r.x1, source.Width, destination->Width});
+  r.y1 = std::min({r.y1, source.Height, destination->Height});
+  if (r.x1 <= r.x0 || r.y1 <= r.y0) return 1;  // nothing of the rectangle lies in both
+  const bool scaled = info.Scaled != 0;
+  if (!scaled && destination->Format == source.Format && r.x0 == 0 && r.y0 == 0 &&
+      r.x1 == source.Width && r.y1 == source.Height && source.Width == destination->Width &&
+      source.Height == destination->Height) {
+    std::memcpy(destination->Pixels, source.Pixels,
+                static_cast<size_t>(source.Width) * static_cast<size_t>(source.Height) * 4);
+    return 1;
+  }
+  if (scaled && !ScaledSourceCovers(source, info.InvScale, r.x1, r.y1)) return 0;
+  ConvertArea(destination->Format, source, destination->Pixels,
+              Area{r.x0, r.y0, r.x1, r.y1, destination->Width}, info, scaled, dither);
+  return 1;
+}
+
+int BlitImageRect(ImageBuffer* destination, const ImageBuffer& source, int32_t x0, int32_t y0,
+                  int32_t x1, int32_t y1, int32_t sx, int32_t sy, bool dither) {
+  const DisplayInfo& info = gVideo.displayInfo;
+  if (!IsTrueColourPicture(&source) || !CanTakeConversion(destination)) return 0;
+  if (info.ColourMode == 0 && gPalette.inverseColourTable == nullptr) return 0;
+  sx = std::max(sx, 0);
+  sy = std::max(sy, 0);
+  if (sx >= destination->Width || sy >= destination->Height) return 0;
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, destination->Width);
+  y1 = std::min(y1, destination->Height);
+  if (x1 <= x0 || y1 <= y0) return 1;  // an empty rectangle draws nothing
+  if (int64_t{source.Width} < int64_t{sx} + (x1 - x0) ||
+      int64_t{source.Height} < int64_t{sy} + (y1 - y0))
+    return 0;
+  if (info.ColourMode == 4 && destination->Format == 4 && source.Width == destination->Width &&
+      source.Height == destination->Height && x0 == 0 && y0 == 0 && sx == 0 && sy == 0 &&
+      x1 == destination->Width && y1 == destination->Height) {
+    std::memcpy(destination->Pixels, source.Pixels,
+                static_cast<size_t>(source.Width) * static_cast<size_t>(source.Height) * 4);
+    return 1;
+  }
+  ConvertArea(destination->Format, source, destination->Pixels,
+              Area{x0, y0, x1, y1, destination->Width, sx - x0, sy - y0}, info, false, dither);
   return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "graphics/screen_copy.h"
 #include "graphics/video/video.h"
 #include "platform/surface.h"
 
@@ -47,6 +48,28 @@ int LoadJpegImage(ImageBuffer* image, const char* path);
 // Format 4, is smaller than what the conversion reads, mode 0 has no inverse colour table, or the
 // allocation fails. Unscaled mode 4 is a no-op (1).
 int ConvertImage(ImageBuffer* image, DisplayInfo info, bool dither);
+
+// Source's pixels into destination: copied into its buffer when that has the same width, height
+// and format, else into a new one that replaces it (the old one is freed). 0 when the source has
+// no pixels or an unknown format, or memory is short.
+int CopyImageBuffer(ImageBuffer* destination, const ImageBuffer* source);
+// Swaps the channel order of every pixel: Format 3 exchanges bytes 0 and 2, Format 4 bytes 1
+// and 3; 0 for other formats or without pixels.
+int SwapPixelBytes(ImageBuffer* image);
+
+// Converts part of a Format 4 source into an existing picture of info's size and format: the
+// rectangle (x1, y1 exclusive; null for the whole source), cut to both pictures, bilinear from
+// the source when Scaled, else the source pixel at the same position. 0 when a picture does not
+// fit the description, mode 0 has no inverse colour table, or a scaled source is smaller than
+// what the rectangle reads; an empty rectangle draws nothing and gives 1.
+int ConvertImageInto(ImageBuffer* destination, const ImageBuffer& source, const DisplayInfo& info,
+                     const Rect* rect, bool dither);
+// Destination pixels (x, y) of the rectangle x0..x1-1, y0..y1-1 (cut to the destination) take the
+// source pixel (sx + x - x0, sy + y - y0) in the destination's format, with the current display's
+// masks. 0 when the source does not hold the whole rectangle from (sx, sy), sx or sy lie outside
+// the destination, or a picture is unfit; an empty rectangle draws nothing and gives 1.
+int BlitImageRect(ImageBuffer* destination, const ImageBuffer& source, int32_t x0, int32_t y0,
+                  int32_t x1, int32_t y1, int32_t sx, int32_t sy, bool dither);
 
 // Draws a converted picture of exactly the target's size at (0, 0) with the blitter of the
 // target's format, keyed with that format's transparent value (index 0 on 8-bit targets; on

@@ -31,19 +31,6 @@ namespace {
 constexpr uint32_t kStrideMs = 50;
 constexpr uint64_t kLevelStartMs = 2000;
 
-// What the level pick does for point 0 until the screens' own pick is there: the intro and the
-// menu state end, and level 1 of a new timed game is on the field. (With the level select on
-// screen, Click(p, 98, 456) stands for it.)
-void StartFirstLevelAsThePickWould() {
-  gScreenFlags.introActive = 0;
-  gScreenFlags.menuShown = 0;
-  gGameState.GameMode = kGameTimed;
-  NewGame();
-  StartCurrentLevel();
-  NewGame();
-  StartCurrentLevel();
-}
-
 struct HudSeen {
   bool scoreZeroAt977 = false, levelOneAt837 = false, gaugeShown = false;
   int hearts = -1;
@@ -96,11 +83,6 @@ class PlayTest : public ProgramTest {
   }
 };
 
-TEST_F(PlayTest, TheRestartedGameLeavesTheIntroAndThePickOfPointZeroStartsLevelOne) {
-  GTEST_SKIP() << "needs the screen flow: the intro's end after ten timer ticks, the level "
-                  "select and the click within 22 px of (98, 456)";
-}
-
 void Click(ScriptedPlatform& p, int32_t layoutX, int32_t layoutY) {
   plat::Event down;
   down.type = plat::EventType::MouseDown;
@@ -113,9 +95,40 @@ void Click(ScriptedPlatform& p, int32_t layoutX, int32_t layoutY) {
   p.Inject(up);
 }
 
+// The backdrop shown is the picture: a sample of pixels of the page equals it.
+bool PageShows(const plat::Surface& page, const ImageBuffer* picture) {
+  if (page.bits == nullptr || picture == nullptr || picture->Pixels == nullptr) return false;
+  const int bpp = gVideo.displayInfo.BytesPerPixel;
+  for (int32_t y = 100; y < page.height; y += 97)
+    for (int32_t x = 5; x < 200 && x < page.width; x += 31) {
+      const uint8_t* back = picture->Pixels + (static_cast<size_t>(y) * picture->Width + x) * bpp;
+      if (std::memcmp(page.Row(y) + x * bpp, back, bpp) != 0) return false;
+    }
+  return true;
+}
+
+TEST_F(PlayTest, TheRestartedGameLeavesTheIntroAndThePickOfPointZeroStartsLevelOne) {
+  ScriptedPlatform p(PlayConfig(6000));
+  bool introOver = false, selectShown = false, menuBackdrop = false, inPlay = false;
+  p.At(kLevelStartMs - 200, [&] {
+    introOver = !gScreenFlags.introActive;
+    selectShown = gScreenFlags.levelSelectShown && gScreenFlags.menuShown;
+    menuBackdrop = PageShows(p.FrontPage(), BackdropPicture(kMenuBackdrop));
+  });
+  p.At(kLevelStartMs, [&] { Click(p, 98 + 15, 456 - 15); });  // within 22 px of the point
+  p.At(kLevelStartMs + 2000, [&] {
+    const GameState& g = gGameState;
+    inPlay = !gScreenFlags.levelSelectShown && !gScreenFlags.menuShown && g.LevelIndex == 0 &&
+             g.GameMode == kGameTimed && g.TurnState == kTurnIdle && !gPieces.moveMade;
+  });
+  EXPECT_EQ(RunProgram({"/R"}, p), 0);
+  EXPECT_TRUE(introOver) << "the restarted game leaves its intro by itself";
+  EXPECT_TRUE(selectShown) << "a fresh profile comes to the level select";
+  EXPECT_TRUE(menuBackdrop) << "on the menu backdrop";
+  EXPECT_TRUE(inPlay) << "the pick of point 0 starts level 1";
+}
+
 TEST_F(PlayTest, AMoveWalksTheTomatoIntoTheGapAndLinesFlyOff) {
-  GTEST_SKIP() << "needs the screen flow's level pick and the board's cell animations (the "
-                  "wind-up ends by animation 48)";
   ScriptedPlatform p(PlayConfig(20000));
   std::vector<int32_t> turns;
   bool tomatoThere = false;
@@ -179,13 +192,25 @@ TEST_P(PlayLivesTest, EachTimeOutCostsAHeartUntilTheGameEnds) {
   std::vector<int32_t> livesLost;  // Lives after each loss
   std::vector<uint64_t> lossTimes;
   uint64_t gameOverMs = 0;
-  int32_t lastLives = -2;
-  p.At(kLevelStartMs, [] { StartFirstLevelAsThePickWould(); });
+  int32_t lastLives = -2, afterGameOver = 0;
+  bool selectAfterGameOver = false;
+  p.At(kLevelStartMs, [&] { Click(p, 98, 456); });
   p.At(kLevelStartMs + 3000, [&] { atStart = ReadHud(p.FrontPage()); });
   const uint64_t firstPickMs = kLevelStartMs + 3500;
   Every(p, firstPickMs, budget, 500, [&](uint64_t t) {
     GameState& g = gGameState;
-    if (gameOverMs != 0) return;
+    if (gameOverMs != 0) {
+      // A click on the field of a finished game goes to the level select; then the close.
+      if (++afterGameOver == 1) {
+        Click(p, 512, 384);
+      } else if (afterGameOver == 2) {
+        selectAfterGameOver = gScreenFlags.levelSelectShown != 0;
+        plat::Event close;
+        close.type = plat::EventType::Close;
+        p.Inject(close);
+      }
+      return;
+    }
     if (lastLives != -2 && g.Lives < lastLives) {
       livesLost.push_back(g.Lives);
       lossTimes.push_back(t);
@@ -193,13 +218,10 @@ TEST_P(PlayLivesTest, EachTimeOutCostsAHeartUntilTheGameEnds) {
     lastLives = g.Lives;
     if (gScreenFlags.menuShown && g.TurnState == kTurnGameOver) {
       gameOverMs = t;
-      plat::Event close;
-      close.type = plat::EventType::Close;
-      p.Inject(close);
       return;
     }
-    // The player picks a fruit: from then on the clock runs.
-    if (!gPieces.moveMade) gPieces.moveMade = 1;
+    // The player picks the Tomato: from then on the clock runs.
+    if (!gPieces.moveMade) Click(p, CellScreenX(3, 1), CellScreenY(3, 1));
   });
   const int code = RunProgram({"/R", GetParam()}, p);
   EXPECT_EQ(code, 0);
@@ -215,13 +237,13 @@ TEST_P(PlayLivesTest, EachTimeOutCostsAHeartUntilTheGameEnds) {
   ASSERT_FALSE(lossTimes.empty());
   const uint64_t life = lossTimes[0] - firstPickMs;
   EXPECT_GT(life, 100'000u) << "the clock stands before the first pick";
-  // (Once the road map is on screen, the restart after a lost life shows the road for
-  // 1,750 ms, during which the clock stands.)
+  // (The restart after a lost life shows the road for 1,750 ms, during which the clock stands.)
   for (size_t i = 1; i < lossTimes.size(); ++i) {
     EXPECT_GE(lossTimes[i] - lossTimes[i - 1] + 1000, life);
     EXPECT_LE(lossTimes[i] - lossTimes[i - 1], life + 1750 + 1000);
   }
   EXPECT_NE(gameOverMs, 0u) << "the last time-out ended the game";
+  EXPECT_TRUE(selectAfterGameOver);
   EXPECT_FALSE(ReadFileBytes(dir_ + "/TUMBCROP.SCO").empty()) << "the close saved the score file";
 }
 

@@ -1,10 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
 #include "app/entry.h"
+#include "app/message_queue.h"
 #include "app/program.h"
 #include "app/window_proc.h"
+#include "game/rules/game_state.h"
+#include "game/rules/geometry.h"
+#include "game/screens/screen_flags.h"
+#include "game/screens/screen_flow.h"
 #include "graphics/video/video.h"
 #include "platform/headless/headless.h"
+#include "platform/keys.h"
+#include "tests/app/program_fixture.h"
 
 namespace tc {
 namespace {
@@ -47,6 +59,114 @@ TEST(ActivationTest, OnlyLaterActivationsSettle) {
   EXPECT_EQ(p.NowUs(), t0 + 20000) << "two 10 ms pauses";
   EXPECT_EQ(gVideo.redrawFrames, 3);
   plat::SetCurrent(nullptr);
+}
+
+// A backend that remembers the text-input switch and holds the keys a test presses.
+class WindowPlatform : public plat::HeadlessPlatform {
+ public:
+  WindowPlatform() : HeadlessPlatform(plat::HeadlessConfig{}) { keys.fill(0); }
+  void SetTextInput(bool on) override { textInput.push_back(on); }
+  const uint8_t* KeyboardState() override { return keys.data(); }
+  std::vector<bool> textInput;
+  std::array<uint8_t, 256> keys;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgram();
+    plat::SetCurrent(&platform);
+    gApp.mainWindow = RegisterWindow(MainWindowProc);
+    gVideo.displayInfo.Width = 640;
+    gVideo.displayInfo.Height = 480;
+    gVideo.displayInfo.ColourMode = 2;
+    InitDisplayInfo(&gVideo.displayInfo);
+  }
+  void TearDown() override {
+    plat::SetCurrent(nullptr);
+    ResetProgram();
+  }
+  WindowPlatform platform;
+};
+
+TEST_F(WindowTest, CreationTurnsTextInputOffAndConnectsTheScreens) {
+  gApp.restartedFlag = 1;
+  EXPECT_EQ(SendMessage(gApp.mainWindow, WM_CREATE, 0, 0), 0);
+  EXPECT_EQ(platform.textInput, std::vector<bool>{false});
+  EXPECT_NE(gScreenFlow.presentFrame, nullptr);
+  EXPECT_EQ(gScreenFlow.restarted, 1);
+  ASSERT_NE(gScreenFlow.postCommand, nullptr);
+  gScreenFlow.postCommand(kCmdLevelSelect);
+  Message m;
+  ASSERT_TRUE(PeekMessage(&m));
+  EXPECT_EQ(m.message, WM_COMMAND);
+  EXPECT_EQ(m.wParam, kCmdLevelSelect);
+}
+
+// In the menu state a click on the field (window pixels, scaled to the layout) asks for the
+// level select through the queue; the command then opens it.
+TEST_F(WindowTest, FieldClickInTheMenuStateOpensTheLevelSelect) {
+  SendMessage(gApp.mainWindow, WM_CREATE, 0, 0);
+  GameState& g = gGameState;
+  g.PlaneW = g.PlaneH = 7;
+  g.PlaneSquare = 1;
+  g.PieceW0 = 40.0f;
+  g.PlaneX0 = g.PlaneY0 = 200;
+  g.PlaneKY = 1.0f;
+  gScreenFlags.introActive = 0;
+  const int x = static_cast<int>(CellScreenX(2, 2) * 0.625),
+            y = static_cast<int>(CellScreenY(2, 2) * 0.625);
+  EXPECT_EQ(MainWindowProc(gApp.mainWindow, WM_LBUTTONDOWN, 0, MakeLParam(x, y)), 0);
+  EXPECT_EQ(g.ClickedRow, 2);
+  EXPECT_EQ(g.ClickedCol, 2);
+  Message m;
+  ASSERT_TRUE(PeekMessage(&m));
+  ASSERT_EQ(m.message, WM_COMMAND);
+  EXPECT_EQ(m.wParam, kCmdLevelSelect);
+  MainWindowProc(m.window, m.message, m.wParam, m.lParam);
+  EXPECT_EQ(gScreenFlags.levelSelectShown, 1);
+  EXPECT_EQ(gScreenFlags.menuShown, 1);
+}
+
+TEST_F(WindowTest, ShellOpenGoesToTheDesktop) {
+  EXPECT_EQ(ShellOpen("https://example.org/scores"), 1);
+  const auto opened = platform.RecordsOf(plat::Record::Kind::OpenUrl);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].text, "https://example.org/scores");
+  EXPECT_EQ(ShellOpen(nullptr), 0);
+}
+
+TEST_F(WindowTest, ShiftAndCtrlAreReadFromTheKeyState) {
+  EXPECT_EQ(IsShiftDown(), 0);
+  platform.keys[plat::FindKeyByVk(plat::kVkShift)->scan] = 0x80;
+  EXPECT_EQ(IsShiftDown(), 1);
+  EXPECT_EQ(IsCtrlDown(), 0);
+  platform.keys[plat::FindKeyByVk(plat::kVkControl)->scan] = 0x80;
+  EXPECT_EQ(IsCtrlDown(), 1);
+}
+
+// The whole program: restarted, it leaves its intro by itself on the 11th timer tick and shows
+// the level select of a fresh profile; otherwise the intro is still up after a second.
+class IntroRunTest : public test::ProgramTest {};
+
+TEST_F(IntroRunTest, RestartedProgramReachesTheLevelSelect) {
+  for (bool restarted : {true, false}) {
+    SCOPED_TRACE(restarted);
+    plat::HeadlessConfig c = Config();
+    std::string error;
+    ASSERT_TRUE(plat::ParseScript("wait 1000\nclose\n", &c.script, &error)) << error;
+    plat::HeadlessPlatform p(c);
+    std::vector<std::string> args;
+    if (restarted) args.push_back("/R");
+    EXPECT_EQ(RunProgram(args, p), 0);
+    EXPECT_EQ(gScreenFlags.introActive, restarted ? 0 : 1);
+    EXPECT_EQ(gScreenFlags.levelSelectShown, restarted ? 1 : 0);
+    if (restarted) {
+      EXPECT_EQ(gScreenFlags.introTicks, 11);
+    } else {
+      EXPECT_GT(gScreenFlags.introTicks, 11) << "the timer ran on";
+    }
+  }
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ TEST_F(LoadTest, TableHoldsEighteenRowsOfFifteenFiles) {
     files.insert(row->name);
     slots.insert(row->slot);
     EXPECT_EQ(row->decode, 1) << row->name;
+    EXPECT_EQ(row->threeD, 0) << row->name;
   }
   EXPECT_EQ(Rows().size(), 18u);
   EXPECT_EQ(files.size(), 15u);
@@ -85,8 +86,11 @@ TEST_F(LoadTest, TableHoldsEighteenRowsOfFifteenFiles) {
 
 TEST_F(LoadTest, EveryRowDecodesIntoItsSlotAndTheMenuMusicStarts) {
   WriteAllFiles();
+  ASSERT_EQ(gSound.create3DBuffers, 1);
   EXPECT_EQ(LoadAllSounds(&CountTick), 1);
   EXPECT_EQ(gTicks, 18);
+  // The rows' buffers are made as their 3-D flag says; buffers made later may be placed.
+  EXPECT_EQ(gSound.create3DBuffers, 1);
   for (const SoundTableEntry* row : Rows()) {
     SCOPED_TRACE(row->slot);
     const SoundSlot& s = gSound.slots[row->slot];
@@ -97,6 +101,7 @@ TEST_F(LoadTest, EveryRowDecodesIntoItsSlotAndTheMenuMusicStarts) {
     EXPECT_EQ(s.sampleRate, s.decoded.sampleRate);
     EXPECT_EQ(std::memcmp(s.buffer, s.decoded.pcm, static_cast<size_t>(s.bufferBytes)), 0);
     EXPECT_EQ(IsSoundPlaying(row->slot), row->slot == kMenuMusicSlot ? 1 : 0);
+    EXPECT_EQ(s.threeD, 0);
   }
   // The ball steps decode the same file into four slots of their own.
   EXPECT_NE(gSound.slots[10].buffer, gSound.slots[11].buffer);

@@ -43,7 +43,7 @@ constexpr int32_t kMaxSettleFrames = 5000; // a turn that never ends is a rules 
 class BotHost final : public SilentGameHost {
  public:
   int32_t roadMaps = 0, gameOver = 0;
-  void StartRoadMapTransition() override { ++roadMaps; }
+  void StartRoadMapTransition(uint32_t) override { ++roadMaps; }
   int32_t MenuShown() override { return gameOver; }
   void FinishGame() override { gameOver = 1; }
 };

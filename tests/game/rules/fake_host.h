@@ -3,6 +3,7 @@
 // It installs itself for its lifetime.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -102,7 +103,9 @@ class FakeHost final : public GameHost {
   void ClearEffects() override { Log("ClearEffects", {}); }
   void HideTextLayer(int32_t layer) override { Log("HideTextLayer", {layer}); }
   void DrawFieldBackground() override { Log("DrawFieldBackground", {}); }
-  void StartRoadMapTransition() override { Log("StartRoadMapTransition", {}); }
+  void StartRoadMapTransition(uint32_t units) override {
+    Log("StartRoadMapTransition", {static_cast<int32_t>(units)});
+  }
   int32_t MenuShown() override { return menuShown; }
   void FinishGame() override {
     Log("FinishGame", {});
@@ -174,6 +177,9 @@ class FakeHost final : public GameHost {
   }
 
   // Calls whose name is `name`.
+  size_t CountExactCalls(const std::string& call) const {  // name and arguments, e.g. "F(1)"
+    return static_cast<size_t>(std::count(calls.begin(), calls.end(), call));
+  }
   size_t CountCalls(const std::string& name) const {
     size_t n = 0;
     for (const std::string& call : calls) n += call.compare(0, name.size() + 1, name + "(") == 0;

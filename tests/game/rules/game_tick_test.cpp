@@ -478,7 +478,7 @@ TEST_F(GameTickTest, TheGoalIsTestedWhenThePhaseEnds) {
     EXPECT_EQ(g.LevelIndex, k.levelAfter);
     EXPECT_EQ(g.GoalComboCount, k.combosAfter);
     EXPECT_EQ(g.GoalPieceCount, k.piecesAfter);
-    EXPECT_EQ(host_.CountCalls("StartRoadMapTransition"), k.result ? 1u : 0u);
+    EXPECT_EQ(host_.CountExactCalls("StartRoadMapTransition(2)"), k.result ? 1u : 0u);
     if (k.playGoesOn) {
       EXPECT_EQ(g.RemovalPending, 1);
       EXPECT_EQ(g.RemovalScored, 0);
@@ -533,7 +533,7 @@ TEST_F(GameTickTest, CompletingALevelStartsTheNextAndTheRoadMap) {
   EXPECT_EQ(g.NumColors, 4);
   EXPECT_EQ(g.Score, 1000);
   EXPECT_EQ(host_.calls, (std::vector<std::string>{"DrawFieldBackground()",
-                                                   "StartRoadMapTransition()",
+                                                   "StartRoadMapTransition(2)",
                                                    "DefaultSoundPosition()",
                                                    "PlaySoundAt(5,512,384,0,0,0)"}));
 }

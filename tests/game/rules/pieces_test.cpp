@@ -486,7 +486,7 @@ TEST_F(PiecesTest, EndOfTurnChecks) {
     EXPECT_EQ(g.TurnState, t.turnState);
     EXPECT_EQ(g.Lives, t.livesAfter);
     EXPECT_EQ(g.LifeLostTimer, t.lifeLostTimer);
-    EXPECT_EQ(host_.CountCalls("StartRoadMapTransition"), static_cast<size_t>(t.transitions));
+    EXPECT_EQ(host_.CountExactCalls("StartRoadMapTransition(1)"), static_cast<size_t>(t.transitions));
     EXPECT_EQ(host_.sounds.size(), static_cast<size_t>(t.transitions));
     EXPECT_FLOAT_EQ(g.ArcadeTime, t.timeAfter);
     EXPECT_FLOAT_EQ(g.BarPercent, t.barAfter);

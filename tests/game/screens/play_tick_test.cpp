@@ -111,6 +111,23 @@ TEST_F(PlayTickTest, ARedrawRequestRedrawsTheNextFrameWhole) {
   EXPECT_EQ(gVideo.redrawFrames, 0) << "not while another screen is up";
 }
 
+// Every screen but the field stops play: the transition, the three scenes, the game menu, the
+// level select and the menu state, each alone.
+TEST_F(PlayTickTest, EachOtherScreenStopsPlay) {
+  ScreenFlagsState& f = gScreenFlags;
+  f.menuShown = 0;
+  EXPECT_EQ(kGameFrameSteps.otherScreenShown(), 0);
+  int32_t* flags[] = {&f.tearSceneShown, &f.starsSceneShown, &f.storySceneShown,
+                      &f.gameMenuShown,  &f.levelSelectShown, &f.menuShown};
+  for (int32_t* flag : flags) {
+    *flag = 1;
+    EXPECT_NE(kGameFrameSteps.otherScreenShown(), 0);
+    *flag = 0;
+  }
+  f.roadMapTransitionMs = 1;
+  EXPECT_NE(kGameFrameSteps.otherScreenShown(), 0);
+}
+
 // The real steps run on a fresh record out of the menu state, without sprites.
 TEST_F(PlayTickTest, TheRealStepsRunOnAFreshRecord) {
   gGameFrame.steps = &kGameFrameSteps;

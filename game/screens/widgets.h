@@ -1,0 +1,26 @@
+// What the screens ask of the widgets: the button panels, the button menu over the field, the
+// confirmation dialogs and the scores at the end of a game.
+#pragma once
+
+#include <cstdint>
+
+namespace tc {
+
+enum ButtonPanel : int32_t { kGameMenuPanel = 0, kLevelSelectPanel = 1 };
+
+void OpenButtonPanel(int32_t panel);  // every object hidden, the menu backdrop, the panel's buttons
+void HideButtonPanel(int32_t panel);
+void DrawButtonPanel(int32_t panel);  // per frame while it is open
+void UpdateDifficultyButton();
+
+int32_t LoadButtonMenu();  // the field's button menu; 1 when loaded
+void UpdateButtonMenu(uint32_t frameMs);
+void HideButtonMenu();
+
+// The new-game confirmation: 1 OK, 2 cancelled.
+int32_t ConfirmNewGame();
+
+// The end of a game: the scores are ranked and the menu state comes up.
+void FinishGameScores();
+
+}  // namespace tc
