@@ -196,7 +196,9 @@ bool LoadingSpriteValid() {
   return gLoading.spriteSlot >= 0 && gLoading.spriteSlot < kSpriteSlots &&
          gLoading.spriteObject >= 0 && gLoading.spriteObject < kObjectCount;
 }
-bool LoadingPictureSlot() { return gLoading.pictureSlot >= 0 && gLoading.pictureSlot < kSpr24Slots; }
+bool LoadingPictureSlot() {
+  return gLoading.pictureSlot >= 0 && gLoading.pictureSlot < kSpr24Slots;
+}
 
 }  // namespace
 
@@ -317,7 +319,8 @@ void DrawProgress(float value, int32_t force, int32_t reverse, int32_t colourByL
     value = 100.0f - value;
   }
   if (colourByLevel) {
-    const int32_t warning = gLoading.lastProgress < 25.0f ? 3 : gLoading.lastProgress < 50.0f ? 2 : -1;
+    const float shown = gLoading.lastProgress;
+    const int32_t warning = shown < 25.0f ? 3 : shown < 50.0f ? 2 : -1;
     if (warning >= 0) (reverse ? base : fill) = warning;
   }
   SetSpr24Frame(image, work);
@@ -336,8 +339,8 @@ void DrawProgress(float value, int32_t force, int32_t reverse, int32_t colourByL
     if (split > 0) {
       const size_t bytes = static_cast<size_t>(split < w ? split : w) * bpp;
       for (int32_t y = 0; y < h; ++y)
-        std::memcpy(workBits + row * static_cast<size_t>(y), fillBits + row * static_cast<size_t>(y),
-                    bytes);
+        std::memcpy(workBits + row * static_cast<size_t>(y),
+                    fillBits + row * static_cast<size_t>(y), bytes);
     }
   }
   DrawSpr24Image(image);

@@ -1,6 +1,7 @@
 // The rules' way out on screen: the GameHost that answers them with the sprite objects, the
 // effect pool, the text layers, the board's animations and field, the road map's transition,
-// the end of a game, the sound layer and the pointer of the game record. Set at start-up with InstallScreenHost.
+// the end of a game, the sound layer and the pointer of the game record. Set at start-up with
+// InstallScreenHost.
 #pragma once
 
 #include "game/rules/game_host.h"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,14 @@
 #include "game/rules/geometry.h"
 #include "game/rules/level_start.h"
 #include "game/rules/pieces.h"
+#include "game/rules/saved_game.h"
 #include "game/screens/hud.h"
 #include "game/screens/loading.h"
 #include "game/screens/screen_flags.h"
 #include "graphics/objects.h"
 #include "graphics/pictures/image.h"
 #include "graphics/video/video.h"
+#include "platform/keys.h"
 #include "tests/app/program_fixture.h"
 #include "tests/support/file_bytes.h"
 
@@ -42,11 +45,13 @@ HudSeen ReadHud(const plat::Surface& page) {
   const double scale = gVideo.displayInfo.Scale;
   const SpriteObject& units = gObjects.table[kScoreDigitObject];
   h.scoreZeroAt977 = units.layer > 0 && units.x == static_cast<int32_t>(977 * scale) &&
-                     units.frame == DigitFrame(0) && gObjects.table[kScoreDigitObject + 1].layer < 0;
+                     units.frame == DigitFrame(0) &&
+                     gObjects.table[kScoreDigitObject + 1].layer < 0;
   const SpriteObject& level = gObjects.table[kLevelDigitObject];
   h.levelOneAt837 = level.layer > 0 && level.x == static_cast<int32_t>(837 * scale) &&
                     level.frame == DigitFrame(1);
-  h.gaugeShown = gObjects.table[kGaugeFrameObject].layer > 0 && gObjects.table[kWaterObject].layer > 0;
+  h.gaugeShown =
+      gObjects.table[kGaugeFrameObject].layer > 0 && gObjects.table[kWaterObject].layer > 0;
   h.hearts = 0;
   for (int32_t i = 0; i < kHearts; ++i) h.hearts += gObjects.table[kHeartObject + i].layer > 0;
   // Ink of the units digit on the page where the title backdrop shows elsewhere.
@@ -157,6 +162,43 @@ TEST_F(PlayTest, AMoveWalksTheTomatoIntoTheGapAndLinesFlyOff) {
   EXPECT_EQ(lineEmpty, 5);
   EXPECT_EQ(levelAfter, 1);
   EXPECT_GT(scoreAfter, 0);
+}
+
+// A player clicking at random (a seeded sequence) over the level select, the field, the preview
+// and the HUD, with now and then an Escape, for two virtual minutes: every frame leaves a game
+// record that could be saved and continued, and the close still ends the program with 0.
+TEST_F(PlayTest, RandomClicksKeepTheGameRecordSound) {
+  constexpr uint64_t kRunMs = 120'000;
+  ScriptedPlatform p(PlayConfig(kRunMs));
+  std::mt19937 random(20270104);
+  int unsound = 0, checks = 0, walks = 0;
+  int32_t lastTurn = -1;
+  Every(p, 1500, kRunMs - 100, 97, [&](uint64_t) {
+    const uint32_t roll = random() % 100;
+    if (roll < 3) {
+      plat::Event key;
+      key.type = plat::EventType::KeyDown;
+      key.vk = plat::kVkEscape;
+      p.Inject(key);
+      key.type = plat::EventType::KeyUp;
+      p.Inject(key);
+    } else if (roll < 60) {
+      Click(p, static_cast<int32_t>(random() % 1024), static_cast<int32_t>(random() % 768));
+    } else if (roll < 90) {  // on the board, where the moves are
+      const int32_t x = 290 + static_cast<int32_t>(random() % 490);
+      Click(p, x, 90 + static_cast<int32_t>(random() % 550));
+    }
+  });
+  Every(p, 1500, kRunMs - 100, 50, [&](uint64_t) {
+    ++checks;
+    if (!IsGameStateSound(gGameState)) ++unsound;
+    if (gGameState.TurnState == kTurnWalk && lastTurn != kTurnWalk) ++walks;
+    lastTurn = gGameState.TurnState;
+  });
+  EXPECT_EQ(RunProgram({"/R"}, p), 0);
+  EXPECT_GT(checks, 2000);
+  EXPECT_EQ(unsound, 0);
+  EXPECT_GT(walks, 0) << "some clicks made moves";
 }
 
 // TUMBCROP_SEED stands for the clock as the seed: runs that start at other times deal the same

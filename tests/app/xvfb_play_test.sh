@@ -63,7 +63,10 @@ for _ in $(seq 1 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-[ -n "$found" ] || { kill "$pid" 2>/dev/null || true; fail "no window appeared: $(cat "$tmp/err")"; }
+if [ -z "$found" ]; then
+  kill "$pid" 2>/dev/null || true
+  fail "no window appeared: $(cat "$tmp/err")"
+fi
 
 # The level select on its backdrop, then level 1: the field and its fruits, the hearts, the
 # level number and the score (the hero and the gauge move on their own time).
@@ -82,7 +85,10 @@ import -window root "$tmp/moved.png"
 convert "$tmp/field.png" -crop 40x40+360+313 +repage "$tmp/a.png"
 convert "$tmp/moved.png" -crop 40x40+360+313 +repage "$tmp/b.png"
 moved=$(compare -metric AE -fuzz 5% "$tmp/a.png" "$tmp/b.png" null: 2>&1 || true)
-[ "$moved" -gt 200 ] 2>/dev/null || { kill "$pid"; fail "the Tomato did not move ($moved pixels changed)"; }
+if ! [ "$moved" -gt 200 ] 2>/dev/null; then
+  kill "$pid"
+  fail "the Tomato did not move ($moved pixels changed)"
+fi
 
 kill -TERM "$pid"
 set +e

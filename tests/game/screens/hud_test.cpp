@@ -21,7 +21,9 @@ struct Shown {
   int32_t x, frame;
   bool operator==(const Shown&) const = default;
 };
-void PrintTo(const Shown& s, std::ostream* os) { *os << "(x " << s.x << ", frame " << s.frame << ")"; }
+void PrintTo(const Shown& s, std::ostream* os) {
+  *os << "(x " << s.x << ", frame " << s.frame << ")";
+}
 
 class HudTest : public test::EngineTest {
  protected:
