@@ -16,8 +16,9 @@
 #include "core/format_constants.h"
 #include "core/score_file.h"
 #include "game/rules/game_rules.h"
-#include "game/screens/game_frame.h"
 #include "game/rules/saved_game.h"
+#include "game/screens/game_frame.h"
+#include "game/screens/screen_flags.h"
 
 namespace {
 
@@ -75,10 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!tc::IsGameStateSound(tc::gSavedGame.state)) std::abort();
 
-  // Continue the game for a few frames, then save and load it again: a record that was taken
-  // must stay one that the next start takes.
+  // Play the game on for 200 frames of the field (the intro and the menu state put away), then
+  // save and load it again: a record that was taken must stay one that the next start takes.
   tc::gGameState = tc::gSavedGame.state;
-  for (int frame = 0; frame < 4; ++frame) tc::UpdateGameFrame();
+  tc::gScreenFlags.introActive = 0;
+  tc::gScreenFlags.menuShown = 0;
+  for (int frame = 0; frame < 200; ++frame) {
+    tc::UpdateGameFrame();
+    if (!tc::IsGameStateSound(tc::gGameState)) std::abort();
+  }
   char* saved = nullptr;
   size_t savedSize = 0;
   FILE* out = open_memstream(&saved, &savedSize);
