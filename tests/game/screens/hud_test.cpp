@@ -232,6 +232,30 @@ TEST_F(HudTest, TheMoneyLineBlinksUntilSteadyAndGoesOnceTheGoalIsReached) {
   }
 }
 
+// Once the numbers stand, the HUD's frames change nothing on screen: no box is marked.
+TEST_F(HudTest, ASteadyHudMarksNothing) {
+  gGameState.ShownScore = 4711;
+  gGameState.LevelIndex = 12;
+  gGameState.Lives = 3;
+  gGameState.GameMode = kGameTimed;
+  gGameState.ShownBarPercent = 70.0f;
+  gPieces.moveMade = 1;
+  gGameState.FrameDeltaMs = 20;  // the water steps only every 100 ms
+  for (int i = 0; i < 200; ++i) {
+    DrawScoreDigits();
+    DrawLevelNumber();
+  }
+  gHud.waterStepTimer = 0;
+  DrawArcadeTimeBar();
+  ClearDirtyList();
+  for (int i = 0; i < 4; ++i) {
+    DrawScoreDigits();
+    DrawLevelNumber();
+    DrawArcadeTimeBar();
+  }
+  EXPECT_EQ(test::DirtyRects().size(), 0u);
+}
+
 TEST_F(HudTest, ABackdropOfTheScreensSizeIsCopiedAndAnyOtherRefused) {
   const DisplayInfo& d = gVideo.displayInfo;
   ASSERT_NE(d.BackgroundBuffer, nullptr);
