@@ -16,7 +16,9 @@
 #include "core/file_layer.h"
 #include "core/memory.h"
 #include "graphics/objects.h"
+#include "game/rules/game_state.h"
 #include "graphics/pictures/spr24.h"
+#include "graphics/text/text_layers.h"
 #include "tests/app/program_fixture.h"
 #include "tests/graphics/object_fixture.h"
 
@@ -102,6 +104,9 @@ TEST_F(LoadingFailureTest, OnlyAMissingSpriteOrFontEndsStartUpAndEachIsNamedOnce
     if (c.fatal) {
       EXPECT_NE(r.code, 0);
       EXPECT_EQ(Count(r.err, "\n"), 1u) << r.err;
+      // Every step ran after the failure: the fonts (after the sprites), the new game (last).
+      EXPECT_NE(gText.font1G.stripPixels, nullptr);
+      EXPECT_EQ(gGameState.TurnState, kTurnNewPieces);
     } else {
       EXPECT_EQ(r.code, 0) << r.err;
     }
