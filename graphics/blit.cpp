@@ -198,15 +198,11 @@ void DrawFrame8Z(const Surface& target, const Rect& clip, int32_t x, int32_t y, 
                    static_cast<int32_t>(width - s->w), target.pitch};
   const DepthRows z = DepthAt(target, *s, zbuffer, depth);
   switch (target.format) {
-    case PixelFormat::Indexed8:
-      return BlitKey8Z(src, dst, r, z, key);
+    case PixelFormat::Indexed8: return BlitKey8Z(src, dst, r, z, key);
     case PixelFormat::Rgb555:
-    case PixelFormat::Rgb565:
-      return BlitPal8To16Z(src, dst, r, z, lut->u16);
-    case PixelFormat::Bgr24:
-      return BlitPal8To24Z(src, dst, r, z, lut->u32);
-    case PixelFormat::Bgrx32:
-      return BlitPal8To32Z(src, dst, r, z, lut->u32);
+    case PixelFormat::Rgb565: return BlitPal8To16Z(src, dst, r, z, lut->u16);
+    case PixelFormat::Bgr24: return BlitPal8To24Z(src, dst, r, z, lut->u32);
+    case PixelFormat::Bgrx32: return BlitPal8To32Z(src, dst, r, z, lut->u32);
   }
 }
 

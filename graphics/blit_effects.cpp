@@ -112,8 +112,7 @@ int64_t Displaced(int64_t base, int64_t d, int64_t size, int64_t up, int64_t uni
 }
 
 bool MapCovers(const int32_t* map, int32_t count, int32_t width, int32_t height) {
-  return map != nullptr && width >= 1 && height >= 1 &&
-         int64_t{count} >= int64_t{width} * height;
+  return map != nullptr && width >= 1 && height >= 1 && int64_t{count} >= int64_t{width} * height;
 }
 
 }  // namespace
@@ -121,8 +120,7 @@ bool MapCovers(const int32_t* map, int32_t count, int32_t width, int32_t height)
 void DrawShadow(const Surface& target, const Surface& compose, const Rect& clip, int32_t x,
                 int32_t y, int32_t width, int32_t height, const uint8_t* mask,
                 const uint8_t* table) {
-  if (mask == nullptr || table == nullptr || compose.format != target.format ||
-      !Packed(compose))
+  if (mask == nullptr || table == nullptr || compose.format != target.format || !Packed(compose))
     return;
   const std::optional<Span> s = blit::Clip(target, Within(clip, compose), x, y, width, height);
   if (!s) return;
@@ -203,8 +201,8 @@ bool ComposeEffects(const ComposeContext& ctx, const Rect& clip, int32_t x, int3
 
 void DrawComposed(const Surface& target, const ComposeContext& ctx, const Rect& clip, int32_t x,
                   int32_t y, int32_t width, int32_t height, const uint8_t* src, uint8_t key,
-                  uint8_t* work, const EffectPlanes& planes, const int16_t* zbuffer,
-                  int32_t depth, const int32_t params[7]) {
+                  uint8_t* work, const EffectPlanes& planes, const int16_t* zbuffer, int32_t depth,
+                  const int32_t params[7]) {
   if (src == nullptr || target.format != PixelFormat::Indexed8) return;
   const Rect c = Within(Within(clip, target), ctx.background);
   const std::optional<Span> s = ClipComposite(ctx, &target, clip, x, y, width, height);

@@ -13,7 +13,9 @@ using blit::Store;
 
 struct AsIs {
   template <class S>
-  uint32_t operator()(S v) const { return v; }
+  uint32_t operator()(S v) const {
+    return v;
+  }
 };
 template <class E>
 struct Through {
@@ -82,8 +84,7 @@ void Blit16Z(const uint16_t* src, uint8_t* dst, const RowSteps& r, const DepthRo
 void MaskRowsByZ(uint8_t* pixels, const RowSteps& r, const DepthRows& z, uint8_t key) {
   const int16_t* zr = z.z;
   for (int32_t y = 0; y < r.rows; ++y, pixels += ptrdiff_t{r.width} + r.srcSkip, zr += z.zStep)
-    for (int32_t i = 0; i < r.width; ++i)
-      pixels[i] = z.depth < zr[i] ? key : pixels[i];
+    for (int32_t i = 0; i < r.width; ++i) pixels[i] = z.depth < zr[i] ? key : pixels[i];
 }
 
 void OverlayKey8(const uint8_t* src, uint8_t* dst, int32_t count, uint8_t key) {

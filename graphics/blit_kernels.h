@@ -17,8 +17,8 @@ namespace tc {
 
 struct RowSteps {
   int32_t width, rows;
-  int32_t srcSkip;     // source pixels
-  ptrdiff_t dstStep;   // target bytes
+  int32_t srcSkip;    // source pixels
+  ptrdiff_t dstStep;  // target bytes
 };
 struct DepthRows {
   const int16_t* z;  // entry under the first pixel

@@ -263,11 +263,11 @@ const uint8_t* PrepareFrame(SpriteObject* o) {
 void DrawFramePixels(const plat::Surface& target, const SpriteObject* o, const uint8_t* px) {
   const SpriteFrame& fr = o->sprite->frames[o->frame];
   if (o->zTest)
-    DrawFrame8Z(target, gRenderer.clipRect, o->x - fr.hotX, o->y - fr.hotY, fr.width, fr.height,
-                px, fr.key, gRenderer.activeLut, o->zbuffer, o->layer);
+    DrawFrame8Z(target, gRenderer.clipRect, o->x - fr.hotX, o->y - fr.hotY, fr.width, fr.height, px,
+                fr.key, gRenderer.activeLut, o->zbuffer, o->layer);
   else
-    DrawFrame8(target, gRenderer.clipRect, o->x - fr.hotX, o->y - fr.hotY, fr.width, fr.height,
-               px, fr.key, gRenderer.activeLut);
+    DrawFrame8(target, gRenderer.clipRect, o->x - fr.hotX, o->y - fr.hotY, fr.width, fr.height, px,
+               fr.key, gRenderer.activeLut);
 }
 
 void DrawTransformed(const plat::Surface& target, SpriteObject* o) {
@@ -287,8 +287,8 @@ Rect DrawnBox(const SpriteObject* o) {
                                   gRenderer.effects.rotatedVertices(o, v) != 0;
   if (!have) return box;
   for (const ObjectPoint& p : v)
-    box = RectUnion(box, {p.x, p.y, p.x == INT32_MAX ? p.x : p.x + 1,
-                          p.y == INT32_MAX ? p.y : p.y + 1});
+    box = RectUnion(box,
+                    {p.x, p.y, p.x == INT32_MAX ? p.x : p.x + 1, p.y == INT32_MAX ? p.y : p.y + 1});
   return box;
 }
 
@@ -310,10 +310,10 @@ void DrawTwoPass(const plat::Surface& target, SpriteObject* o, int pass) {
     if (o->zTest)
       MaskFrameByZ(target, r.clipRect, x0, y0, fr.width, fr.height, s.effectScratch, o->zbuffer,
                    fr.key, o->layer + r.shadowDepthBias);
-    const uint8_t* table = target.format == plat::PixelFormat::Indexed8 ? r.shadeTable8
-                                                                         : r.shadeTable;
-    DrawShadow(target, ComposeSurface(), r.clipRect, x0, y0, fr.width, fr.height,
-               s.effectScratch, table);
+    const uint8_t* table =
+        target.format == plat::PixelFormat::Indexed8 ? r.shadeTable8 : r.shadeTable;
+    DrawShadow(target, ComposeSurface(), r.clipRect, x0, y0, fr.width, fr.height, s.effectScratch,
+               table);
     return;
   }
   const uint8_t* px = FramePixels(s, o->frame);
@@ -555,15 +555,13 @@ int InitGraphics() {
   ClearSpriteTable();
   ClearObjectTable();
   if (!r.useComposeBuffer) return 1;
-  if (AllocScreenBuffer(&r.compose, gVideo.displayInfo.Width, gVideo.displayInfo.Height) ==
-      nullptr)
+  if (AllocScreenBuffer(&r.compose, gVideo.displayInfo.Width, gVideo.displayInfo.Height) == nullptr)
     return 0;
   gVideo.displayInfo.ComposeBuffer = r.compose;
   return 1;
 }
 
 void RecordHistoryBox(const Rect& box) { RecordBox(box); }
-
 
 int RenderFrame() {
   return gVideo.gdiOutputMode || gVideo.windowedMode ? RenderFrameWindowed()

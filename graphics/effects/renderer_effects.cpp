@@ -8,8 +8,8 @@
 
 namespace tc {
 
-void WarpEffectFrame(const uint8_t* src, uint8_t* work, int32_t width, int32_t height,
-                     uint8_t key, const int32_t params[7]) {
+void WarpEffectFrame(const uint8_t* src, uint8_t* work, int32_t width, int32_t height, uint8_t key,
+                     const int32_t params[7]) {
   if (params == nullptr) return;
   LensParams lens{};
   lens.Slot = static_cast<uint32_t>(params[0]);

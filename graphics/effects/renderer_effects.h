@@ -9,7 +9,7 @@ namespace tc {
 void InstallRendererEffects();
 // The lens warp of an effect frame: the seven effect values are the lens parameters in their
 // order (slot, radius, centre x and y, then the 32-bit patterns of the f32 x, y and angle).
-void WarpEffectFrame(const uint8_t* src, uint8_t* work, int32_t width, int32_t height,
-                     uint8_t key, const int32_t params[7]);
+void WarpEffectFrame(const uint8_t* src, uint8_t* work, int32_t width, int32_t height, uint8_t key,
+                     const int32_t params[7]);
 
 }  // namespace tc

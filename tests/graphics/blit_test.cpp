@@ -29,8 +29,8 @@ struct Canvas {
   std::vector<uint8_t> mem, want;
   Surface surface;
 
-  Canvas(PixelFormat f, int w, int h, uint32_t seed) {
-    const int pitch = w * plat::BytesPerPixel(f) + kPad;
+  Canvas(PixelFormat f, int w, int h, uint32_t seed, int pad = kPad) {
+    const int pitch = w * plat::BytesPerPixel(f) + pad;
     mem.resize(2 * kGuard + static_cast<size_t>(pitch) * h);
     std::mt19937 rng(seed);
     for (uint8_t& b : mem) b = static_cast<uint8_t>(rng());
@@ -39,10 +39,23 @@ struct Canvas {
   }
 
   // The reference pixel store: the value's low bytes, lowest first (B, G, R for 0x00RRGGBB).
-  void Put(int x, int y, uint32_t v) {
+  void Put(int x, int y, uint32_t v, int bytes = 0) {
     const int bpp = plat::BytesPerPixel(surface.format);
     uint8_t* p = want.data() + kGuard + static_cast<size_t>(y) * surface.pitch + x * bpp;
-    for (int i = 0; i < bpp; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < (bytes ? bytes : bpp); ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
+  // A pixel as the reference holds it.
+  uint32_t Get(int x, int y) const {
+    const int bpp = plat::BytesPerPixel(surface.format);
+    const uint8_t* p = want.data() + kGuard + static_cast<size_t>(y) * surface.pitch + x * bpp;
+    uint32_t v = 0;
+    for (int i = 0; i < bpp; ++i) v |= uint32_t{p[i]} << (8 * i);
+    return v;
+  }
+  // The surface's memory as the reference holds it (a composite reads one buffer it also
+  // writes; the reference then works on `want` alone).
+  plat::Surface WantSurface() {
+    return {want.data() + kGuard, surface.width, surface.height, surface.pitch, surface.format};
   }
 
   // Empty when the buffer is as the reference drew it, else where the first bad byte lies.
@@ -63,9 +76,14 @@ struct Canvas {
 // Plain per-pixel drawing: every target pixel inside the clip, the target and the source gets
 // the source pixel's value unless it is transparent; nothing at all when the source's part
 // inside the clip is wider than the target.
-template <class S, class ValueOf>
+struct Everywhere {
+  bool operator()(int, int) const { return true; }
+};
+
+// Source pixels drawn only where `passes` (target x, y) holds: the z test.
+template <class S, class ValueOf, class Passes = Everywhere>
 void ReferenceDraw(Canvas& c, const Rect& clip, int32_t x, int32_t y, int32_t w, int32_t h,
-                   const S* px, ValueOf valueOf) {
+                   const S* px, ValueOf valueOf, Passes passes = {}) {
   const int64_t inClip = std::min<int64_t>(int64_t{x} + w - 1, clip.x1) -
                          std::max<int64_t>(x, clip.x0) + 1;
   if (inClip > c.surface.width) return;
@@ -73,7 +91,7 @@ void ReferenceDraw(Canvas& c, const Rect& clip, int32_t x, int32_t y, int32_t w,
     for (int tx = 0; tx < c.surface.width; ++tx) {
       const int64_t sx = int64_t{tx} - x, sy = int64_t{ty} - y;
       if (tx < clip.x0 || tx > clip.x1 || ty < clip.y0 || ty > clip.y1) continue;
-      if (sx < 0 || sx >= w || sy < 0 || sy >= h) continue;
+      if (sx < 0 || sx >= w || sy < 0 || sy >= h || !passes(tx, ty)) continue;
       if (const std::optional<uint32_t> v = valueOf(px[sy * w + sx])) c.Put(tx, ty, *v);
     }
   }
@@ -136,29 +154,93 @@ PaletteLut RandomLut(uint32_t seed) {
   return lut;
 }
 
+// A depth per target pixel around the drawing depth 2, with plenty of equal values.
+std::vector<int16_t> RandomDepths(uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<int16_t> z(kW * kH);
+  for (int16_t& d : z) d = static_cast<int16_t>(int(rng() % 7) - 3 + (rng() % 50 == 0 ? 30000 : 0));
+  return z;
+}
+
+// DrawFrame8, and DrawFrame8Z with the same reference where depth >= z.
 TEST(DrawFrame8, MatchesThePerPixelReferenceForEveryClipFormatAndKey) {
   const PaletteLut lut = RandomLut(11);
+  const std::vector<int16_t> z = RandomDepths(4);
   uint32_t seed = 1;
+  for (const bool ztest : {false, true}) {
   for (const ClipCase& cc : kClipCases) {
     for (PixelFormat f : kFormats) {
       for (uint8_t key : {uint8_t{0}, uint8_t{7}}) {
         SCOPED_TRACE(std::string(cc.name) + ", format " + std::to_string(int(f)) + ", key " +
-                     std::to_string(key));
+                     std::to_string(key) + (ztest ? ", z test" : ""));
         const auto px = SourcePixels<uint8_t>(size_t(std::max(cc.w * cc.h, 0)), {0, 7}, ++seed);
         Canvas c(f, kW, kH, ++seed);
-        DrawFrame8(c.surface, cc.clip, cc.x, cc.y, cc.w, cc.h, px.data(), key, &lut);
-        ReferenceDraw(c, cc.clip, cc.x, cc.y, cc.w, cc.h, px.data(),
-                      [&](uint8_t v) -> std::optional<uint32_t> {
-                        if (f == PixelFormat::Indexed8) {
-                          if (v == key) return std::nullopt;
-                          return v;
-                        }
-                        if (v == 0) return std::nullopt;
-                        return plat::BytesPerPixel(f) == 2 ? lut.u16[v] : lut.u32[v];
-                      });
+        if (ztest)
+          DrawFrame8Z(c.surface, cc.clip, cc.x, cc.y, cc.w, cc.h, px.data(), key, &lut, z.data(), 2);
+        else
+          DrawFrame8(c.surface, cc.clip, cc.x, cc.y, cc.w, cc.h, px.data(), key, &lut);
+        ReferenceDraw(
+            c, cc.clip, cc.x, cc.y, cc.w, cc.h, px.data(),
+            [&](uint8_t v) -> std::optional<uint32_t> {
+              if (f == PixelFormat::Indexed8) {
+                if (v == key) return std::nullopt;
+                return v;
+              }
+              if (v == 0) return std::nullopt;
+              return plat::BytesPerPixel(f) == 2 ? lut.u16[v] : lut.u32[v];
+            },
+            [&](int tx, int ty) { return !ztest || 2 >= z[ty * kW + tx]; });
         EXPECT_EQ(c.FirstDifference(), "");
       }
     }
+  }
+  }
+}
+
+TEST(DrawFrame8Z, DepthIsClampedAndANullBufferOrLutDrawsNothing) {
+  const PaletteLut lut = RandomLut(2);
+  const uint8_t px[] = {5, 6};
+  const int16_t z[] = {32767, -32768};
+  for (PixelFormat f : kFormats) {
+    SCOPED_TRACE(int(f));
+    Canvas c(f, 2, 1, 9);
+    DrawFrame8Z(c.surface, ScreenClip(c.surface), 0, 0, 2, 1, px, 0, &lut, nullptr, 5);
+    if (f != PixelFormat::Indexed8)
+      DrawFrame8Z(c.surface, ScreenClip(c.surface), 0, 0, 2, 1, px, 0, nullptr, z, 5);
+    EXPECT_EQ(c.FirstDifference(), "");
+    // A layer beyond 16 bits is the nearest depth, not a wrapped one: 98303 would be -32769
+    // truncated, behind everything.
+    DrawFrame8Z(c.surface, ScreenClip(c.surface), 0, 0, 2, 1, px, 0, &lut, z, 98303);
+    for (int x = 0; x < 2; ++x)
+      c.Put(x, 0, f == PixelFormat::Indexed8 ? px[x]
+                  : plat::BytesPerPixel(f) == 2 ? lut.u16[px[x]] : lut.u32[px[x]]);
+    EXPECT_EQ(c.FirstDifference(), "");
+  }
+}
+
+// MaskFrameByZ keys exactly the pixels that the z-tested draw at the same place would leave.
+TEST(MaskFrameByZ, KeysThePixelsBehindTheBufferOverTheClippedPart) {
+  const std::vector<int16_t> z = RandomDepths(8);
+  uint32_t seed = 40;
+  for (const ClipCase& cc : kClipCases) {
+    SCOPED_TRACE(cc.name);
+    const size_t n = size_t(std::max(cc.w * cc.h, 0));
+    auto px = SourcePixels<uint8_t>(n, {0, 7}, ++seed);
+    auto want = px;
+    Canvas c(PixelFormat::Indexed8, kW, kH, ++seed);
+    const int64_t inClip = std::min<int64_t>(int64_t{cc.x} + cc.w - 1, cc.clip.x1) -
+                           std::max<int64_t>(cc.x, cc.clip.x0) + 1;
+    for (int sy = 0; sy < cc.h && inClip <= kW; ++sy)
+      for (int sx = 0; sx < cc.w; ++sx) {
+        const int64_t tx = int64_t{cc.x} + sx, ty = int64_t{cc.y} + sy;
+        if (tx < std::max(cc.clip.x0, 0) || tx > std::min(cc.clip.x1, kW - 1) ||
+            ty < std::max(cc.clip.y0, 0) || ty > std::min(cc.clip.y1, kH - 1))
+          continue;
+        if (2 < z[ty * kW + tx]) want[sy * cc.w + sx] = 7;
+      }
+    MaskFrameByZ(c.surface, cc.clip, cc.x, cc.y, cc.w, cc.h, px.data(), z.data(), 7, 2);
+    EXPECT_EQ(px, want);
+    EXPECT_EQ(c.FirstDifference(), "");  // the target is not touched
   }
 }
 
