@@ -26,6 +26,15 @@ bool Packed(const Surface& s) {
 // The clip within a second buffer that is drawn at the same screen positions.
 Rect Within(const Rect& clip, const Surface& s) { return blit::Inside(s, clip); }
 
+// The clip against `first` (with its rule for sources wider than the screen), then narrowed to
+// what `second` covers too.
+std::optional<Span> ClipBoth(const Surface& first, const Surface& second, const Rect& clip,
+                             int32_t x, int32_t y, int32_t width, int32_t height) {
+  const std::optional<Span> s = blit::Clip(first, clip, x, y, width, height);
+  if (!s || (s->x + s->w <= second.width && s->y + s->rows <= second.height)) return s;
+  return blit::Clip(first, Within(clip, second), x, y, width, height);
+}
+
 // --- shadows -------------------------------------------------------------------------------
 
 struct Shade8 {
@@ -88,13 +97,16 @@ std::optional<Span> ClipComposite(const ComposeContext& ctx, const Surface* targ
                                   const Rect& clip, int32_t x, int32_t y, int32_t width,
                                   int32_t height) {
   if (!Packed(ctx.background) || ctx.background.format != PixelFormat::Indexed8) return {};
-  Rect c = clip;
-  if (ctx.compose.bits != nullptr) {
+  std::optional<Span> s = blit::Clip(ctx.background, clip, x, y, width, height);
+  if (s && ctx.compose.bits != nullptr) {
     if (!Packed(ctx.compose) || ctx.compose.format != PixelFormat::Indexed8) return {};
-    c = Within(c, ctx.compose);
+    s = ClipBoth(ctx.background, ctx.compose, clip, x, y, width, height);
   }
-  if (target != nullptr) c = Within(c, *target);
-  return blit::Clip(ctx.background, c, x, y, width, height);
+  if (s && target != nullptr) {
+    Rect c = ctx.compose.bits != nullptr ? Within(clip, ctx.compose) : clip;
+    s = ClipBoth(ctx.background, *target, c, x, y, width, height);
+  }
+  return s;
 }
 
 RowSteps StepsOf(const Span& s, int32_t width, ptrdiff_t dstStep) {
@@ -122,7 +134,7 @@ void DrawShadow(const Surface& target, const Surface& compose, const Rect& clip,
                 const uint8_t* table) {
   if (mask == nullptr || table == nullptr || compose.format != target.format || !Packed(compose))
     return;
-  const std::optional<Span> s = blit::Clip(target, Within(clip, compose), x, y, width, height);
+  const std::optional<Span> s = ClipBoth(target, compose, clip, x, y, width, height);
   if (!s) return;
   const uint8_t* m = mask + s->srcOffset;
   uint8_t* d = blit::At(target, s->x, s->y);
