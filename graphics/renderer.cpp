@@ -454,8 +454,13 @@ void RedrawBackgroundPictures(const plat::Surface& page) {
 // PageCount frames copy the whole background.
 void DrawShaken() {
   RendererState& r = gRenderer;
+  // The compose buffer becomes the picture: when whole-screen frames are due (a change of
+  // screen, the shake before) it takes the whole background, else the restores.
+  if (gVideo.redrawFrames > 0)
+    CopyFullScreen(ComposeSurface(), BackgroundSurface());
+  else
+    RestoreDirtyAreas();
   gVideo.redrawFrames = Pages();
-  RestoreDirtyAreas();
   RedrawBackgroundPictures(r.target);
   PrepareDrawList();
   const plat::Surface page = r.target;
@@ -634,6 +639,13 @@ int RenderFrameWindowed() {
       DrawAll();
     }
     for (int32_t i = 0; i < used; ++i) BlitToWindow(r.dirtyList[i].rect);
+    // What a depth buffer or an effect decides can change without a mark: those objects'
+    // boxes are presented every frame.
+    for (int32_t i = 0; i < r.drawCount; ++i) {
+      const SpriteObject* o = &gObjects.table[r.drawOrder[i].slot];
+      if ((o->zTest || o->twoPass || o->transformed || o->drawCallback != nullptr) && HasFrames(o))
+        BlitToWindow(DrawnBox(o));
+    }
   }
   ClearDirtyList();
   return 1;
