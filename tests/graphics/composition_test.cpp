@@ -32,13 +32,16 @@ struct Config {
   int pages;       // 1 or 2 (full-screen); the windowed path has one buffer
   bool windowed;
   bool effects = false;
+  // Without a compose buffer only z-tested objects: a scene the renderer could otherwise bring
+  // up to date by redrawing only what was marked.
+  bool compose = true;
 };
 
 std::string ConfigName(const Config& c) {
   static const char* const kFormats[] = {"Indexed8", "Rgb555", "Rgb565", "Bgr24", "Bgrx32"};
   return std::string(kFormats[c.colourMode]) + (c.pad ? "_Padded" : "_Packed") +
          (c.windowed ? "_Windowed" : "_Pages" + std::to_string(c.pages)) +
-         (c.effects ? "_Effects" : "");
+         (c.effects ? (c.compose ? "_Effects" : "_DepthBufferOnly") : "");
 }
 std::string Name(const testing::TestParamInfo<Config>& info) { return ConfigName(info.param); }
 void PrintTo(const Config& c, std::ostream* os) { *os << ConfigName(c); }
@@ -111,10 +114,10 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
     ASSERT_EQ(gVideo.displayInfo.ColourMode, c.colourMode);
     ASSERT_EQ(gVideo.pageCount, c.windowed ? 1 : c.pages);
     bpp_ = gVideo.displayInfo.BytesPerPixel;
-    gRenderer.useComposeBuffer = c.effects ? 1 : 0;
+    gRenderer.useComposeBuffer = c.effects && c.compose ? 1 : 0;
     ASSERT_EQ(InitGraphics(), 1);
     if (c.effects) {
-      ASSERT_NE(gRenderer.compose, nullptr);
+      ASSERT_EQ(gRenderer.compose != nullptr, c.compose);
       InstallRendererEffects();
       gRenderer.effects.warp = TestWarp;
       // Shade tables of noise: each shade the model looks up must be the one drawn.
@@ -270,6 +273,10 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
 
   // One of the ways of drawing beyond a plain frame, or none.
   void GiveEffect(SpriteObject* o) {
+    if (!GetParam().compose) {
+      if (Rand(0, 7) == 0) SetObjectZBuffer(o, depths_.data());
+      return;
+    }
     switch (Rand(0, 7)) {
       case 0:
         SetObjectRotated(o, 1);  // at angle 0: the frame without its last column and row
@@ -335,13 +342,14 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
       return a->layer < b->layer;
     });
     std::vector<uint32_t> out = ref_;
-    if (GetParam().effects) {
+    if (GetParam().effects && GetParam().compose) {
       std::vector<uint32_t> compose = ref_;  // restored under the shadows each frame
       for (const SpriteObject* o : shown)
         if (o->twoPass && o->shadowLayer != 0 && Layered(*o)) DrawShadowRef(out, compose, *o);
     }
     for (const SpriteObject* o : shown) DrawRef(out, *o);
-    if (shakeX_ != 0 || shakeY_ != 0) {
+    // Without a compose buffer a frame is not shaken.
+    if ((shakeX_ != 0 || shakeY_ != 0) && GetParam().compose) {
       // The picture displaced by the clamped offsets, black where it does not reach.
       const int dx = std::clamp(shakeX_, -32, 32), dy = std::clamp(shakeY_, -32, 32);
       std::vector<uint32_t> shaken(out.size(), 0);
@@ -538,6 +546,7 @@ std::vector<Config> AllConfigs() {
     out.push_back({mode, 12, 1, true});
     for (int pages : {1, 2}) out.push_back({mode, pages == 1 ? 0 : 12, pages, false, true});
     out.push_back({mode, 12, 1, true, true});
+    out.push_back({mode, 0, 2, false, true, false});
   }
   return out;
 }
