@@ -61,8 +61,8 @@ struct ShadeChannels {
 
 // One shadow kernel per format. On 32-bit pixels only the three colour bytes are written.
 template <int Bpp, class Shade>
-void ShadowRows(const uint8_t* mask, uint8_t* dst, ptrdiff_t pitch, uint8_t* cmp,
-                ptrdiff_t cmpPitch, const RowSteps& r, Shade shade) {
+void ShadowRows(const uint8_t* __restrict mask, uint8_t* __restrict dst, ptrdiff_t pitch,
+                uint8_t* __restrict cmp, ptrdiff_t cmpPitch, const RowSteps& r, Shade shade) {
   constexpr int kWritten = Bpp == 4 ? 3 : Bpp;
   for (int32_t y = 0; y < r.rows; ++y) {
     for (int32_t i = 0; i < r.width; ++i) {
@@ -70,8 +70,8 @@ void ShadowRows(const uint8_t* mask, uint8_t* dst, ptrdiff_t pitch, uint8_t* cmp
       if (m == 0) continue;
       const ptrdiff_t at = ptrdiff_t{i} * Bpp;
       const uint32_t v = shade(Load<Bpp>(cmp + at), m);
-      std::memcpy(cmp + at, &v, kWritten);
-      std::memcpy(dst + at, &v, kWritten);
+      Store<kWritten>(cmp + at, v);
+      Store<kWritten>(dst + at, v);
     }
     mask += ptrdiff_t{r.width} + r.srcSkip;
     dst += pitch;

@@ -32,7 +32,7 @@ struct Through {
 template <int Bpp, bool Keyed, bool ZTest, class S, class Map>
 void KeyRows(const S* __restrict src, uint8_t* __restrict dst, const RowSteps& r,
              const DepthRows* z, S key, Map map) {
-  const int16_t* zr = ZTest ? z->z : nullptr;
+  const int16_t* __restrict zr = ZTest ? z->z : nullptr;
   const int16_t depth = ZTest ? z->depth : 0;
   const ptrdiff_t srcStep = ptrdiff_t{r.width} + r.srcSkip;
   for (int32_t y = 0; y < r.rows; ++y) {
