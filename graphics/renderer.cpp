@@ -522,6 +522,14 @@ void ResetClipRect() {
 
 plat::Surface ComposeSurface() { return PackedSurface(gRenderer.compose); }
 
+ComposeContext RendererComposeContext() {
+  const RendererState& r = gRenderer;
+  return {ComposeSurface(),    BackgroundSurface(),   r.shadeTable8,
+          r.refractBlendTable, r.maskBlendTable,      r.displacementMap,
+          r.displacementCount, r.refractEnabled != 0, r.shadowPlaneEnabled != 0,
+          r.zLookupOffsetX,    r.zLookupOffsetY,      r.effects.warp};
+}
+
 uint8_t* AllocScreenBuffer(uint8_t** buffer, int32_t width, int32_t height) {
   if (buffer == nullptr) return nullptr;
   *buffer = nullptr;

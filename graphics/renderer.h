@@ -111,6 +111,8 @@ void RestoreObjectArea(
 // stored back); rows and columns it does not cover become black.
 void PresentShaken(const plat::Surface& target, const plat::Surface& compose);
 plat::Surface ComposeSurface();  // the compose buffer with its packed rows (bits null: none)
+// What the effect composites read, from the renderer's buffers, tables and switches.
+ComposeContext RendererComposeContext();
 void UnpackRect3(const Rect& rect, int32_t* x0, int32_t* y0, int32_t* x1);
 
 // Merges the rectangle, clipped to the screen, into the dirty list (not while whole-screen

@@ -320,6 +320,16 @@ TEST_F(RendererTest, ComposeBufferExistsOnlyWhenAskedForAndGoesWithTheRelease) {
   ASSERT_NE(gRenderer.compose, nullptr);
   EXPECT_EQ(gVideo.displayInfo.ComposeBuffer, gRenderer.compose);
   EXPECT_EQ(ComposeSurface().pitch, 640 * 2);
+  // The composites see the renderer's buffers and switches; both switches start on, and each
+  // full-screen frame zeroes the z lookup offset.
+  gRenderer.zLookupOffsetX = 2;
+  ComposeContext ctx = RendererComposeContext();
+  EXPECT_EQ(ctx.compose.bits, gRenderer.compose);
+  EXPECT_EQ(ctx.background.bits, gVideo.displayInfo.BackgroundBuffer);
+  EXPECT_TRUE(ctx.refractEnabled && ctx.shadowPlaneEnabled);
+  EXPECT_EQ(ctx.zOffsetX, 2);
+  ASSERT_EQ(RenderFrame(), 1);
+  EXPECT_EQ(RendererComposeContext().zOffsetX, 0);
   ReleaseRenderer();
   EXPECT_EQ(gRenderer.compose, nullptr);
   EXPECT_EQ(gVideo.displayInfo.ComposeBuffer, nullptr);
