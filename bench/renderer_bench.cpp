@@ -130,7 +130,7 @@ BENCHMARK(BM_ZTestedFrame8_64x64)->DenseRange(0, 4)->UseManualTime();
 // A shadow mask of levels 1..7 with holes, through noise shade tables.
 void BM_Shadow_64x64(benchmark::State& state) {
   const auto f = static_cast<PixelFormat>(state.range(0));
-  Screen page(f, 0), compose(f, 0);
+  Screen page(f, 64), compose(f, 0);
   std::vector<uint8_t> table(131072);
   std::mt19937 rng(4);
   for (uint8_t& b : table) b = static_cast<uint8_t>(rng());

@@ -79,9 +79,15 @@ inline void Store(uint8_t* d, uint32_t v) {
 
 template <int Bpp>
 inline uint32_t Load(const uint8_t* d) {
-  uint32_t v = 0;
-  std::memcpy(&v, d, Bpp);
-  return v;
+  if constexpr (Bpp == 3) {
+    // Byte by byte: a three-byte copy into a word reads pixels just written (16 + 8 bits)
+    // through a slow path on some processors.
+    return uint32_t{d[0]} | uint32_t{d[1]} << 8 | uint32_t{d[2]} << 16;
+  } else {
+    uint32_t v = 0;
+    std::memcpy(&v, d, Bpp);
+    return v;
+  }
 }
 
 }  // namespace tc::blit

@@ -1,6 +1,7 @@
 #include "graphics/blit_kernels.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "graphics/blit_clip.h"
 
@@ -35,18 +36,25 @@ void KeyRows(const S* __restrict src, uint8_t* __restrict dst, const RowSteps& r
   const int16_t* __restrict zr = ZTest ? z->z : nullptr;
   const int16_t depth = ZTest ? z->depth : 0;
   const ptrdiff_t srcStep = ptrdiff_t{r.width} + r.srcSkip;
+  using Word =
+      std::conditional_t<Bpp == 1, uint8_t, std::conditional_t<Bpp == 2, uint16_t, uint32_t>>;
   for (int32_t y = 0; y < r.rows; ++y) {
     for (int32_t i = 0; i < r.width; ++i) {
       const S v = src[i];
-      bool draw = true;
-      if constexpr (Keyed) draw = v != key;
-      if constexpr (ZTest) draw = draw && depth >= zr[i];
-      uint8_t* d = dst + ptrdiff_t{i} * Bpp;
+      // All ones where the pixel is drawn, in the pixel's own width: the tests combine without
+      // a branch and 8-bit rows become whole-vector compares and selects.
+      int pass = 1;
+      if constexpr (Keyed) pass &= v != key;
+      if constexpr (ZTest) pass &= depth >= zr[i];
       if constexpr (Bpp == 3) {
-        if (draw) Store<3>(d, map(v));
+        if (pass) Store<3>(dst + ptrdiff_t{i} * 3, map(v));
       } else {
-        const uint32_t old = Load<Bpp>(d);
-        Store<Bpp>(d, draw ? map(v) : old);
+        Word* d = reinterpret_cast<Word*>(dst) + i;
+        const auto m = static_cast<Word>(-pass);
+        Word old;
+        std::memcpy(&old, d, sizeof old);
+        const auto out = static_cast<Word>((static_cast<Word>(map(v)) & m) | (old & ~m));
+        std::memcpy(d, &out, sizeof out);
       }
     }
     src += srcStep;
