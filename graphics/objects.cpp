@@ -31,8 +31,7 @@ int32_t Clamp32(int64_t v) {
 }
 
 void Mark(const SpriteObject* object) {
-  Rect box;
-  GetObjectRect(object, &box);
+  Rect box = ObjectDrawnBox(object);
   AddDirtyRect(&box);
 }
 

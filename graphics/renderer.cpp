@@ -275,22 +275,7 @@ void DrawTransformed(const plat::Surface& target, SpriteObject* o) {
   if (auto draw = o->quad ? e.drawQuad : e.drawRotated) draw(target, o);
 }
 
-// The box an object's pixels may cover: its box, and for a transformed object also every
-// vertex it is drawn onto (a turned frame can reach beyond the doubled box).
-Rect DrawnBox(const SpriteObject* o) {
-  Rect box;
-  GetObjectRect(o, &box);
-  if (!o->transformed) return box;
-  ObjectPoint v[4];
-  const bool have = o->quad ? (std::copy_n(o->corners, 4, v), true)
-                            : gRenderer.effects.rotatedVertices != nullptr &&
-                                  gRenderer.effects.rotatedVertices(o, v) != 0;
-  if (!have) return box;
-  for (const ObjectPoint& p : v)
-    box = RectUnion(box,
-                    {p.x, p.y, p.x == INT32_MAX ? p.x : p.x + 1, p.y == INT32_MAX ? p.y : p.y + 1});
-  return box;
-}
+Rect DrawnBox(const SpriteObject* o) { return ObjectDrawnBox(o); }
 
 // The two-pass path: a shadow through the compose buffer in pass 1, the frame (or its effect)
 // otherwise; only sprites held raw with an effect scratch take it.
@@ -472,6 +457,20 @@ void DrawShaken() {
 }
 
 }  // namespace
+
+Rect ObjectDrawnBox(const SpriteObject* o) {
+  Rect box;
+  if (!GetObjectRect(o, &box) || !o->transformed) return box;
+  ObjectPoint v[4];
+  const bool have = o->quad ? (std::copy_n(o->corners, 4, v), true)
+                            : gRenderer.effects.rotatedVertices != nullptr &&
+                                  gRenderer.effects.rotatedVertices(o, v) != 0;
+  if (!have) return box;
+  for (const ObjectPoint& p : v)
+    box = RectUnion(box,
+                    {p.x, p.y, p.x == INT32_MAX ? p.x : p.x + 1, p.y == INT32_MAX ? p.y : p.y + 1});
+  return box;
+}
 
 void RestoreObjectArea(SpriteObject* o) {
   if (!FrameValid(o) || gRenderer.compose == nullptr) return;

@@ -105,8 +105,11 @@ int RenderFrameWindowed();
 void DrawObject(SpriteObject* object, int pass);  // pass 1, then pass 0 records the box
 void StampObject(SpriteObject* object);           // the current frame into the background
 void RestoreDirtyAreas();
-void RestoreObjectArea(
-    SpriteObject* object);  // its box from the background into the compose buffer
+// The box an object's pixels may cover: its box (GetObjectRect) and, for a transformed object,
+// also every vertex it is drawn onto (a turned frame can reach beyond the doubled box).
+Rect ObjectDrawnBox(const SpriteObject* object);
+// The object's box from the background into the compose buffer.
+void RestoreObjectArea(SpriteObject* object);
 // The compose buffer onto the page displaced by the shake offsets (clamped to the limits and
 // stored back); rows and columns it does not cover become black.
 void PresentShaken(const plat::Surface& target, const plat::Surface& compose);

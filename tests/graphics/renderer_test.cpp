@@ -426,27 +426,36 @@ TEST_F(RendererTest, UnpackRect3GivesTheFirstThreeMembers) {
 }
 
 // A frame turned about a corner hot spot lies outside its doubled box: the box the page keeps
-// must still cover it, or the old picture stays behind when the object moves.
+// and the one a move marks must still cover it, or the old picture stays behind.
 TEST_F(RendererTest, ATurnedObjectLeavesNothingBehindWhenItMoves) {
-  OpenMode(8, 2);
-  InstallRendererEffects();
-  std::memset(gVideo.displayInfo.BackgroundBuffer, 3, 640 * 480);
-  SpriteObject* o = Solid(1, 100, 100, 9);
-  SetObjectRotated(o, 1);
-  o->angle = 1800;  // half a turn: up and to the left of the hot spot
-  gVideo.redrawFrames = 1;
-  ASSERT_EQ(RenderFrame(), 1);
-  ASSERT_EQ(platform_->FrontPage().Row(95)[95], 9);
-  o->x = o->y = 300;
-  for (int i = 0; i < 2; ++i) {
+  for (const bool windowed : {false, true}) {
+    SCOPED_TRACE(windowed ? "windowed" : "full screen");
+    ResetAll();
+    OpenMode(8, 2, windowed);
+    InstallRendererEffects();
+    std::vector<uint8_t> window(640 * 480, 0);
+    gRenderer.window = {window.data(), 640, 480, 640, plat::PixelFormat::Indexed8};
+    const auto shown = [&](int x, int y) {
+      return windowed ? window[y * 640 + x] : platform_->FrontPage().Row(y)[x];
+    };
+    std::memset(gVideo.displayInfo.BackgroundBuffer, 3, 640 * 480);
+    SpriteObject* o = Solid(1, 100, 100, 9);
+    SetObjectRotated(o, 1);
+    o->angle = 1800;  // half a turn: up and to the left of the hot spot
+    gVideo.redrawFrames = 1;
     ASSERT_EQ(RenderFrame(), 1);
-    EXPECT_EQ(platform_->FrontPage().Row(95)[95], 3) << "page " << i;
+    ASSERT_EQ(shown(95, 95), 9);
+    PlaceObject(o, 300, 300, 1);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(RenderFrame(), 1);
+      EXPECT_EQ(shown(95, 95), 3) << "frame " << i;
+    }
+    // Without the drawing installed a transformed object draws nothing.
+    gRenderer.effects = {};
+    PlaceObject(o, 100, 100, 1);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(RenderFrame(), 1);
+    EXPECT_EQ(shown(95, 95), 3);
   }
-  // Without the drawing installed a transformed object draws nothing.
-  gRenderer.effects = {};
-  o->x = o->y = 100;
-  for (int i = 0; i < 2; ++i) ASSERT_EQ(RenderFrame(), 1);
-  EXPECT_EQ(platform_->FrontPage().Row(95)[95], 3);
 }
 
 }  // namespace
