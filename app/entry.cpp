@@ -25,6 +25,7 @@
 #include "game/screens/loading.h"
 #include "game/screens/screen_host.h"
 #include "game/screens/screen_flow.h"
+#include "graphics/effects/renderer_effects.h"
 #include "graphics/palette/game_palette.h"
 #include "graphics/palette/inverse_colour_table.h"
 #include "graphics/renderer.h"
@@ -230,6 +231,7 @@ bool StartUp(const std::vector<std::string>& args, plat::Platform& platform, boo
   gPalette.remapToGamePalette = gVideo.displayInfo.ColourMode == 0 ? 1 : 0;
 
   InitGraphics();
+  InstallRendererEffects();
   CreateDib();
   if (!AllocInverseColourTables()) {
     Fail("out of memory for the colour tables");

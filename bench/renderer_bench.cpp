@@ -12,6 +12,7 @@
 #include "app/program.h"
 #include "core/memory.h"
 #include "graphics/blit.h"
+#include "graphics/blit_effects.h"
 #include "graphics/frame_storage.h"
 #include "graphics/objects.h"
 #include "graphics/palette/inverse_colour_table.h"
@@ -107,6 +108,64 @@ void BM_KeyedPicture_64x64(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_KeyedPicture_64x64)->DenseRange(1, 4)->UseManualTime();
+
+// The z-tested frame over a depth buffer that lets about half the pixels through.
+void BM_ZTestedFrame8_64x64(benchmark::State& state) {
+  const auto f = static_cast<PixelFormat>(state.range(0));
+  Screen page(f, 0);
+  tc::PaletteLut lut{};
+  for (int i = 0; i < 256; ++i)
+    lut.u16[i] = static_cast<uint16_t>(i * 257), lut.u32[i] = i * 65793u;
+  const auto px = KeyedSprite<uint8_t>(0);
+  std::vector<int16_t> z(1024 * 768);
+  std::mt19937 rng(3);
+  for (int16_t& d : z) d = static_cast<int16_t>(rng() % 8);
+  const tc::Rect clip = tc::ScreenClip(page.s);
+  BesideMemcpy(state, size_t(64 * 64 * tc::plat::BytesPerPixel(f)), [&] {
+    tc::DrawFrame8Z(page.s, clip, 300, 200, 64, 64, px.data(), 0, &lut, z.data(), 4);
+  });
+}
+BENCHMARK(BM_ZTestedFrame8_64x64)->DenseRange(0, 4)->UseManualTime();
+
+// A shadow mask of levels 1..7 with holes, through noise shade tables.
+void BM_Shadow_64x64(benchmark::State& state) {
+  const auto f = static_cast<PixelFormat>(state.range(0));
+  Screen page(f, 64), compose(f, 0);
+  std::vector<uint8_t> table(131072);
+  std::mt19937 rng(4);
+  for (uint8_t& b : table) b = static_cast<uint8_t>(rng());
+  std::vector<uint8_t> mask = KeyedSprite<uint8_t>(0);
+  for (uint8_t& m : mask) m &= 7;
+  const tc::Rect clip = tc::ScreenClip(page.s);
+  BesideMemcpy(state, size_t(64 * 64 * tc::plat::BytesPerPixel(f)), [&] {
+    tc::DrawShadow(page.s, compose.s, clip, 300, 200, 64, 64, mask.data(), table.data());
+  });
+}
+BENCHMARK(BM_Shadow_64x64)->DenseRange(0, 4)->UseManualTime();
+
+// The whole 8-bit effect composite: compose buffer under the frame, refraction, shadow, blend
+// and holes, drawn z-tested to the page and the compose buffer.
+void BM_Composed8_64x64(benchmark::State& state) {
+  Screen page(PixelFormat::Indexed8, 0), compose(PixelFormat::Indexed8, 0),
+      background(PixelFormat::Indexed8, 0);
+  std::vector<uint8_t> table(65536), work(64 * 64);
+  std::mt19937 rng(5);
+  for (uint8_t& b : table) b = static_cast<uint8_t>(rng());
+  std::vector<int32_t> map(64 * 64);
+  for (int32_t& d : map) d = static_cast<int32_t>(rng() % 4096) - 2048;
+  std::vector<int16_t> z(1024 * 768, 0);
+  const auto px = KeyedSprite<uint8_t>(0);
+  const tc::EffectPlanes planes{px.data(), px.data(), px.data(), px.data()};
+  const tc::ComposeContext ctx{compose.s,  background.s, table.data(), table.data(), table.data(),
+                               map.data(), 64 * 64,      true,         true,         0,
+                               0,          nullptr};
+  const int32_t params[7] = {};
+  BesideMemcpy(state, 64 * 64, [&] {
+    tc::DrawComposed(page.s, ctx, tc::ScreenClip(page.s), 300, 200, 64, 64, px.data(), 0,
+                     work.data(), planes, z.data(), 4, params);
+  });
+}
+BENCHMARK(BM_Composed8_64x64)->UseManualTime();
 
 // The background copied onto the page: contiguous rows (pad 0) and a padded page.
 void BM_FullScreenCopy_1024x768(benchmark::State& state) {

@@ -6,6 +6,8 @@
 #include <type_traits>
 
 #include "core/format_constants.h"
+#include "graphics/blit_clip.h"
+#include "graphics/blit_kernels.h"
 #include "graphics/sprite.h"
 
 namespace tc {
@@ -15,65 +17,10 @@ namespace {
 using plat::PixelFormat;
 using plat::Surface;
 
-// The part of a source that is drawn: where it starts in the source and in the target, and its
-// size in pixels (both at least 1).
-struct Span {
-  int64_t srcOffset, x, y, w, rows;
-};
-
-// The clip steps against one inclusive rectangle, in 64 bits so that no position overflows.
-std::optional<Span> ClipTo(const Rect& c, int64_t x, int64_t y, int64_t width, int64_t height) {
-  if (x > c.x1 || y > c.y1) return std::nullopt;
-  const int64_t left = std::max<int64_t>(x, c.x0), top = std::max<int64_t>(y, c.y0);
-  const int64_t right = std::min<int64_t>(x + width - 1, c.x1);
-  const int64_t bottom = std::min<int64_t>(y + height - 1, c.y1);
-  if (right < c.x0 || bottom < c.y0) return std::nullopt;
-  const int64_t w = right - left + 1, rows = bottom - top + 1;
-  if (w < 1 || rows < 1) return std::nullopt;
-  return Span{(top - y) * width + (left - x), left, top, w, rows};
-}
-
-std::optional<Span> Clip(const Surface& t, const Rect& clip, int32_t x, int32_t y,
-                         int32_t width, int32_t height) {
-  const int64_t bpp = plat::BytesPerPixel(t.format);
-  if (t.bits == nullptr || t.width < 1 || t.height < 1 || t.pitch < t.width * bpp)
-    return std::nullopt;
-  if (width < 1 || height < 1) return std::nullopt;
-  // First against the caller's clip alone, for the rule that a source wider than the screen
-  // there draws nothing; then against the clip within the target, so that no clip rectangle
-  // can place a pixel outside the target's rows.
-  const std::optional<Span> wanted = ClipTo(clip, x, y, width, height);
-  if (!wanted || wanted->w > t.width) return std::nullopt;
-  const Rect inside{std::max(clip.x0, 0), std::max(clip.y0, 0), std::min(clip.x1, t.width - 1),
-                    std::min(clip.y1, t.height - 1)};
-  if (inside.x0 > inside.x1 || inside.y0 > inside.y1) return std::nullopt;
-  return ClipTo(inside, x, y, width, height);
-}
-
-// Writes one pixel value in the target's byte layout (24-bit: B, G, R, the top byte dropped).
-// Bytes go through memcpy: a padded pitch need not keep 2- and 4-byte pixels aligned.
-template <int Bpp>
-inline void Store(uint8_t* d, uint32_t v) {
-  if constexpr (Bpp == 1) {
-    *d = static_cast<uint8_t>(v);
-  } else if constexpr (Bpp == 2) {
-    const uint16_t p = static_cast<uint16_t>(v);
-    std::memcpy(d, &p, 2);
-  } else if constexpr (Bpp == 3) {
-    d[0] = static_cast<uint8_t>(v);
-    d[1] = static_cast<uint8_t>(v >> 8);
-    d[2] = static_cast<uint8_t>(v >> 16);
-  } else {
-    std::memcpy(d, &v, 4);
-  }
-}
-
-template <int Bpp>
-inline uint32_t Load(const uint8_t* d) {
-  uint32_t v = 0;
-  std::memcpy(&v, d, Bpp);
-  return v;
-}
+using blit::Clip;
+using blit::Load;
+using blit::Span;
+using blit::Store;
 
 // Source pixels written as they are.
 struct Same {
@@ -108,18 +55,6 @@ inline bool HasZeroByte(uint64_t v) { return ((v - kEveryByte) & ~v & (kEveryByt
 // All ones where the index is opaque (not 0), else zero.
 inline uint32_t OpaqueMask(uint8_t index) { return 0u - static_cast<uint32_t>(index != 0); }
 
-// One pixel value in the target's layout; 24-bit as one 16-bit and one 8-bit store.
-template <int Bpp>
-inline void Put(uint8_t* d, uint32_t v) {
-  if constexpr (Bpp == 3) {
-    const auto low = static_cast<uint16_t>(v);
-    std::memcpy(d, &low, 2);
-    d[2] = static_cast<uint8_t>(v >> 16);
-  } else {
-    Store<Bpp>(d, v);
-  }
-}
-
 // Eight indices at s through the table to d, one scalar
 // store a pixel, the values kept in registers (gathering them into a vector through memory
 // stalls every group on a failed store forwarding). An all-opaque group is stored without
@@ -137,7 +72,7 @@ inline void Draw8Opaque(uint8_t* d, const uint8_t* s, const E* table) {
     std::memcpy(d, w, sizeof w);
   } else {
 #pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k) Put<Bpp>(d + k * Bpp, table[s[k]]);
+    for (int k = 0; k < 8; ++k) Store<Bpp>(d + k * Bpp, table[s[k]]);
   }
 }
 
@@ -148,10 +83,10 @@ inline void Draw8Mixed(uint8_t* d, const uint8_t* s, const E* table) {
     const uint8_t index = s[k];
     if constexpr (Bpp == 3) {
       // Reading three bytes back costs more than the branch.
-      if (index != 0) Put<3>(d + k * 3, table[index]);
+      if (index != 0) Store<3>(d + k * 3, table[index]);
     } else {
       const uint32_t m = OpaqueMask(index);
-      Put<Bpp>(d + k * Bpp, (table[index] & m) | (Load<Bpp>(d + k * Bpp) & ~m));
+      Store<Bpp>(d + k * Bpp, (table[index] & m) | (Load<Bpp>(d + k * Bpp) & ~m));
     }
   }
 }
@@ -236,7 +171,52 @@ void ClipAndBlit(const Surface& t, const Rect& clip, int32_t x, int32_t y, int32
                    s->w, s->rows, key, map);
 }
 
+// The z-buffer under the first drawn pixel: entries of the target's own rows.
+DepthRows DepthAt(const Surface& t, const Span& s, const int16_t* zbuffer, int32_t depth) {
+  return {zbuffer + s.y * t.width + s.x, t.width, DepthOf(depth)};
+}
+
 }  // namespace
+
+int16_t DepthOf(int32_t depth) { return static_cast<int16_t>(std::clamp(depth, -32768, 32767)); }
+
+void BlitKey8(const uint8_t* src, uint8_t* dst, const RowSteps& r, uint8_t key) {
+  BlitRows<uint8_t, 1>(src, int64_t{r.width} + r.srcSkip, dst, r.dstStep, r.width, r.rows, key,
+                       Same{});
+}
+
+void DrawFrame8Z(const Surface& target, const Rect& clip, int32_t x, int32_t y, int32_t width,
+                 int32_t height, const uint8_t* pixels, uint8_t key, const PaletteLut* lut,
+                 const int16_t* zbuffer, int32_t depth) {
+  if (pixels == nullptr || zbuffer == nullptr) return;
+  if (target.format != PixelFormat::Indexed8 && lut == nullptr) return;
+  const std::optional<Span> s = Clip(target, clip, x, y, width, height);
+  if (!s) return;
+  const uint8_t* src = pixels + s->srcOffset;
+  uint8_t* dst = blit::At(target, s->x, s->y);
+  const RowSteps r{static_cast<int32_t>(s->w), static_cast<int32_t>(s->rows),
+                   static_cast<int32_t>(width - s->w), target.pitch};
+  const DepthRows z = DepthAt(target, *s, zbuffer, depth);
+  switch (target.format) {
+    case PixelFormat::Indexed8: return BlitKey8Z(src, dst, r, z, key);
+    case PixelFormat::Rgb555:
+    case PixelFormat::Rgb565: return BlitPal8To16Z(src, dst, r, z, lut->u16);
+    case PixelFormat::Bgr24: return BlitPal8To24Z(src, dst, r, z, lut->u32);
+    case PixelFormat::Bgrx32: return BlitPal8To32Z(src, dst, r, z, lut->u32);
+  }
+}
+
+void MaskFrameByZ(const Surface& target, const Rect& clip, int32_t x, int32_t y, int32_t width,
+                  int32_t height, uint8_t* pixels, const int16_t* zbuffer, uint8_t key,
+                  int32_t depth) {
+  if (pixels == nullptr || zbuffer == nullptr) return;
+  const std::optional<Span> s = Clip(target, clip, x, y, width, height);
+  if (!s) return;
+  MaskRowsByZ(pixels + s->srcOffset,
+              {static_cast<int32_t>(s->w), static_cast<int32_t>(s->rows),
+               static_cast<int32_t>(width - s->w), 0},
+              DepthAt(target, *s, zbuffer, depth), key);
+}
 
 void DrawFrame8(const Surface& target, const Rect& clip, int32_t x, int32_t y, int32_t width,
                 int32_t height, const uint8_t* pixels, uint8_t key, const PaletteLut* lut) {

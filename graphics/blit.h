@@ -46,4 +46,18 @@ void DrawDirect24(const plat::Surface& target, const Rect& clip, int32_t x, int3
 void DrawDirect32(const plat::Surface& target, const Rect& clip, int32_t x, int32_t y,
                   int32_t width, int32_t height, const uint32_t* pixels);
 
+// The z test: as DrawFrame8, a pixel drawn only where depth >= the z-buffer entry under it.
+// The z-buffer holds one signed 16-bit depth per target pixel, in the target's own rows
+// (target.width entries apart); the depth is clamped to the 16-bit range. A null z-buffer
+// draws nothing.
+void DrawFrame8Z(const plat::Surface& target, const Rect& clip, int32_t x, int32_t y, int32_t width,
+                 int32_t height, const uint8_t* pixels, uint8_t key, const PaletteLut* lut,
+                 const int16_t* zbuffer, int32_t depth);
+// Turns the frame's own pixels that would lie behind the z-buffer (depth < z) into the key, in
+// place, over the part the same clip would draw; the target gives only the size.
+void MaskFrameByZ(const plat::Surface& target, const Rect& clip, int32_t x, int32_t y,
+                  int32_t width, int32_t height, uint8_t* pixels, const int16_t* zbuffer,
+                  uint8_t key, int32_t depth);
+int16_t DepthOf(int32_t depth);  // clamped to the signed 16-bit range of the z test
+
 }  // namespace tc

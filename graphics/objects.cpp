@@ -31,8 +31,7 @@ int32_t Clamp32(int64_t v) {
 }
 
 void Mark(const SpriteObject* object) {
-  Rect box;
-  GetObjectRect(object, &box);
+  Rect box = ObjectDrawnBox(object);
   AddDirtyRect(&box);
 }
 
@@ -53,7 +52,31 @@ void ClampClip(Rect* clip) {
   clip->y0 = std::max(clip->y0, 0);
 }
 
+// The render target's byte at y x Width + x, when four bytes from it lie inside the target.
+uint8_t* TargetWordAt(int32_t x, int32_t y) {
+  const DisplayInfo& d = gVideo.displayInfo;
+  uint8_t* t = d.RenderTarget;
+  if (t == nullptr) return nullptr;
+  int64_t bytes = 0;
+  if (t == gRenderer.dib)
+    bytes = int64_t{d.Width} * d.Height * d.BytesPerPixel;
+  else if (t == LockedSurface().bits)
+    bytes = int64_t{LockedSurface().pitch} * LockedSurface().height;
+  const int64_t at = int64_t{y} * d.Width + x;
+  return at >= 0 && at + 4 <= bytes ? t + at : nullptr;
+}
+
 }  // namespace
+
+void WriteTargetWord(int32_t x, int32_t y, uint32_t value) {
+  if (uint8_t* p = TargetWordAt(x, y)) std::memcpy(p, &value, 4);
+}
+
+uint32_t ReadTargetWord(int32_t x, int32_t y) {
+  uint32_t v = 0;
+  if (const uint8_t* p = TargetWordAt(x, y)) std::memcpy(&v, p, 4);
+  return v;
+}
 
 void ClearObjectTable() {
   std::memset(static_cast<void*>(gObjects.table), 0, sizeof gObjects.table);

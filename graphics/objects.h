@@ -76,6 +76,10 @@ void SetObjectEffect(SpriteObject* object, const int32_t values[7]);
 void SetObjectRotated(SpriteObject* object, int32_t value);
 void SetObjectQuad(SpriteObject* object, int32_t value);
 void SetObjectAngle(SpriteObject* object, int32_t angle);
+// A 32-bit value at byte y x Width + x of the render target (the windowed buffer or the locked
+// page); offsets whose four bytes do not lie inside it are not written, and read as 0.
+void WriteTargetWord(int32_t x, int32_t y, uint32_t value);
+uint32_t ReadTargetWord(int32_t x, int32_t y);
 
 // Makes the current frame readable through FramePixels; 1 or 0.
 int DecodeObjectFrame(SpriteObject* object);

@@ -120,10 +120,12 @@ void BuildDrawnList() {
   PartialState& g = gRenderer.partial;
   const RendererState& r = gRenderer;
   g.nextCount = 0;
-  g.nextPlain = gRenderer.flyerShown == 0;
+  // Depth buffers and effect state can change under an object without a mark, so pages that
+  // show z-tested, two-pass or transformed objects, or a compose buffer, are restored whole.
+  g.nextPlain = gRenderer.flyerShown == 0 && gRenderer.compose == nullptr;
   for (int32_t i = 0; i < r.drawCount; ++i) {
     const SpriteObject& o = gObjects.table[r.drawOrder[i].slot];
-    if (o.drawCallback != nullptr || o.twoPass || o.transformed) g.nextPlain = false;
+    if (o.drawCallback != nullptr || o.twoPass || o.transformed || o.zTest) g.nextPlain = false;
     if (!FrameValid(&o)) continue;
     const SpriteFrame& fr = o.sprite->frames[o.frame];
     DrawnObject& d = g.next[g.nextCount++];
@@ -239,6 +241,9 @@ void FreeBuffers() {
   }
   if (gVideo.displayInfo.BackgroundBuffer == r.background)
     gVideo.displayInfo.BackgroundBuffer = nullptr;
+  if (gVideo.displayInfo.ComposeBuffer == r.compose) gVideo.displayInfo.ComposeBuffer = nullptr;
+  MemFree(r.compose);
+  r.compose = nullptr;
   MemFree(r.background);
   r.background = nullptr;
 }
@@ -250,15 +255,59 @@ const uint8_t* PrepareFrame(SpriteObject* o) {
   if (gVideo.displayInfo.BytesPerPixel > 1)
     gRenderer.activeLut = o->lutOverride != nullptr ? o->lutOverride : o->sprite->paletteLut;
   gRenderer.clipRect = o->clip;
-  if (o->transformed) return nullptr;  // rotated and mapped drawing is not part of this engine
+  if (o->transformed) return nullptr;  // drawn by DrawTransformed
   if (!DecodeSpriteFrame(*o->sprite, o->frame)) return nullptr;
   return FramePixels(*o->sprite, o->frame);
 }
 
 void DrawFramePixels(const plat::Surface& target, const SpriteObject* o, const uint8_t* px) {
   const SpriteFrame& fr = o->sprite->frames[o->frame];
-  DrawFrame8(target, gRenderer.clipRect, o->x - fr.hotX, o->y - fr.hotY, fr.width, fr.height, px,
-             fr.key, gRenderer.activeLut);
+  if (o->zTest)
+    DrawFrame8Z(target, gRenderer.clipRect, o->x - fr.hotX, o->y - fr.hotY, fr.width, fr.height, px,
+                fr.key, gRenderer.activeLut, o->zbuffer, o->layer);
+  else
+    DrawFrame8(target, gRenderer.clipRect, o->x - fr.hotX, o->y - fr.hotY, fr.width, fr.height, px,
+               fr.key, gRenderer.activeLut);
+}
+
+void DrawTransformed(const plat::Surface& target, SpriteObject* o) {
+  const RendererEffects& e = gRenderer.effects;
+  if (auto draw = o->quad ? e.drawQuad : e.drawRotated) draw(target, o);
+}
+
+Rect DrawnBox(const SpriteObject* o) { return ObjectDrawnBox(o); }
+
+// The two-pass path: a shadow through the compose buffer in pass 1, the frame (or its effect)
+// otherwise; only sprites held raw with an effect scratch take it.
+void DrawTwoPass(const plat::Surface& target, SpriteObject* o, int pass) {
+  RendererState& r = gRenderer;
+  const Sprite& s = *o->sprite;
+  if (s.effectScratch == nullptr || s.storageMode != 0) return;
+  const SpriteFrame& fr = s.frames[o->frame];
+  r.shadowPlaneEnabled = fr.planes[0] != nullptr ? o->shadowLayer : 0;
+  if (pass == 1 && r.shadowPlaneEnabled == 0) return;
+  if (pass == 0) r.shadowPlaneEnabled = 0;
+  const int32_t x0 = o->x - fr.hotX, y0 = o->y - fr.hotY;
+  if (fr.width < 1 || fr.height < 1) return;
+  const size_t bytes = size_t(fr.width) * size_t(fr.height);
+  if (r.shadowPlaneEnabled && r.useComposeBuffer && r.compose != nullptr) {
+    std::memcpy(s.effectScratch, fr.planes[0], bytes);
+    if (o->zTest)
+      MaskFrameByZ(target, r.clipRect, x0, y0, fr.width, fr.height, s.effectScratch, o->zbuffer,
+                   fr.key, o->layer + r.shadowDepthBias);
+    const uint8_t* table =
+        target.format == plat::PixelFormat::Indexed8 ? r.shadeTable8 : r.shadeTable;
+    DrawShadow(target, ComposeSurface(), r.clipRect, x0, y0, fr.width, fr.height, s.effectScratch,
+               table);
+    return;
+  }
+  const uint8_t* px = FramePixels(s, o->frame);
+  if (px == nullptr) return;
+  if (o->effect[1] > 0) {
+    ApplyObjectEffect(fr.width, fr.height, px, fr.key, s.effectScratch, o->effect, r.effects.warp);
+    px = s.effectScratch;
+  }
+  DrawFramePixels(target, o, px);
 }
 
 void RecordBox(const Rect& box) {
@@ -322,6 +371,11 @@ void PrepareDrawList() {
 void DrawAll() {
   const RendererState& r = gRenderer;
   PartialState& g = gRenderer.partial;
+  if (gRenderer.compose != nullptr)
+    for (int32_t i = 0; i < r.drawCount; ++i) {
+      SpriteObject* o = &gObjects.table[r.drawOrder[i].slot];
+      if (o->twoPass) RestoreObjectArea(o);
+    }
   g.inFramePasses = true;
   g.drawFailed = false;
   for (int pass = 1; pass >= 0; --pass)
@@ -377,10 +431,102 @@ void DrawChangedParts() {
 
 plat::Surface DibSurface() { return PackedSurface(gRenderer.dib); }
 
+void RedrawBackgroundPictures(const plat::Surface& page) {
+  if (gRenderer.backgroundRedrawHook != nullptr) gRenderer.backgroundRedrawHook(page);
+}
+
+// Every object drawn into the compose buffer, which is then presented displaced; the following
+// PageCount frames copy the whole background.
+void DrawShaken() {
+  RendererState& r = gRenderer;
+  // The compose buffer becomes the picture: when whole-screen frames are due (a change of
+  // screen, the shake before) it takes the whole background, else the restores.
+  if (gVideo.redrawFrames > 0)
+    CopyFullScreen(ComposeSurface(), BackgroundSurface());
+  else
+    RestoreDirtyAreas();
+  gVideo.redrawFrames = Pages();
+  RedrawBackgroundPictures(r.target);
+  PrepareDrawList();
+  const plat::Surface page = r.target;
+  r.target = ComposeSurface();
+  DrawAll();
+  r.target = page;
+  PresentShaken(page, ComposeSurface());
+  r.partial.pages[r.currentPage].valid = false;
+}
+
 }  // namespace
+
+Rect ObjectDrawnBox(const SpriteObject* o) {
+  Rect box;
+  if (!GetObjectRect(o, &box) || !o->transformed) return box;
+  ObjectPoint v[4];
+  const bool have = o->quad ? (std::copy_n(o->corners, 4, v), true)
+                            : gRenderer.effects.rotatedVertices != nullptr &&
+                                  gRenderer.effects.rotatedVertices(o, v) != 0;
+  if (!have) return box;
+  for (const ObjectPoint& p : v)
+    box = RectUnion(box,
+                    {p.x, p.y, p.x == INT32_MAX ? p.x : p.x + 1, p.y == INT32_MAX ? p.y : p.y + 1});
+  return box;
+}
+
+void RestoreObjectArea(SpriteObject* o) {
+  if (!FrameValid(o) || gRenderer.compose == nullptr) return;
+  gRenderer.clipRect = o->clip;
+  const Rect b = DrawnBox(o);
+  CopyRectAligned(BackgroundSurface(), ComposeSurface(), b.x0, b.y0, b.x1, b.y1);
+}
+
+void PresentShaken(const plat::Surface& target, const plat::Surface& compose) {
+  RendererState& r = gRenderer;
+  r.shakeOffsetX = std::clamp(r.shakeOffsetX, -r.shakeLimitX, r.shakeLimitX);
+  r.shakeOffsetY = std::clamp(r.shakeOffsetY, -r.shakeLimitY, r.shakeLimitY);
+  const int bpp = plat::BytesPerPixel(target.format);
+  if (target.bits == nullptr || compose.bits == nullptr || target.format != compose.format ||
+      bpp == 0)
+    return;
+  const int64_t w = std::min(target.width, compose.width);
+  const int64_t s = std::clamp<int64_t>(r.shakeOffsetX, -w, w), n = w - std::abs(s);
+  for (int32_t y = 0; y < target.height; ++y) {
+    uint8_t* row = target.Row(y);
+    const int64_t sy = int64_t{y} + r.shakeOffsetY;
+    if (sy < 0 || sy >= compose.height) {
+      std::memset(row, 0, size_t(w * bpp));
+      continue;
+    }
+    const uint8_t* from = compose.Row(static_cast<int>(sy));
+    const int64_t gap = std::abs(s);
+    if (s >= 0) {
+      std::memcpy(row, from + s * bpp, size_t(n * bpp));
+      std::memset(row + n * bpp, 0, size_t(gap * bpp));
+    } else {
+      std::memcpy(row + gap * bpp, from, size_t(n * bpp));
+      std::memset(row, 0, size_t(gap * bpp));
+    }
+  }
+}
+
+void UnpackRect3(const Rect& rect, int32_t* x0, int32_t* y0, int32_t* x1) {
+  if (x0 != nullptr) *x0 = rect.x0;
+  if (y0 != nullptr) *y0 = rect.y0;
+  if (x1 != nullptr) *x1 = rect.x1;
+}
 
 void ResetClipRect() {
   gRenderer.screenRect = {0, 0, gVideo.displayInfo.Width - 1, gVideo.displayInfo.Height - 1};
+  gRenderer.shakeOffsetX = gRenderer.shakeOffsetY = 0;
+}
+
+plat::Surface ComposeSurface() { return PackedSurface(gRenderer.compose); }
+
+ComposeContext RendererComposeContext() {
+  const RendererState& r = gRenderer;
+  return {ComposeSurface(),    BackgroundSurface(),   r.shadeTable8,
+          r.refractBlendTable, r.maskBlendTable,      r.displacementMap,
+          r.displacementCount, r.refractEnabled != 0, r.shadowPlaneEnabled != 0,
+          r.zLookupOffsetX,    r.zLookupOffsetY,      r.effects.warp};
 }
 
 uint8_t* AllocScreenBuffer(uint8_t** buffer, int32_t width, int32_t height) {
@@ -420,16 +566,14 @@ int InitGraphics() {
   ForgetPages();
   ClearSpriteTable();
   ClearObjectTable();
+  if (!r.useComposeBuffer) return 1;
+  if (AllocScreenBuffer(&r.compose, gVideo.displayInfo.Width, gVideo.displayInfo.Height) == nullptr)
+    return 0;
+  gVideo.displayInfo.ComposeBuffer = r.compose;
   return 1;
 }
 
 void RecordHistoryBox(const Rect& box) { RecordBox(box); }
-
-namespace {
-void RedrawBackgroundPictures(const plat::Surface& page) {
-  if (gRenderer.backgroundRedrawHook != nullptr) gRenderer.backgroundRedrawHook(page);
-}
-}  // namespace
 
 int RenderFrame() {
   return gVideo.gdiOutputMode || gVideo.windowedMode ? RenderFrameWindowed()
@@ -441,9 +585,20 @@ int RenderFrameFullscreen() {
   if (!LockBackBuffer()) return 0;
   r.target = LockedSurface();
   r.currentPage = std::min(r.currentPage, Pages() - 1);
+  r.zLookupOffsetX = r.zLookupOffsetY = 0;
+  // A shake is drawn into the compose buffer and presented displaced; without one the frame
+  // is drawn in place, unshaken.
+  if ((r.shakeOffsetX != 0 || r.shakeOffsetY != 0) && r.compose != nullptr) {
+    DrawShaken();
+    UnlockAndFlip();
+    r.currentPage = (r.currentPage + 1) % Pages();
+    return 1;
+  }
   PrepareDrawList();
   if (gVideo.redrawFrames > 0) {
     CopyFullScreen(r.target, BackgroundSurface());
+    // The compose buffer mirrors the background: after a change of screen it has to follow.
+    if (r.compose != nullptr) CopyFullScreen(ComposeSurface(), BackgroundSurface());
     --gVideo.redrawFrames;
     DrawAll();
   } else if (PartialFramePossible(r.target)) {
@@ -455,6 +610,7 @@ int RenderFrameFullscreen() {
     RedrawBackgroundPictures(r.target);
     DrawAll();
   }
+  if (r.postDrawHook != nullptr) r.postDrawHook(r.target);
   UnlockAndFlip();
   r.currentPage = (r.currentPage + 1) % Pages();
   return 1;
@@ -490,6 +646,13 @@ int RenderFrameWindowed() {
       DrawAll();
     }
     for (int32_t i = 0; i < used; ++i) BlitToWindow(r.dirtyList[i].rect);
+    // What a depth buffer or an effect decides can change without a mark: those objects'
+    // boxes are presented every frame.
+    for (int32_t i = 0; i < r.drawCount; ++i) {
+      const SpriteObject* o = &gObjects.table[r.drawOrder[i].slot];
+      if ((o->zTest || o->twoPass || o->transformed || o->drawCallback != nullptr) && HasFrames(o))
+        BlitToWindow(DrawnBox(o));
+    }
   }
   ClearDirtyList();
   return 1;
@@ -503,24 +666,16 @@ void DrawObject(SpriteObject* o, int pass) {
     return;
   }
   if (!FrameValid(o)) return;
-  if (pass == 0) {
-    Rect box;
-    GetObjectRect(o, &box);
-    RecordBox(box);
-  }
-  if (o->twoPass) {
-    // The shadow and effect path draws only layered sprites held raw; without a compose buffer
-    // its result is the frame's own pixels, in the pass the shadow plane selects.
-    const Sprite& s = *o->sprite;
-    if (s.effectScratch == nullptr || s.storageMode != 0) return;
-    const int shadow = s.frames[o->frame].planes[0] != nullptr ? o->shadowLayer : 0;
-    if (pass == 1 && shadow == 0) return;
-  }
-  // The z test has no kernel in this engine: such objects are drawn untested.
-  if (const uint8_t* px = PrepareFrame(o))
-    DrawFramePixels(gRenderer.target, o, px);
-  else
+  if (pass == 0) RecordBox(DrawnBox(o));
+  const plat::Surface& target = gRenderer.target;
+  const uint8_t* px = PrepareFrame(o);
+  if (o->transformed) return DrawTransformed(target, o);
+  if (px == nullptr) {
     gRenderer.partial.drawFailed = true;
+    return;
+  }
+  if (o->twoPass) return DrawTwoPass(target, o, pass);
+  DrawFramePixels(target, o, px);
 }
 
 void StampObject(SpriteObject* o) {
@@ -530,6 +685,7 @@ void StampObject(SpriteObject* o) {
   const bool inTable = slot >= 0 && slot < kObjectCount;
   Rect box;
   const int hasBox = GetObjectRect(o, &box);
+  if (hasBox) box = DrawnBox(o);
   if (inTable) {
     // Every page gets the stamp; two stamps within those frames both reach every page.
     r.stampBoxes[slot] = r.restoreCounters[slot] > 0 ? RectUnion(r.stampBoxes[slot], box) : box;
@@ -540,7 +696,14 @@ void StampObject(SpriteObject* o) {
     AddDirtyRect(&marked);
   }
   if (!hasBox) return;
-  if (const uint8_t* px = PrepareFrame(o)) DrawFramePixels(BackgroundSurface(), o, px);
+  const uint8_t* px = PrepareFrame(o);
+  for (const plat::Surface& into : {BackgroundSurface(), ComposeSurface()}) {
+    if (into.bits == nullptr) continue;
+    if (o->transformed)
+      DrawTransformed(into, o);
+    else if (px != nullptr)
+      DrawFramePixels(into, o, px);
+  }
   r.clipRect = r.screenRect;
 }
 
@@ -554,11 +717,14 @@ void RestoreDirtyAreas() {
     CopyRectToSurface(background, r.target, b.x0, b.y0, b.x1, b.y1);
   }
   const int32_t pages = Pages();
+  const plat::Surface compose = ComposeSurface();
   for (int32_t i = 0; i < pages; ++i) {
     const int32_t page = (r.currentPage + i) % pages;
     for (int32_t k = 0; k < r.historyCounts[page]; ++k) {
       const Rect& b = r.history[page][k];
       CopyRectToSurface(background, r.target, b.x0, b.y0, b.x1, b.y1);
+      if (compose.bits != nullptr && compose.bits != r.target.bits)
+        CopyRectAligned(background, compose, b.x0, b.y0, b.x1, b.y1);
     }
   }
   r.historyCounts[r.currentPage] = 0;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "graphics/blit_effects.h"
 #include "graphics/objects.h"
 #include "graphics/renderer_pages.h"
 #include "graphics/screen_copy.h"
@@ -31,6 +32,17 @@ struct DrawOrderPair {
 // rectangles back into the page in the restore step, before the objects are drawn; set by the
 // module that owns them at start-up, none by default.
 using BackgroundRedrawHook = void (*)(const plat::Surface& page);
+
+// Drawing the renderer reaches in the effects library above it, installed at start-up; without
+// them transformed objects draw nothing and effect frames are not warped.
+struct RendererEffects {
+  void (*drawRotated)(const plat::Surface& target, SpriteObject* object);
+  void (*drawQuad)(const plat::Surface& target, SpriteObject* object);
+  int (*rotatedVertices)(const SpriteObject* object, ObjectPoint vertices[4]);
+  FrameWarp warp;
+};
+// Called with the page after the objects of a full-screen frame are drawn.
+using PostDrawHook = void (*)(const plat::Surface& page);
 
 // Everything the renderer changes while it runs.
 struct RendererState {
@@ -58,6 +70,20 @@ struct RendererState {
   int32_t flyerShown;  // while set, no object is drawn
   BackgroundRedrawHook backgroundRedrawHook;
   PartialState partial;  // what each page shows (renderer_pages.h)
+  RendererEffects effects;
+  // Facilities nothing in the game switches on: a compose buffer that mirrors the background
+  // (shadows read it, a shaken frame is drawn into it), the screen shake, the hook, the shadow
+  // and refraction switches, and the offset of the z lookups of the composites.
+  int32_t useComposeBuffer;
+  uint8_t* compose;  // owns gVideo.displayInfo.ComposeBuffer
+  int32_t shakeOffsetX, shakeOffsetY;
+  int32_t shakeLimitX = 32, shakeLimitY = 32;
+  PostDrawHook postDrawHook;
+  int32_t shadowPlaneEnabled = 1, refractEnabled = 1;
+  int32_t shadowDepthBias = 30;  // added to the layer when a shadow is hidden behind the z-buffer
+  int32_t zLookupOffsetX, zLookupOffsetY;
+  const int32_t* displacementMap;  // refraction offsets, displacementCount entries
+  int32_t displacementCount;
 };
 extern RendererState gRenderer;
 
@@ -79,6 +105,18 @@ int RenderFrameWindowed();
 void DrawObject(SpriteObject* object, int pass);  // pass 1, then pass 0 records the box
 void StampObject(SpriteObject* object);           // the current frame into the background
 void RestoreDirtyAreas();
+// The box an object's pixels may cover: its box (GetObjectRect) and, for a transformed object,
+// also every vertex it is drawn onto (a turned frame can reach beyond the doubled box).
+Rect ObjectDrawnBox(const SpriteObject* object);
+// The object's box from the background into the compose buffer.
+void RestoreObjectArea(SpriteObject* object);
+// The compose buffer onto the page displaced by the shake offsets (clamped to the limits and
+// stored back); rows and columns it does not cover become black.
+void PresentShaken(const plat::Surface& target, const plat::Surface& compose);
+plat::Surface ComposeSurface();  // the compose buffer with its packed rows (bits null: none)
+// What the effect composites read, from the renderer's buffers, tables and switches.
+ComposeContext RendererComposeContext();
+void UnpackRect3(const Rect& rect, int32_t* x0, int32_t* y0, int32_t* x1);
 
 // Merges the rectangle, clipped to the screen, into the dirty list (not while whole-screen
 // frames are due); *rect becomes the clipped or merged rectangle.

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <type_traits>
 #include <vector>
 
 #include "graphics/palette/game_palette.h"
 #include "platform/display_modes.h"
+#include "platform/file_system.h"
 #include "platform/platform.h"
 
 namespace tc {
@@ -382,7 +383,8 @@ void ShutdownVideo() {
 }
 
 void DebugTrace(const char* text) {
-  if (text == nullptr || std::getenv("TUMBCROP_DEBUG") == nullptr) return;
+  std::string debug;
+  if (text == nullptr || !plat::GetEnvironment("TUMBCROP_DEBUG", &debug)) return;
   uint64_t hash = HashOfText(text);
   for (int i = 0; i < gVideo.tracedCount; ++i)
     if (gVideo.tracedHashes[i] == hash) return;

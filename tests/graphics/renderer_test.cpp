@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "graphics/effects/renderer_effects.h"
 #include "graphics/palette/game_palette.h"
 #include "object_fixture.h"
 #include "platform/headless/headless.h"
@@ -303,6 +307,155 @@ TEST_F(RendererTest, WindowShowsOnlyTheDirtyRectangles) {
   EXPECT_EQ(window[39 * 640 + 30], 5) << "right of the rectangle";
   EXPECT_EQ(window[40 * 640 + 29], 5) << "below the rectangle";
   EXPECT_TRUE(DirtyRects().empty()) << "the frame clears the list";
+}
+
+// --- facilities: compose buffer, shake, target words ------------------------------------------
+
+TEST_F(RendererTest, ComposeBufferExistsOnlyWhenAskedForAndGoesWithTheRelease) {
+  OpenMode(16, 2);
+  EXPECT_EQ(gRenderer.compose, nullptr);
+  EXPECT_EQ(gVideo.displayInfo.ComposeBuffer, nullptr);
+  gRenderer.useComposeBuffer = 1;
+  ASSERT_EQ(InitGraphics(), 1);
+  ASSERT_NE(gRenderer.compose, nullptr);
+  EXPECT_EQ(gVideo.displayInfo.ComposeBuffer, gRenderer.compose);
+  EXPECT_EQ(ComposeSurface().pitch, 640 * 2);
+  // The composites see the renderer's buffers and switches; both switches start on, and each
+  // full-screen frame zeroes the z lookup offset.
+  gRenderer.zLookupOffsetX = 2;
+  ComposeContext ctx = RendererComposeContext();
+  EXPECT_EQ(ctx.compose.bits, gRenderer.compose);
+  EXPECT_EQ(ctx.background.bits, gVideo.displayInfo.BackgroundBuffer);
+  EXPECT_TRUE(ctx.refractEnabled && ctx.shadowPlaneEnabled);
+  EXPECT_EQ(ctx.zOffsetX, 2);
+  ASSERT_EQ(RenderFrame(), 1);
+  EXPECT_EQ(RendererComposeContext().zOffsetX, 0);
+  ReleaseRenderer();
+  EXPECT_EQ(gRenderer.compose, nullptr);
+  EXPECT_EQ(gVideo.displayInfo.ComposeBuffer, nullptr);
+}
+
+TEST_F(RendererTest, PresentShakenDisplacesByTheClampedOffsetsAndFillsBlack) {
+  StartEngine(8, 6, 4);
+  std::vector<uint32_t> compose(8 * 6);
+  for (size_t i = 0; i < compose.size(); ++i) compose[i] = 0x01000000u + static_cast<uint32_t>(i);
+  const plat::Surface from{reinterpret_cast<uint8_t*>(compose.data()), 8, 6, 32,
+                           plat::PixelFormat::Bgrx32};
+  struct Case {
+    int32_t dx, dy, limit;
+    int32_t wantDx, wantDy;  // after clamping, stored back
+  };
+  const Case cases[] = {{0, 2, 32, 0, 2},    {3, 0, 32, 3, 0}, {-3, -1, 32, -3, -1},
+                        {50, -50, 2, 2, -2}, {8, 0, 32, 8, 0}, {-20, 7, 32, -8, 6}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.dx << ", " << k.dy << " limit " << k.limit);
+    gRenderer.shakeOffsetX = k.dx;
+    gRenderer.shakeOffsetY = k.dy;
+    gRenderer.shakeLimitX = gRenderer.shakeLimitY = k.limit;
+    // A padded page: its padding must stay.
+    std::vector<uint32_t> page(10 * 6, 0xEEEEEEEE);
+    PresentShaken({reinterpret_cast<uint8_t*>(page.data()), 8, 6, 40, plat::PixelFormat::Bgrx32},
+                  from);
+    const int32_t dx = std::clamp(k.dx, -k.limit, k.limit),
+                  dy = std::clamp(k.dy, -k.limit, k.limit);
+    EXPECT_EQ(gRenderer.shakeOffsetX, dx);
+    EXPECT_EQ(gRenderer.shakeOffsetY, dy);
+    for (int y = 0; y < 6; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const int sx = x + dx, sy = y + dy;
+        const uint32_t want = sx >= 0 && sx < 8 && sy >= 0 && sy < 6 ? compose[sy * 8 + sx] : 0;
+        ASSERT_EQ(page[y * 10 + x], want) << x << ", " << y;
+      }
+      ASSERT_EQ(page[y * 10 + 8], 0xEEEEEEEE);
+      ASSERT_EQ(page[y * 10 + 9], 0xEEEEEEEE);
+    }
+  }
+}
+
+TEST_F(RendererTest, AShakeWithoutAComposeBufferDrawsTheFrameInPlace) {
+  OpenMode(8, 2);
+  std::memset(gVideo.displayInfo.BackgroundBuffer, 3, 640 * 480);
+  Solid(1, 100, 100, 9);
+  gRenderer.shakeOffsetX = 5;
+  gVideo.redrawFrames = 1;
+  ASSERT_EQ(RenderFrame(), 1);
+  const plat::Surface shown = platform_->FrontPage();
+  EXPECT_EQ(shown.Row(100)[100], 9);
+  EXPECT_EQ(shown.Row(100)[99], 3);
+  EXPECT_EQ(gRenderer.shakeOffsetX, 5) << "kept for a frame that can shake";
+}
+
+TEST_F(RendererTest, PostDrawHookSeesTheDrawnPageOfFullScreenFrames) {
+  OpenMode(8, 2);
+  static int calls;
+  static uint8_t seen;
+  calls = 0;
+  gRenderer.postDrawHook = [](const plat::Surface& page) {
+    ++calls;
+    seen = page.Row(100)[100];
+  };
+  Solid(1, 100, 100, 9);
+  gVideo.redrawFrames = 1;
+  ASSERT_EQ(RenderFrame(), 1);
+  ASSERT_EQ(RenderFrame(), 1);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(seen, 9);
+}
+
+TEST_F(RendererTest, TargetWordsStayInsideTheRenderTarget) {
+  OpenMode(8, 1, true);
+  ASSERT_EQ(gVideo.displayInfo.RenderTarget, gRenderer.dib);
+  WriteTargetWord(3, 2, 0x11223344u);
+  EXPECT_EQ(ReadTargetWord(3, 2), 0x11223344u);
+  EXPECT_EQ(gRenderer.dib[2 * 640 + 3], 0x44);
+  // The last whole word, and offsets whose four bytes would leave the buffer.
+  WriteTargetWord(636, 479, 0xAABBCCDDu);
+  EXPECT_EQ(ReadTargetWord(636, 479), 0xAABBCCDDu);
+  for (const auto& [x, y] : {std::pair{637, 479}, std::pair{0, 480}, std::pair{-1, 0},
+                             std::pair{INT32_MAX, INT32_MAX}}) {
+    WriteTargetWord(x, y, 0x55555555u);
+    EXPECT_EQ(ReadTargetWord(x, y), 0u) << x << ", " << y;
+  }
+  EXPECT_EQ(ReadTargetWord(636, 479), 0xAABBCCDDu);
+}
+
+TEST_F(RendererTest, UnpackRect3GivesTheFirstThreeMembers) {
+  int32_t x0 = 0, y0 = 0, x1 = 0;
+  UnpackRect3({4, 5, 6, 7}, &x0, &y0, &x1);
+  EXPECT_EQ(x0 * 100 + y0 * 10 + x1, 456);
+}
+
+// A frame turned about a corner hot spot lies outside its doubled box: the box the page keeps
+// and the one a move marks must still cover it, or the old picture stays behind.
+TEST_F(RendererTest, ATurnedObjectLeavesNothingBehindWhenItMoves) {
+  for (const bool windowed : {false, true}) {
+    SCOPED_TRACE(windowed ? "windowed" : "full screen");
+    ResetAll();
+    OpenMode(8, 2, windowed);
+    InstallRendererEffects();
+    std::vector<uint8_t> window(640 * 480, 0);
+    gRenderer.window = {window.data(), 640, 480, 640, plat::PixelFormat::Indexed8};
+    const auto shown = [&](int x, int y) {
+      return windowed ? window[y * 640 + x] : platform_->FrontPage().Row(y)[x];
+    };
+    std::memset(gVideo.displayInfo.BackgroundBuffer, 3, 640 * 480);
+    SpriteObject* o = Solid(1, 100, 100, 9);
+    SetObjectRotated(o, 1);
+    o->angle = 1800;  // half a turn: up and to the left of the hot spot
+    gVideo.redrawFrames = 1;
+    ASSERT_EQ(RenderFrame(), 1);
+    ASSERT_EQ(shown(95, 95), 9);
+    PlaceObject(o, 300, 300, 1);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(RenderFrame(), 1);
+      EXPECT_EQ(shown(95, 95), 3) << "frame " << i;
+    }
+    // Without the drawing installed a transformed object draws nothing.
+    gRenderer.effects = {};
+    PlaceObject(o, 100, 100, 1);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(RenderFrame(), 1);
+    EXPECT_EQ(shown(95, 95), 3);
+  }
 }
 
 }  // namespace
