@@ -167,10 +167,16 @@ TEST_F(PlayTest, AMoveWalksTheTomatoIntoTheGapAndLinesFlyOff) {
 // A player clicking at random (a seeded sequence) over the level select, the field, the preview
 // and the HUD, with now and then an Escape, for two virtual minutes: every frame leaves a game
 // record that could be saved and continued, and the close still ends the program with 0.
+// TC_SOAK_MS and TC_SOAK_SEED make it a long soak by hand with other clicks.
+uint64_t EnvironmentNumber(const char* name, uint64_t fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
 TEST_F(PlayTest, RandomClicksKeepTheGameRecordSound) {
-  constexpr uint64_t kRunMs = 120'000;
+  const uint64_t kRunMs = std::max<uint64_t>(EnvironmentNumber("TC_SOAK_MS", 120'000), 120'000);
   ScriptedPlatform p(PlayConfig(kRunMs));
-  std::mt19937 random(20270104);
+  std::mt19937 random(static_cast<uint32_t>(EnvironmentNumber("TC_SOAK_SEED", 20270104)));
   int unsound = 0, checks = 0, walks = 0;
   int32_t lastTurn = -1;
   Every(p, 1500, kRunMs - 100, 97, [&](uint64_t) {
