@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Runs inside xvfb-run (no window manager): the real program, restarted ("/R") with a fixed
 # seed, is played with xdotool as a headless run of the same program is scripted: the level pick
-# of point 0, then the Tomato (3, 1) to the gap (6, 4). The field, its fruits and the HUD on the
-# screen equal the headless run's frame; the screenshot is kept in the build folder.
+# of point 0, then the Tomato (3, 1) to the gap (6, 4). Both start on a score file that picks
+# 1024x768 at 32 bits, so the unscaled window shows the very pixels of the headless page: the
+# field, its fruits and the HUD on the screen equal the headless run's frames exactly. The
+# screenshot is kept in the build folder.
 set -euo pipefail
 exe="$1"
 archive="$2"  # the data set
 keep="$3"     # where the screenshot is kept
+settings="$4" # writes a score file that picks a video mode
+mode="${TC_XVFB_PLAY_MODE:-2 4}"  # resolution and colour depth (by hand: "0 0" is 640x480x8)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export XDG_RUNTIME_DIR="$tmp/run"
@@ -18,16 +22,27 @@ cd "$tmp"
 cp "$archive" TUMBCROP.DAT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# A fresh profile whose only change is the video mode, written by the game's own writer.
+fresh_profile() {
+  rm -f TUMBCROP.SCO
+  # shellcheck disable=SC2086
+  "$settings" $mode || fail "cannot write the score file"
+}
 
 # The headless reference: the same clicks, frames 50 ms apart, a fresh profile.
-printf 'wait 2500\nshot select\nwait 500\nclick left 98 456\nwait 3500\nshot field\nclose\n' >script
+fresh_profile
+printf '%s\n' 'wait 2500' 'shot select' 'wait 500' 'click left 98 456' 'wait 3500' 'shot field' \
+  'move 380 333' 'click left 380 333' 'wait 600' 'move 533 483' 'click left 533 483' 'wait 1500' \
+  'shot moved' 'close' >script
 TUMBCROP_PLATFORM=headless TUMBCROP_FRAME_MS=50 TUMBCROP_SCRIPT=script TUMBCROP_FRAMES="$tmp/h" \
   "$exe" /R || fail "the headless run failed"
-[ -s "$tmp/h/field.bmp" ] || fail "the headless run wrote no frame"
-rm -f TUMBCROP.SCO
+[ -s "$tmp/h/moved.bmp" ] || fail "the headless run wrote no frame"
+[ "$(identify -format %wx%h "$tmp/h/field.bmp")" = 1024x768 ] || [ "$mode" != "2 4" ] ||
+  fail "the score file did not pick 1024x768"
+fresh_profile
 
-# Pixels of the regions that differ between the screen and the headless frame (beyond the
-# rounding of the colour depth); the screen is taken afresh into $tmp/screen.png.
+# Pixels of the regions that differ between the screen and the headless frame; the screen is
+# taken afresh into $tmp/screen.png.
 differing() {
   local frame="$1"; shift
   import -window root "$tmp/screen.png"
@@ -35,7 +50,7 @@ differing() {
   for region in "$@"; do
     convert "$frame" -crop "$region" +repage "$tmp/a.png"
     convert "$tmp/screen.png" -crop "$region" +repage "$tmp/b.png"
-    n=$(compare -metric AE -fuzz 5% "$tmp/a.png" "$tmp/b.png" null: 2>&1 || true)
+    n=$(compare -metric AE "$tmp/a.png" "$tmp/b.png" null: 2>&1 || true)
     [[ "$n" =~ ^[0-9]+$ ]] || n=999999
     total=$((total + n))
   done
@@ -68,27 +83,29 @@ if [ -z "$found" ]; then
   fail "no window appeared: $(cat "$tmp/err")"
 fi
 
-# The level select on its backdrop, then level 1: the field and its fruits, the hearts, the
-# level number and the score (the hero and the gauge move on their own time).
+# The level select on its backdrop, then level 1: the field and its fruits, the preview, the
+# hearts, the level number, the score and the gauge below its wave (the hero and the wave move
+# on their own time).
 wait_for "$tmp/h/select.bmp" "the level select" 1024x300+0+0
 xdotool mousemove 98 456 click 1
-wait_for "$tmp/h/field.bmp" "level 1" 490x550+290+90 200x50+0+0 60x50+800+30 80x50+940+680
+wait_for "$tmp/h/field.bmp" "level 1" 490x550+290+90 60x200+90+220 200x50+0+0 60x50+800+30 \
+  80x50+940+680 80x100+940+110
 cp "$tmp/screen.png" "$tmp/field.png"
 cp "$tmp/field.png" "$keep/xvfb_play.png"
 
-# The move: the Tomato leaves its cell for the gap.
+# The move: the Tomato leaves its cell (40x40+360+313) for the gap and completes a line, whose
+# column (500..570) then animates until the level ends. Once the walk is over, the field beside
+# that column, the preview, the hearts, the level number and the score equal the headless frame
+# (the gauge falls on the clock since the pick).
+tomato=40x40+360+313
+[ "$(compare -metric AE -extract "$tomato" "$tmp/h/field.bmp" "$tmp/h/moved.bmp" null: 2>&1 ||
+     true)" != 0 ] || fail "the Tomato did not leave its cell in the headless run"
 xdotool mousemove 380 333 click 1
 sleep 0.6
 xdotool mousemove 533 483 click 1
-sleep 1
-import -window root "$tmp/moved.png"
-convert "$tmp/field.png" -crop 40x40+360+313 +repage "$tmp/a.png"
-convert "$tmp/moved.png" -crop 40x40+360+313 +repage "$tmp/b.png"
-moved=$(compare -metric AE -fuzz 5% "$tmp/a.png" "$tmp/b.png" null: 2>&1 || true)
-if ! [ "$moved" -gt 200 ] 2>/dev/null; then
-  kill "$pid"
-  fail "the Tomato did not move ($moved pixels changed)"
-fi
+wait_for "$tmp/h/moved.bmp" "the move" "$tomato" 210x550+290+90 210x550+570+90 60x200+90+220 \
+  200x50+0+0 60x50+800+30 80x50+940+680
+cp "$tmp/screen.png" "$keep/xvfb_play_moved.png"
 
 kill -TERM "$pid"
 set +e
