@@ -128,7 +128,17 @@ class SdlPlatform final : public Platform {
   bool CreateWindow(const std::string& title, int width, int height) override {
     if (window_ != nullptr) return false;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
-    if (!options_.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!options_.windowed) {
+      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+      // Without a window manager nobody grows the window to the desktop, while SDL reports the
+      // desktop's size for it: the page would be letterboxed for a screen the window does not
+      // cover, and the pointer mapped for it. A window made at the desktop's size covers it.
+      SDL_DisplayMode desktop{};
+      if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+        width = desktop.w;
+        height = desktop.h;
+      }
+    }
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                width, height, flags);
     if (window_ == nullptr) return false;
