@@ -2,15 +2,17 @@
 # Runs inside xvfb-run (no window manager): the real program, restarted ("/R") with a fixed
 # seed, is played with xdotool as a headless run of the same program is scripted: the level pick
 # of point 0, then the Tomato (3, 1) to the gap (6, 4). Both start on a score file that picks
-# 1024x768 at 32 bits, so the unscaled window shows the very pixels of the headless page: the
-# field, its fruits and the HUD on the screen equal the headless run's frames exactly. The
-# screenshot is kept in the build folder.
+# 1024x768 at 32 bits (or the mode TC_XVFB_PLAY_MODE names), so the unscaled window shows the
+# very pixels of the headless page: the field, its fruits and the HUD on the screen equal the
+# headless run's frames exactly. The screenshots are kept in the build folder.
 set -euo pipefail
 exe="$1"
 archive="$2"  # the data set
 keep="$3"     # where the screenshot is kept
 settings="$4" # writes a score file that picks a video mode
-mode="${TC_XVFB_PLAY_MODE:-2 4}"  # resolution and colour depth (by hand: "0 0" is 640x480x8)
+mode="${TC_XVFB_PLAY_MODE:-2 4}"  # resolution and colour depth ("0 0" is 640x480x8)
+shot=xvfb_play                     # the screenshots' name in the build folder
+[ "$mode" = "2 4" ] || shot="xvfb_play_mode_${mode// /_}"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export XDG_RUNTIME_DIR="$tmp/run"
@@ -37,8 +39,17 @@ printf '%s\n' 'wait 2500' 'shot select' 'wait 500' 'click left 98 456' 'wait 350
 TUMBCROP_PLATFORM=headless TUMBCROP_FRAME_MS=50 TUMBCROP_SCRIPT=script TUMBCROP_FRAMES="$tmp/h" \
   "$exe" /R || fail "the headless run failed"
 [ -s "$tmp/h/moved.bmp" ] || fail "the headless run wrote no frame"
-[ "$(identify -format %wx%h "$tmp/h/field.bmp")" = 1024x768 ] || [ "$mode" != "2 4" ] ||
-  fail "the score file did not pick 1024x768"
+# At 1024x768 the window shows the page's own pixels. A smaller mode is scaled up to the screen
+# by the renderer's linear filter: the headless frames are scaled alike, and a colour may then
+# be off by the difference of the two filters.
+fuzz=()
+size=$(identify -format %wx%h "$tmp/h/field.bmp")
+case "$mode" in
+  "2 "*) [ "$size" = 1024x768 ] || fail "the score file did not pick 1024x768 (a $size frame)" ;;
+  *) [ "$size" != 1024x768 ] || fail "the score file did not pick a smaller mode"
+     mogrify -resize '1024x768!' "$tmp"/h/*.bmp
+     fuzz=(-fuzz 10%) ;;
+esac
 fresh_profile
 
 # Pixels of the regions that differ between the screen and the headless frame; the screen is
@@ -50,7 +61,7 @@ differing() {
   for region in "$@"; do
     convert "$frame" -crop "$region" +repage "$tmp/a.png"
     convert "$tmp/screen.png" -crop "$region" +repage "$tmp/b.png"
-    n=$(compare -metric AE "$tmp/a.png" "$tmp/b.png" null: 2>&1 || true)
+    n=$(compare -metric AE "${fuzz[@]}" "$tmp/a.png" "$tmp/b.png" null: 2>&1 || true)
     [[ "$n" =~ ^[0-9]+$ ]] || n=999999
     total=$((total + n))
   done
@@ -91,7 +102,7 @@ xdotool mousemove 98 456 click 1
 wait_for "$tmp/h/field.bmp" "level 1" 490x550+290+90 60x200+90+220 200x50+0+0 60x50+800+30 \
   80x50+940+680 80x100+940+110
 cp "$tmp/screen.png" "$tmp/field.png"
-cp "$tmp/field.png" "$keep/xvfb_play.png"
+cp "$tmp/field.png" "$keep/$shot.png"
 
 # The move: the Tomato leaves its cell (40x40+360+313) for the gap and completes a line, whose
 # column (500..570) then animates until the level ends. Once the walk is over, the field beside
@@ -105,7 +116,7 @@ sleep 0.6
 xdotool mousemove 533 483 click 1
 wait_for "$tmp/h/moved.bmp" "the move" "$tomato" 210x550+290+90 210x550+570+90 60x200+90+220 \
   200x50+0+0 60x50+800+30 80x50+940+680
-cp "$tmp/screen.png" "$keep/xvfb_play_moved.png"
+cp "$tmp/screen.png" "$keep/${shot}_moved.png"
 
 kill -TERM "$pid"
 set +e
