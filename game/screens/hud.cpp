@@ -119,22 +119,30 @@ void DrawLives() {
 void DrawGoalText() {
   const GameState& g = gGameState;
   TextLayer* layer = &gText.goalTextLayer;
-  HideTextLayer(layer);
+  char text[sizeof gHud.goalText] = "";
   // A money goal blinks, off one 300 ms period in three, until the first pick.
-  if (g.GoalType == kGoalMoney && !gPieces.goalTextSteady &&
-      (static_cast<uint32_t>(g.NowMs) / kMoneyBlinkMs) % 3 == 0)
+  const bool blinkOff = g.GoalType == kGoalMoney && !gPieces.goalTextSteady &&
+                        (static_cast<uint32_t>(g.NowMs) / kMoneyBlinkMs) % 3 == 0;
+  if (!blinkOff && !gScreenFlags.menuShown) {
+    if (g.GoalType == kGoalCoins)
+      std::snprintf(text, sizeof text, "COINS TO GO : %d", CountCoinsOnBoardAndRemoval());
+    else if (g.GoalType == kGoalMoney && g.Money < g.GoalTarget)
+      std::snprintf(text, sizeof text, "MONEY TO GO : %lld",
+                    static_cast<long long>(g.GoalTarget) - g.Money);
+  }
+  if (text[0] == '\0') {
+    HideTextLayer(layer);
     return;
-  if (gScreenFlags.menuShown) return;
-  char text[64] = "";
-  if (g.GoalType == kGoalCoins)
-    std::snprintf(text, sizeof text, "COINS TO GO : %d", CountCoinsOnBoardAndRemoval());
-  else if (g.GoalType == kGoalMoney && g.Money < g.GoalTarget)
-    std::snprintf(text, sizeof text, "MONEY TO GO : %lld",
-                  static_cast<long long>(g.GoalTarget) - g.Money);
-  if (text[0] == '\0') return;
-  ClearTextLayer(layer);
+  }
+  // The line is drawn again only when its text changed (or the layer was made anew): redrawing
+  // the pixels marks the layer's box on screen in every frame.
+  if (gHud.goalTextPixels != layer->pixels || std::strcmp(text, gHud.goalText) != 0) {
+    ClearTextLayer(layer);
+    DrawTextToLayer(layer, 2, 0, text, kAlignLeft, 1, 0);
+    std::memcpy(gHud.goalText, text, sizeof text);
+    gHud.goalTextPixels = layer->pixels;
+  }
   layer->x = GoalLayerX();
-  DrawTextToLayer(layer, 2, 0, text, kAlignLeft, 1, 0);
   ShowTextLayer(layer);
 }
 

@@ -20,6 +20,8 @@ struct HudState {
   uint32_t scoreDigitTimers[kScoreDigits] = {};
   uint32_t levelDigitTimers[kLevelDigits] = {};
   int32_t waterStepTimer = 0;
+  char goalText[64] = {};                   // the goal line's pixels hold this text
+  const uint8_t* goalTextPixels = nullptr;  // of the layer's pixels at that address
 };
 extern HudState gHud;
 
