@@ -27,6 +27,18 @@ inline std::vector<uint8_t> ScatteredColours(uint32_t seed) {
   return p;
 }
 
+// A display of the given width (4:3) and colour mode, with the load switches as start-up sets
+// them for it.
+inline void UseSpriteDisplay(int width, int colourMode) {
+  gVideo.displayInfo = {};
+  gVideo.displayInfo.Width = width;
+  gVideo.displayInfo.Height = width * 3 / 4;
+  gVideo.displayInfo.ColourMode = colourMode;
+  InitDisplayInfo(&gVideo.displayInfo);
+  gPalette.remapToGamePalette = colourMode == 0 ? 1 : 0;
+  gSprites.colourCubeOnLoad = colourMode == 0 ? 0 : 1;
+}
+
 // A frame of w x h whose pixel i is pixel(i).
 template <class Pixel>
 SpriteFileFrame Frame(int32_t w, int32_t h, int32_t hotX, int32_t hotY, Pixel pixel) {
@@ -56,15 +68,7 @@ class SpriteFileTest : public ::testing::Test {
     folder_.Leave();
   }
 
-  static void UseDisplay(int width, int colourMode) {
-    gVideo.displayInfo = {};
-    gVideo.displayInfo.Width = width;
-    gVideo.displayInfo.Height = width * 3 / 4;
-    gVideo.displayInfo.ColourMode = colourMode;
-    InitDisplayInfo(&gVideo.displayInfo);
-    gPalette.remapToGamePalette = colourMode == 0 ? 1 : 0;
-    gSprites.colourCubeOnLoad = colourMode == 0 ? 0 : 1;
-  }
+  static void UseDisplay(int width, int colourMode) { UseSpriteDisplay(width, colourMode); }
 
   // Writes the frames (key 0, pixels kept in 10..245 so the load passes leave them) with the
   // palette; the path.

@@ -16,6 +16,7 @@
 #include "graphics/sprite_file.h"
 #include "graphics/video/video.h"
 #include "tests/graphics/sprite_bytes.h"
+#include "tests/graphics/sprite_files.h"
 #include "tests/support/current_temp_folder.h"
 
 namespace tc {
@@ -25,14 +26,7 @@ using test::FrameBytes;
 using test::RawFrame;
 using test::SpriteBytes;
 
-std::vector<uint8_t> ScatteredPalette(uint32_t seed) {
-  std::vector<uint8_t> p(768);
-  for (uint8_t& v : p) {
-    seed = seed * 1664525u + 1013904223u;
-    v = static_cast<uint8_t>(seed >> 24);
-  }
-  return p;
-}
+using test::ScatteredColours;
 
 bool IsEmpty(const Sprite& s) {
   static const Sprite zero = {};
@@ -52,7 +46,7 @@ class SpriteTest : public ::testing::Test {
     ResetProgram();
     folder_.Enter("tc_sprite");
     ASSERT_EQ(AllocInverseColourTables(), 1);
-    std::vector<uint8_t> game = ScatteredPalette(7);
+    std::vector<uint8_t> game = ScatteredColours(7);
     std::memcpy(gPalette.gamePalette, game.data(), 768);
     gPalette.gamePalettePtr = gPalette.gamePalette;
     BuildInverseColourTableFast(gPalette.gamePalette, gPalette.savedInverseColourTable);
@@ -67,15 +61,7 @@ class SpriteTest : public ::testing::Test {
     folder_.Leave();
   }
 
-  static void UseDisplay(int width, int colourMode) {
-    gVideo.displayInfo = {};
-    gVideo.displayInfo.Width = width;
-    gVideo.displayInfo.Height = width * 3 / 4;
-    gVideo.displayInfo.ColourMode = colourMode;
-    InitDisplayInfo(&gVideo.displayInfo);
-    gPalette.remapToGamePalette = colourMode == 0 ? 1 : 0;
-    gSprites.colourCubeOnLoad = colourMode == 0 ? 0 : 1;
-  }
+  static void UseDisplay(int width, int colourMode) { test::UseSpriteDisplay(width, colourMode); }
 
   static bool GameCubeIsLive() {
     return std::memcmp(gPalette.inverseColourTable, gPalette.savedInverseColourTable,
@@ -90,7 +76,7 @@ class SpriteTest : public ::testing::Test {
     f.frames[0].hotX = 1;
     f.frames[0].hotY = -2;
     f.frames[1].rawFlag = 1;
-    f.palettes = {std::vector<uint8_t>(768, 1), ScatteredPalette(3)};
+    f.palettes = {std::vector<uint8_t>(768, 1), ScatteredColours(3)};
     return f;
   }
 
@@ -385,7 +371,7 @@ TEST_F(SpriteTest, LoadedPixelsAreTheKeyZeroOrAGameColourInEightBit) {
   UseDisplay(1024, 0);
   SpriteBytes f;
   f.frames.push_back(RawFrame(16, 16, [](size_t i) { return i; }, 7));
-  f.palettes = {ScatteredPalette(11)};
+  f.palettes = {ScatteredColours(11)};
   ASSERT_TRUE(test::WriteBytes("ALL.IMG", f.Build()));
   ASSERT_EQ(LoadSprite(&sprite_, "ALL.IMG"), 1);
   const SpriteFrame& fr = sprite_.frames[0];
@@ -405,7 +391,7 @@ TEST_F(SpriteTest, DirectColourLoadRemapsOnlyTheKeyAndTheStaticIndices) {
   UseDisplay(1024, 1);
   SpriteBytes f;
   f.frames.push_back(RawFrame(16, 16, [](size_t i) { return i; }, 7));
-  f.palettes = {ScatteredPalette(11)};
+  f.palettes = {ScatteredColours(11)};
   ASSERT_TRUE(test::WriteBytes("ALL.IMG", f.Build()));
   ASSERT_EQ(LoadSprite(&sprite_, "ALL.IMG"), 1);
   std::vector<uint8_t> own(kInverseTableBytes);
@@ -433,7 +419,7 @@ TEST_F(SpriteTest, DeltaFileWhoseFramesRescaleUnequallyStillLoads) {
   raw.frames.push_back(RawFrame(20, 20, [](size_t i) { return 20 + i % 7; }));
   raw.frames.push_back(RawFrame(20, 20, [](size_t i) { return 20 + i % 5; }));
   raw.frames[1].hotX = 1;  // 20 columns: 16 wide at hot 0, 15 at hot 1
-  raw.palettes = {ScatteredPalette(5)};
+  raw.palettes = {ScatteredColours(5)};
   std::vector<uint8_t> bytes = raw.Build();
   Sprite delta = {};
   ASSERT_EQ(ParseSprite(&delta, bytes.data(), bytes.size()), 1);
