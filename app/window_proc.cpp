@@ -34,6 +34,16 @@ void MoveCursorToItself() {
   p->WarpCursor(x, y);
 }
 
+// What resuming and reloading share before they put the field back: the cursor where it is,
+// joysticks looked for again, no loading road or menu state, whole-screen frames.
+void ReturnToField() {
+  MoveCursorToItself();
+  DetectJoysticks();
+  gScreenFlags.loadingRoadShown = 0;
+  gScreenFlags.menuShown = 0;
+  gVideo.redrawFrames = 3;
+}
+
 void SleepMs(uint32_t ms) {
   if (plat::Platform* p = plat::Current()) p->Sleep(ms);
 }
@@ -107,11 +117,7 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
   if (OnMenuCommand(id, lParam)) return;
   switch (id) {
     case kCmdResume:
-      MoveCursorToItself();
-      DetectJoysticks();
-      gScreenFlags.loadingRoadShown = 0;
-      gScreenFlags.menuShown = 0;
-      gVideo.redrawFrames = 3;
+      ReturnToField();
       RestartGame();
       break;
     case kCmdNewGame:
@@ -151,11 +157,7 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
       break;
     case kCmdReload:
       NewGame();
-      MoveCursorToItself();
-      DetectJoysticks();
-      gScreenFlags.loadingRoadShown = 0;
-      gScreenFlags.menuShown = 0;
-      gVideo.redrawFrames = 3;
+      ReturnToField();
       DrawFieldBackground();
       LoadTuningFile();
       NewGame();
