@@ -13,6 +13,7 @@
 #include "graphics/palette/inverse_colour_table.h"
 #include "graphics/video/video.h"
 
+#include "fuzz/engine_setup.h"
 #include "fuzz/fuzz_file.h"
 
 namespace {
@@ -22,18 +23,8 @@ using tc::fuzz::Check;
 constexpr int kLayers = 4;
 
 std::string Setup() {
-  tc::gVideo.displayInfo = {};
-  tc::gVideo.displayInfo.Width = 800;
-  tc::gVideo.displayInfo.Height = 600;
-  tc::gVideo.displayInfo.ColourMode = 1;
-  tc::InitDisplayInfo(&tc::gVideo.displayInfo);
-  uint32_t seed = 3;
-  for (uint8_t& v : tc::gPalette.gamePalette) {
-    seed = seed * 1664525u + 1013904223u;
-    v = static_cast<uint8_t>(seed >> 24);
-  }
-  tc::gPalette.gamePalettePtr = tc::gPalette.gamePalette;
-  Check(tc::AllocInverseColourTables() == 1);
+  tc::fuzz::UseDisplay(800, 600, 1);
+  tc::fuzz::UseScatteredGamePalette(3);
   tc::BuildInverseColourTableFast(tc::gPalette.gamePalette, tc::gPalette.inverseColourTable);
   // The files' own cubes stay out: building one from each palette is the palette module's work
   // and nearly all of a load's time.

@@ -16,6 +16,7 @@
 #include "graphics/sprite.h"
 #include "graphics/video/video.h"
 
+#include "fuzz/engine_setup.h"
 #include "fuzz/fuzz_file.h"
 
 namespace {
@@ -24,19 +25,9 @@ using tc::fuzz::Check;
 using tc::fuzz::WriteInputFile;
 
 std::string Setup() {
-  tc::gVideo.displayInfo = {};
-  tc::gVideo.displayInfo.Width = 800;
-  tc::gVideo.displayInfo.Height = 600;
-  tc::gVideo.displayInfo.ColourMode = 1;
-  tc::InitDisplayInfo(&tc::gVideo.displayInfo);
-  uint32_t seed = 7;
-  for (uint8_t& v : tc::gPalette.gamePalette) {
-    seed = seed * 1664525u + 1013904223u;
-    v = static_cast<uint8_t>(seed >> 24);
-  }
-  tc::gPalette.gamePalettePtr = tc::gPalette.gamePalette;
+  tc::fuzz::UseDisplay(800, 600, 1);
+  tc::fuzz::UseScatteredGamePalette(7);
   tc::gPalette.remapToGamePalette = 0;
-  Check(tc::AllocInverseColourTables() == 1);
   tc::BuildInverseColourTableFast(tc::gPalette.gamePalette, tc::gPalette.savedInverseColourTable);
   tc::RestoreInverseColourTable();
   return tc::fuzz::TempFilePath("F.IMG");

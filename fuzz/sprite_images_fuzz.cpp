@@ -11,6 +11,7 @@
 #include "graphics/pictures/sprite_images.h"
 #include "graphics/video/video.h"
 
+#include "fuzz/engine_setup.h"
 #include "fuzz/fuzz_file.h"
 
 namespace {
@@ -18,23 +19,14 @@ namespace {
 using tc::fuzz::Check;
 
 std::string Setup() {
-  uint32_t seed = 5;
-  for (uint8_t& v : tc::gPalette.gamePalette) {
-    seed = seed * 1664525u + 1013904223u;
-    v = static_cast<uint8_t>(seed >> 24);
-  }
-  tc::gPalette.gamePalettePtr = tc::gPalette.gamePalette;
-  Check(tc::AllocInverseColourTables() == 1);
+  tc::fuzz::UseScatteredGamePalette(5);
   tc::BuildInverseColourTableFast(tc::gPalette.gamePalette, tc::gPalette.inverseColourTable);
   return tc::fuzz::TempFilePath("S.BMP");
 }
 
 void UseDisplay(bool eightBit) {
-  tc::gVideo.displayInfo = {};
-  tc::gVideo.displayInfo.Width = eightBit ? 1024 : 800;
-  tc::gVideo.displayInfo.Height = eightBit ? 768 : 600;
-  tc::gVideo.displayInfo.ColourMode = eightBit ? 0 : 1;
-  tc::InitDisplayInfo(&tc::gVideo.displayInfo);
+  if (eightBit) tc::fuzz::UseDisplay(1024, 768, 0);
+  else tc::fuzz::UseDisplay(800, 600, 1);
   tc::gPalette.remapToGamePalette = eightBit ? 1 : 0;
 }
 
