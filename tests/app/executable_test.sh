@@ -3,11 +3,7 @@
 set -euo pipefail
 exe="$1"
 archive="$2"  # the data set
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export XDG_RUNTIME_DIR="$tmp/run"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/test_env.sh"
 export TUMBCROP_PLATFORM=headless
 export TUMBCROP_INSTALL_PATH="$tmp/install"
 cd "$tmp"

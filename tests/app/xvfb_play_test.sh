@@ -13,11 +13,7 @@ settings="$4" # writes a score file that picks a video mode
 mode="${TC_XVFB_PLAY_MODE:-2 4}"  # resolution and colour depth ("0 0" is 640x480x8)
 shot=xvfb_play                     # the screenshots' name in the build folder
 [ "$mode" = "2 4" ] || shot="xvfb_play_mode_${mode// /_}"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export XDG_RUNTIME_DIR="$tmp/run"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/test_env.sh"
 unset TUMBCROP_PLATFORM TUMBCROP_INSTALL_PATH
 export TUMBCROP_SEED=7
 cd "$tmp"
@@ -83,13 +79,7 @@ wait_for() {
 
 "$exe" /R 2>"$tmp/err" &
 pid=$!
-found=""
-for _ in $(seq 1 300); do
-  if xdotool search --name '^Tumblecrop$' >/dev/null 2>&1; then found=1; break; fi
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$found" ]; then
+if ! wait_for_window "$pid"; then
   kill "$pid" 2>/dev/null || true
   fail "no window appeared: $(cat "$tmp/err")"
 fi

@@ -4,24 +4,14 @@
 set -euo pipefail
 exe="$1"
 archive="$2"  # the data set
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-export XDG_RUNTIME_DIR="$tmp/run"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/test_env.sh"
 unset TUMBCROP_PLATFORM
 cd "$tmp"
 cp "$archive" TUMBCROP.DAT
 
 "$exe" 2>"$tmp/err" &
 pid=$!
-found=""
-for _ in $(seq 1 300); do
-  if xdotool search --name '^Tumblecrop$' >/dev/null 2>&1; then found=1; break; fi
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$found" ]; then
+if ! wait_for_window "$pid"; then
   echo "FAIL: no window appeared: $(cat "$tmp/err")" >&2
   kill "$pid" 2>/dev/null || true
   exit 1
