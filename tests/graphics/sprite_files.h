@@ -27,6 +27,16 @@ inline std::vector<uint8_t> ScatteredColours(uint32_t seed) {
   return p;
 }
 
+// The game palette of scattered colours and its cube, in use, as start-up leaves them.
+inline void UseScatteredGamePalette() {
+  ASSERT_EQ(AllocInverseColourTables(), 1);
+  std::vector<uint8_t> game = ScatteredColours(7);
+  std::memcpy(gPalette.gamePalette, game.data(), 768);
+  gPalette.gamePalettePtr = gPalette.gamePalette;
+  BuildInverseColourTableFast(gPalette.gamePalette, gPalette.savedInverseColourTable);
+  RestoreInverseColourTable();
+}
+
 // A display of the given width (4:3) and colour mode, with the load switches as start-up sets
 // them for it.
 inline void UseSpriteDisplay(int width, int colourMode) {
@@ -54,12 +64,7 @@ class SpriteFileTest : public ::testing::Test {
   void SetUp() override {
     ResetProgram();
     folder_.Enter("tc_sprite_files");
-    ASSERT_EQ(AllocInverseColourTables(), 1);
-    std::vector<uint8_t> game = ScatteredColours(7);
-    std::memcpy(gPalette.gamePalette, game.data(), 768);
-    gPalette.gamePalettePtr = gPalette.gamePalette;
-    BuildInverseColourTableFast(gPalette.gamePalette, gPalette.savedInverseColourTable);
-    RestoreInverseColourTable();
+    ASSERT_NO_FATAL_FAILURE(UseScatteredGamePalette());
     UseDisplay(1024, 4);
   }
   void TearDown() override {

@@ -45,12 +45,7 @@ class SpriteTest : public ::testing::Test {
   void SetUp() override {
     ResetProgram();
     folder_.Enter("tc_sprite");
-    ASSERT_EQ(AllocInverseColourTables(), 1);
-    std::vector<uint8_t> game = ScatteredColours(7);
-    std::memcpy(gPalette.gamePalette, game.data(), 768);
-    gPalette.gamePalettePtr = gPalette.gamePalette;
-    BuildInverseColourTableFast(gPalette.gamePalette, gPalette.savedInverseColourTable);
-    RestoreInverseColourTable();
+    ASSERT_NO_FATAL_FAILURE(test::UseScatteredGamePalette());
     gReleased.clear();
     gTicks = 0;
     UseDisplay(1024, 4);
