@@ -27,6 +27,7 @@
 #include "game/screens/game_frame.h"
 #include "game/screens/hud.h"
 #include "game/screens/loading.h"
+#include "game/screens/road_map.h"
 #include "game/screens/screen_flags.h"
 #include "game/screens/screen_flow.h"
 #include "graphics/effects/effect_pool.h"
@@ -85,6 +86,7 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("game/screens/screen_flags", nullptr, gScreenFlags),
     TC_PROGRAM_RECORD("game/screens/frame_clock", nullptr, gFrameClock),
     TC_PROGRAM_RECORD("game/screens/hud", nullptr, gHud),
+    TC_PROGRAM_RECORD("game/screens/road_map", nullptr, gRoadMap),
     TC_PROGRAM_RECORD("game/screens/loading", ReleaseLoading, gLoading),
     TC_PROGRAM_RECORD("game/screens/game_frame", nullptr, gGameFrame),
     TC_PROGRAM_RECORD("game/screens/screen_flow", nullptr, gScreenFlow),

@@ -1,6 +1,7 @@
 // The six full-screen backdrops, drawn in the layout size with Cairo: the countryside of the
 // title and the menus, the rainy and the starry scenes, the playfield with its bed of soil under
 // the cell grid, and the flyer. Written as JPEG by the backdrop writer.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "game/rules/game_state.h"
 #include "game/rules/geometry.h"
+#include "resources/road_map_points.h"
 #include "tools/backdrop_writer.h"
 #include "tools/data_pictures.h"
 
@@ -114,6 +116,45 @@ void TitleScene(cairo_t* cr) {
   Title(cr, kW / 2.0, 330, 136);
 }
 
+// One chapter's road: a smooth curve through its points in order (a Catmull-Rom spline drawn as
+// Bezier pieces), as a path of the context.
+void ChapterPath(cairo_t* cr, int32_t first, int32_t end) {
+  auto at = [&](int32_t i) { return kRoadMapPoints[std::clamp(i, first, end - 1)]; };
+  cairo_move_to(cr, at(first).x, at(first).y);
+  for (int32_t i = first; i + 1 < end; ++i) {
+    const RoadMapPoint p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+    cairo_curve_to(cr, p1.x + (p2.x - p0.x) / 6.0, p1.y + (p2.y - p0.y) / 6.0,
+                   p2.x - (p3.x - p1.x) / 6.0, p2.y - (p3.y - p1.y) / 6.0, p2.x, p2.y);
+  }
+}
+
+// The winding dirt road of the level select through the level points, chapter by chapter: a
+// dark rim, the sandy track, and a pale line of wheel ruts along its middle.
+void Road(cairo_t* cr) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  struct Stroke {
+    double width;
+    uint32_t rgb;
+    double alpha;
+    bool shadow;  // falls a little down and right
+  };
+  const Stroke strokes[] = {{30, 0x000000, 0.22, true},
+                            {26, 0x6A4A24, 1.0, false},
+                            {20, 0xD8B878, 1.0, false},
+                            {3, 0xF4E2B0, 0.9, false}};
+  for (const Stroke& s : strokes)
+    for (int32_t k = 0; k < kRoadMapChapters; ++k) {
+      cairo_save(cr);
+      if (s.shadow) cairo_translate(cr, 3, 4);
+      ChapterPath(cr, kChapterStarts[k], kChapterStarts[k + 1]);
+      cairo_restore(cr);
+      cairo_set_line_width(cr, s.width);
+      SetRgb(cr, s.rgb, s.alpha);
+      cairo_stroke(cr);
+    }
+}
+
 // Seen from above: patches of fields, a river and trees, for the road map.
 void MenuScene(cairo_t* cr) {
   SetRgb(cr, 0x78B048);
@@ -154,6 +195,7 @@ void MenuScene(cairo_t* cr) {
   }
   SetRgb(cr, 0xFFFFFF, 0.18);  // paler, so the road map stands out
   cairo_paint(cr);
+  Road(cr);
 }
 
 void TearScene(cairo_t* cr) {

@@ -1,7 +1,9 @@
-// The level points and the road-map transition. The road itself is not drawn yet: the level
-// select shows the menu backdrop and the transition only counts down.
+// The level select's road, the road-map transition between levels and the menu mascot. Every
+// frame re-applies the whole road to the 234 road objects; the object operations mark nothing
+// when a value is unchanged, so a steady road costs no repaint.
 #include "game/screens/road_map.h"
 
+#include "core/score_file.h"
 #include "game/rules/game_state.h"
 #include "game/rules/level_start.h"
 #include "game/screens/hud.h"
@@ -9,47 +11,89 @@
 #include "game/screens/screen_flags.h"
 #include "game/screens/screen_flow.h"
 #include "game/screens/screen_objects.h"
+#include "game/screens/widgets.h"
+#include "graphics/objects.h"
+#include "graphics/sprite.h"
 #include "graphics/text/text_layers.h"
+#include "graphics/video/video.h"
 
 namespace tc {
 
-// clang-format off
-const RoadMapPoint kRoadMapPoints[kRoadMapPointCount] = {
-    // Chapter 1: levels 0..6.
-    {98, 456}, {114, 480}, {130, 504}, {144, 530}, {162, 556}, {180, 582}, {194, 608},
-    // Chapter 2: 7..16.
-    {226, 376}, {242, 400}, {258, 424}, {272, 450}, {290, 476}, {308, 502}, {322, 528},
-    {348, 512}, {374, 496}, {400, 478},
-    // Chapter 3: 17..34.
-    {400, 374}, {388, 346}, {384, 316}, {394, 288}, {414, 266}, {438, 252}, {468, 248},
-    {494, 258}, {516, 278}, {534, 302}, {548, 328}, {554, 356}, {546, 384}, {526, 404},
-    {498, 420}, {470, 424}, {440, 418}, {418, 398},
-    // Chapter 4: 35..47.
-    {522, 192}, {544, 210}, {568, 228}, {592, 248}, {616, 268}, {642, 286}, {670, 302},
-    {672, 268}, {666, 240}, {660, 210}, {654, 180}, {648, 152}, {642, 122},
-    // Chapter 5: 48..65.
-    {790, 32}, {766, 48}, {738, 62}, {712, 76}, {686, 92}, {702, 116}, {718, 140},
-    {732, 166}, {750, 192}, {768, 218}, {782, 244}, {808, 228}, {834, 212}, {860, 194},
-    {884, 178}, {756, 148}, {780, 132}, {806, 116},
-    // Chapter 6: 66..77.
-    {330, 590}, {356, 602}, {386, 612}, {414, 626}, {440, 638}, {458, 662}, {474, 686},
-    {488, 710}, {448, 612}, {450, 582}, {452, 554}, {456, 524},
-    // Chapter 7: 78..95.
-    {542, 568}, {530, 540}, {526, 510}, {536, 482}, {556, 460}, {580, 446}, {610, 442},
-    {636, 452}, {658, 472}, {676, 496}, {690, 522}, {696, 550}, {688, 578}, {668, 598},
-    {640, 614}, {612, 618}, {582, 612}, {560, 592},
-    // Chapter 8: 96..110.
-    {680, 382}, {696, 406}, {710, 430}, {726, 454}, {742, 478}, {762, 500}, {794, 508},
-    {826, 496}, {850, 474}, {856, 446}, {848, 418}, {834, 392}, {818, 368}, {802, 342},
-    {786, 318},
-    // Chapter 9: 111..116.
-    {850, 280}, {868, 304}, {884, 328}, {898, 354}, {916, 380}, {938, 418},
-};
-// clang-format on
+RoadMapState gRoadMap;
 
 namespace {
 
 constexpr int32_t kRoadObjects = 2 * kRoadMapPointCount;  // a dot and a coin per point
+constexpr int32_t kBlinkPhases = 8;
+constexpr int32_t kReachedCoinFrame = 8, kLockedCoinFrame = 16, kCoinVariants = 8;
+constexpr int32_t kDotVariants = 3, kDotFrameStep = 2;
+constexpr uint32_t kDifficulties = 3;
+
+// Where the road's objects lie: the level select puts the current coin on top of the road, the
+// transition keeps the whole road low.
+struct RoadLayers {
+  int32_t dot, coin, current;
+};
+constexpr RoadLayers kLevelSelectLayers = {2, 4, 6}, kTransitionLayers = {1, 2, 4};
+
+constexpr const char* kLevelSelectText = "Choose difficulty and click level to start.";
+constexpr const char* kLevelSelectScaledText = "Choose difficulty and\nclick level to start.";
+constexpr int32_t kLevelSelectTextX = 20, kLevelSelectTextY = 20;
+constexpr int32_t kScaledDifficultyButtonY = 200;  // below the two-line text
+
+constexpr int32_t kMascotLayer = 50, kMascotFaceFrame = 1;
+constexpr int32_t kMascotFirstFrame = 1, kMascotLastFrame = 20, kMascotNodFrame = 14;
+constexpr uint32_t kMascotRestMs = 5000, kMascotNodMs = 1000, kMascotStepMs = 50;
+
+uint32_t FrameMs() {
+  const int32_t ms = gGameState.FrameDeltaMs;
+  return ms > 0 ? static_cast<uint32_t>(ms) : 0;
+}
+
+SpriteObject* Object(int32_t n) { return &gObjects.table[n]; }
+
+void StepBlink() {
+  RoadMapState& r = gRoadMap;
+  r.blinkTimer += FrameMs();
+  if (r.blinkTimer <= kRoadMapBlinkPeriodMs) return;
+  r.blinkTimer = 0;
+  r.blinkPhase = r.blinkPhase >= kBlinkPhases - 1 || r.blinkPhase < 0 ? 0 : r.blinkPhase + 1;
+}
+
+// Every point: `current` blinks without its dot, points above `reached` show locked coins
+// without dots, the others their dot and reached coin. Either index may lie off the road.
+void DrawRoad(int64_t current, int64_t reached, const RoadLayers& layers) {
+  Sprite* dots = &gSprites.table[kRoadDotSprite];
+  Sprite* coins = &gSprites.table[kRoadCoinSprite];
+  for (int32_t i = 0; i < kRoadMapPointCount; ++i) {
+    SpriteObject* dot = Object(2 * i);
+    SpriteObject* coin = Object(2 * i + 1);
+    AttachSprite(dots, dot);
+    AttachSprite(coins, coin);
+    const RoadMapPoint at = kRoadMapPoints[i];
+    if (i == current) {
+      HideObject(dot);
+      PlaceObject(coin, at.x, at.y, layers.current);
+      SetObjectFrame(coin, gRoadMap.blinkPhase);
+    } else if (i > reached) {
+      HideObject(dot);
+      PlaceObject(coin, at.x, at.y, layers.coin);
+      SetObjectFrame(coin, kLockedCoinFrame + i % kCoinVariants);
+    } else {
+      PlaceObject(dot, at.x, at.y, layers.dot);
+      SetObjectFrame(dot, kDotFrameStep * (i % kDotVariants));
+      PlaceObject(coin, at.x, at.y, layers.coin);
+      SetObjectFrame(coin, kReachedCoinFrame + i % kCoinVariants);
+    }
+  }
+}
+
+// The transition stops for the story at the first level of chapters 2 to 9 and after the last.
+bool IsChapterStop(int32_t levelIndex) {
+  for (int32_t k = 1; k <= kRoadMapChapters; ++k)
+    if (kChapterStarts[k] == levelIndex) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -57,13 +101,30 @@ void EnterLevelSelect() {
   ScreenFlagsState& f = gScreenFlags;
   f.menuShown = 1;
   f.levelSelectShown = 1;
+  HideButtonMenu();
   HideAllObjects();
   ShowBackdrop(MenuBackdropPicture());
   f.gameMenuShown = 0;
   f.levelSelectPanelShown = 1;
+  UpdateDifficultyButton();
+  OpenButtonPanel(kLevelSelectPanel);
+  TextLayer& text = gText.mainTextLayer;
+  ClearTextLayer(&text);
+  const bool scaled = gVideo.displayInfo.Scaled != 0;
+  DrawTextToLayer(&text, kLevelSelectTextX, kLevelSelectTextY,
+                  scaled ? kLevelSelectScaledText : kLevelSelectText, kAlignLeft, 1, 1);
+  if (scaled) SetDifficultyButtonY(kScaledDifficultyButtonY);
+  ShowTextLayer(&text);
 }
 
-void UpdateRoadMap() {}
+void UpdateRoadMap() {
+  StepBlink();
+  uint32_t* settings = gScoreFile.settings;
+  if (settings[kSettingDifficulty] >= kDifficulties) settings[kSettingDifficulty] = 0;
+  const uint32_t best = settings[kSettingBestLevel0 + settings[kSettingDifficulty]];
+  const uint32_t current = best >= static_cast<uint32_t>(kRoadMapPointCount) ? 0 : best;
+  DrawRoad(current, best, kLevelSelectLayers);
+}
 
 void HideRoadMap() {
   HideObjects(0, kRoadObjects);
@@ -78,21 +139,63 @@ int32_t StartRoadMapTransition(uint32_t units) {
 }
 
 void UpdateRoadMapTransition() {
-  const uint32_t frameMs = static_cast<uint32_t>(gGameState.FrameDeltaMs);
-  if (gScreenFlags.roadMapTransitionMs <= frameMs) {
+  StepBlink();
+  const uint32_t frameMs = FrameMs();
+  uint32_t& left = gScreenFlags.roadMapTransitionMs;
+  if (left <= frameMs) {
     EndRoadMapTransition();
     return;
   }
-  gScreenFlags.roadMapTransitionMs -= frameMs;
+  const uint32_t before = left;
+  left -= frameMs;
+  // Only the frame that crosses into the second half stops: a one-unit transition starts there.
+  const bool crossed = left <= kRoadMapTransitionUnitMs && before > kRoadMapTransitionUnitMs;
+  if (crossed && IsChapterStop(gGameState.LevelIndex)) {
+    EndRoadMapTransition();
+    StartStoryScene();
+    return;
+  }
+  // The first half blinks the level just completed, the second the level about to start; the
+  // road is locked by the level index, not by the stored progress.
+  const int64_t level = gGameState.LevelIndex;
+  const int64_t blinking = left > kRoadMapTransitionUnitMs ? level - 1 : level;
+  DrawRoad(blinking, blinking, kTransitionLayers);
 }
 
 void EndRoadMapTransition() {
   gScreenFlags.roadMapTransitionMs = 0;
   HideObjects(0, kRoadObjects);
-  StartCurrentLevel();
+  StartCurrentLevel();  // clamps a LevelIndex restored from any saved value
 }
 
-void AnimateMascot() {}
-void HideMascot() {}
+void AnimateMascot() {
+  const ScreenFlagsState& f = gScreenFlags;
+  if (!f.gameMenuShown && !f.levelSelectShown && f.roadMapTransitionMs == 0) {
+    HideMascot();
+    return;
+  }
+  RoadMapState& r = gRoadMap;
+  r.mascotTimer += FrameMs();
+  const uint32_t hold = r.mascotFrame == kMascotFirstFrame ? kMascotRestMs
+                        : r.mascotFrame == kMascotNodFrame ? kMascotNodMs
+                                                           : kMascotStepMs;
+  if (r.mascotTimer > hold) {
+    r.mascotTimer = 0;
+    r.mascotFrame = r.mascotFrame >= kMascotLastFrame || r.mascotFrame < kMascotFirstFrame
+                        ? kMascotFirstFrame
+                        : r.mascotFrame + 1;
+  }
+  SpriteObject* face = Object(kMascotObject);
+  SpriteObject* figure = Object(kMascotFigureObject);
+  SetObjectLayer(face, kMascotLayer);
+  SetObjectLayer(figure, kMascotLayer);
+  SetObjectFrame(face, kMascotFaceFrame);
+  SetObjectFrame(figure, r.mascotFrame);
+}
+
+void HideMascot() {
+  HideObject(Object(kMascotObject));
+  HideObject(Object(kMascotFigureObject));
+}
 
 }  // namespace tc

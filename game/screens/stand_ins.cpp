@@ -1,6 +1,6 @@
-// The later screens and widgets in their smallest form: the intro, the scenes, the tips and the
-// mascot do nothing, the panels show the menu backdrop, the dialogs answer at once, and the end
-// of a game brings up the menu state.
+// The later screens and widgets in their smallest form: the intro, the scenes and the tips do
+// nothing (a story scene only raises its flag), the panels show the menu backdrop, the dialogs
+// answer at once, and the end of a game brings up the menu state.
 #include "game/rules/game_state.h"
 #include "game/screens/hud.h"
 #include "game/screens/input.h"
@@ -18,7 +18,7 @@ void PlayIntroPartOne(int32_t step) {
   if (step == 0) HideObjects(0, 1000);
 }
 
-void StartStoryScene() {}
+void StartStoryScene() { gScreenFlags.storySceneShown = 1; }
 void UpdateStoryScene(int32_t) {}
 void EndStoryScene(int32_t) { gScreenFlags.storySceneShown = 0; }
 void StartStarsScene() {}
@@ -40,6 +40,7 @@ void OpenButtonPanel(int32_t) {
 void HideButtonPanel(int32_t) {}
 void DrawButtonPanel(int32_t) {}
 void UpdateDifficultyButton() {}
+void SetDifficultyButtonY(int32_t) {}
 
 int32_t LoadButtonMenu() { return 1; }
 void UpdateButtonMenu(uint32_t) {}

@@ -12,6 +12,9 @@ void OpenButtonPanel(int32_t panel);  // every object hidden, the menu backdrop,
 void HideButtonPanel(int32_t panel);
 void DrawButtonPanel(int32_t panel);  // per frame while it is open
 void UpdateDifficultyButton();
+// The level-select panel's difficulty button to layout y (from 125, its place on a 1024x768
+// display; the level select moves it under its two-line text on the scaled displays).
+void SetDifficultyButtonY(int32_t y);
 
 int32_t LoadButtonMenu();  // the field's button menu; 1 when loaded
 void UpdateButtonMenu(uint32_t frameMs);

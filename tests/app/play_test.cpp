@@ -100,12 +100,13 @@ void Click(ScriptedPlatform& p, int32_t layoutX, int32_t layoutY) {
   p.Inject(up);
 }
 
-// The backdrop shown is the picture: a sample of pixels of the page equals it.
+// The backdrop shown is the picture: a sample of pixels of the page equals it, taken left of the
+// road, below the level select's line and above the mascot.
 bool PageShows(const plat::Surface& page, const ImageBuffer* picture) {
   if (page.bits == nullptr || picture == nullptr || picture->Pixels == nullptr) return false;
   const int bpp = gVideo.displayInfo.BytesPerPixel;
-  for (int32_t y = 100; y < page.height; y += 97)
-    for (int32_t x = 5; x < 200 && x < page.width; x += 31) {
+  for (int32_t y = 100; y < page.height * 55 / 100; y += 97)
+    for (int32_t x = 5; x < page.width * 200 / 1024; x += 31) {
       const uint8_t* back = picture->Pixels + (static_cast<size_t>(y) * picture->Width + x) * bpp;
       if (std::memcmp(page.Row(y) + x * bpp, back, bpp) != 0) return false;
     }
