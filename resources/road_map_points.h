@@ -50,7 +50,7 @@ inline constexpr RoadMapPoint kRoadMapPoints[kRoadMapPointCount] = {
 // Chapter k holds the levels kChapterStarts[k] up to kChapterStarts[k + 1] - 1; each chapter
 // is a road of its own.
 inline constexpr int32_t kRoadMapChapters = 9;
-inline constexpr int32_t kChapterStarts[kRoadMapChapters + 1] = {0,  7,  17, 35, 48,
-                                                                  66, 78, 96, 111, 117};
+inline constexpr int32_t kChapterStarts[kRoadMapChapters + 1] = {0,  7,  17, 35,  48,
+                                                                 66, 78, 96, 111, 117};
 
 }  // namespace tc

@@ -11,13 +11,13 @@ namespace tc {
 constexpr float kRoadMapHitDistance = 22.0f;  // a level pick lies closer than this to its point
 constexpr uint32_t kRoadMapTransitionUnitMs = 1750;
 constexpr uint32_t kRoadMapBlinkPeriodMs = 50;  // the current point's coin steps after longer
-constexpr int32_t kRoadDotSprite = 120, kRoadCoinSprite = 121;  // objects 2i and 2i + 1
+constexpr int32_t kRoadDotSprite = 120, kRoadCoinSprite = 121;     // objects 2i and 2i + 1
 constexpr int32_t kMascotObject = 852, kMascotFigureObject = 853;  // sprites 111 and 112
 
 struct RoadMapState {
-  int32_t blinkPhase = 0;   // 0..7: the current point's coin frame
-  uint32_t blinkTimer = 0;  // ms since the last step
-  int32_t mascotFrame = 1;  // 1..20: the figure's frame
+  int32_t blinkPhase = 0;    // 0..7: the current point's coin frame
+  uint32_t blinkTimer = 0;   // ms since the last step
+  int32_t mascotFrame = 1;   // 1..20: the figure's frame
   uint32_t mascotTimer = 0;  // ms on that frame
 };
 extern RoadMapState gRoadMap;

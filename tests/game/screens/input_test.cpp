@@ -18,6 +18,7 @@
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "tests/game/screens/flow_fixture.h"
+#include "tests/game/screens/glyph_text.h"
 
 namespace tc {
 namespace {
@@ -352,35 +353,10 @@ class LockedTextTest : public LevelPickTest {
     gVideo.displayInfo.Height = width * 3 / 4;
     InitDisplayInfo(&gVideo.displayInfo);
     ASSERT_EQ(InitGraphics(), 1);
-    static const GlyphRow kGlyphs[] = {{'C', 2}, {0, 0}};
-    font = {};
-    font.lineHeight = 2;
-    font.spaceWidth = 1;
-    font.letterSpacing = 1;
-    font.glyphList = kGlyphs;
-    BuildCharTable(kGlyphs, font.charTable);
-    font.stripWidth = font.stripHeight = 2;
-    font.stripPixels = strip;
-    layer = &gText.mainTextLayer;
-    layer->font = &font;
-    layer->width = gVideo.displayInfo.Width;
-    layer->height = gVideo.displayInfo.Height;
-    ASSERT_EQ(CreateTextLayer(layer), 1);
+    text.Create();
   }
-  // Rows of the layer that hold ink.
-  std::vector<int32_t> InkedRows() const {
-    std::vector<int32_t> rows;
-    for (int32_t y = 0; y < layer->height; ++y)
-      for (int32_t x = 0; x < layer->width; ++x)
-        if (layer->pixels[y * layer->width + x] != 0) {
-          rows.push_back(y);
-          break;
-        }
-    return rows;
-  }
-  Font font = {};
-  uint8_t strip[4] = {7, 7, 7, 7};
-  TextLayer* layer = nullptr;
+  std::vector<int32_t> InkedRows() const { return text.InkedRows(); }
+  test::GlyphText text;
 };
 
 TEST_F(LockedTextTest, DrawnUnderTheRoad) {
@@ -395,7 +371,7 @@ TEST_F(LockedTextTest, ScaledDisplayMovesItAndRestoresTheSpacing) {
   UseDisplay(640);
   OnLeftClick(114, 480);
   EXPECT_EQ(InkedRows(), (std::vector<int32_t>{456, 457})) << "trunc(730 x 0.625)";
-  EXPECT_EQ(font.letterSpacing, 1);
+  EXPECT_EQ(text.font.letterSpacing, 1);
 }
 
 TEST(RoadMapPointsTest, ChaptersStartWhereTheRoadJumps) {
