@@ -1,8 +1,9 @@
 // The game's frames on the data set, each beside memcpy of one frame of its display mode: a play
 // frame (the tick and the render) with every cell holding a fruit and a line of removed fruits
-// flying to the money counter, at 1024x768x32 and at 640x480x8 ("/0"); and the field background
-// (the field picture, its elements and stones into the background) against the plain copy of
-// the picture that starts it.
+// flying to the money counter, at 1024x768x32 and at 640x480x8 ("/0"); a steady frame of the
+// level select (the road re-applied and the render); and the field background (the field
+// picture, its elements and stones into the background) against the plain copy of the picture
+// that starts it.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -23,6 +24,8 @@
 #include "game/rules/pieces.h"
 #include "game/screens/game_frame.h"
 #include "game/screens/hud.h"
+#include "game/screens/road_map.h"
+#include "game/screens/screen_flags.h"
 #include "graphics/objects.h"
 #include "graphics/renderer.h"
 #include "graphics/video/video.h"
@@ -34,11 +37,17 @@ using tc::bench::BesideMemcpy;
 
 constexpr uint64_t kPickMs = 2000, kPointerAwayMs = 2500, kMeasureMs = 5000;
 
-// The headless backend running one measurement between two frames once the level is in play.
+// Where the measurement runs: the level select the restarted program comes to, or level 1
+// picked from it.
+enum class Screen { kLevelSelect, kLevelOne };
+
+// The headless backend running one measurement between two frames once the screen is up.
 class BenchPlatform : public tc::plat::HeadlessPlatform {
  public:
-  BenchPlatform(tc::plat::HeadlessConfig c, std::function<void()> measure)
-      : HeadlessPlatform(std::move(c)), measure_(std::move(measure)) {}
+  BenchPlatform(tc::plat::HeadlessConfig c, Screen at, std::function<void()> measure)
+      : HeadlessPlatform(std::move(c)),
+        measure_(std::move(measure)),
+        step_(at == Screen::kLevelSelect ? 2 : 0) {}
   bool PollEvent(tc::plat::Event* out) override {
     const uint64_t ms = NowUs() / 1000;
     if (step_ == 0 && ms >= kPickMs) {
@@ -65,7 +74,7 @@ class BenchPlatform : public tc::plat::HeadlessPlatform {
     Inject(e);
   }
   std::function<void()> measure_;
-  int step_ = 0;
+  int step_;
 };
 
 // The removed pieces on screen, and the board's.
@@ -75,8 +84,9 @@ double ShownPieces(int32_t first) {
   return n;
 }
 
-// Runs the program in a fresh folder holding the data set and calls measure in level 1.
-void InLevelOne(benchmark::State& state, int64_t mode, const std::function<void()>& measure) {
+// Runs the program in a fresh folder holding the data set and calls measure on the screen.
+void OnScreen(benchmark::State& state, int64_t mode, Screen at,
+              const std::function<void()>& measure) {
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd) == nullptr) return state.SkipWithError("no current folder");
   std::string dir = (std::filesystem::temp_directory_path() / "tc-play-bench-XXXXXX").string();
@@ -93,8 +103,10 @@ void InLevelOne(benchmark::State& state, int64_t mode, const std::function<void(
     // The one mode measured: the backend offers only it (the game takes its best mode otherwise).
     c.modes = {mode == 0 ? tc::plat::DisplayMode{1024, 768, 32, 0xFF0000, 0xFF00, 0xFF}
                          : tc::plat::DisplayMode{640, 480, 8, 0, 0, 0}};
-    BenchPlatform platform(c, [&] {
-      if (tc::gGameState.TurnState != tc::kTurnIdle || tc::gGameState.GameMode == tc::kGameNotChosen)
+    BenchPlatform platform(c, at, [&] {
+      if (at == Screen::kLevelSelect ? !tc::gScreenFlags.levelSelectShown
+                                     : tc::gGameState.TurnState != tc::kTurnIdle ||
+                                           tc::gGameState.GameMode == tc::kGameNotChosen)
         return;
       measured = true;
       measure();
@@ -107,7 +119,13 @@ void InLevelOne(benchmark::State& state, int64_t mode, const std::function<void(
   }
   if (chdir(cwd) != 0) state.SkipWithError("cannot return to the folder");
   std::filesystem::remove_all(dir);
-  if (!measured) state.SkipWithError("level 1 was not in play");
+  if (!measured)
+    state.SkipWithError(at == Screen::kLevelSelect ? "the level select was not up"
+                                                   : "level 1 was not in play");
+}
+
+void InLevelOne(benchmark::State& state, int64_t mode, const std::function<void()>& measure) {
+  OnScreen(state, mode, Screen::kLevelOne, measure);
 }
 
 size_t FrameBytes() {
@@ -176,6 +194,26 @@ void BM_PlayFrame(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_PlayFrame)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime();
+
+// A steady level-select frame: all 117 points re-applied to their objects (which marks nothing
+// while nothing changes) and the render of what is dirty. The blink timer is held back so that
+// the current coin does not step.
+void BM_LevelSelectFrame(benchmark::State& state) {
+  OnScreen(state, state.range(0), Screen::kLevelSelect, [&] {
+    tc::gGameState.FrameDeltaMs = 20;
+    for (int i = 0; i < 4; ++i) {
+      tc::UpdateRoadMap();
+      tc::RenderFrame();
+    }
+    const auto frame = [] {
+      tc::UpdateRoadMap();
+      tc::RenderFrame();
+    };
+    BesideMemcpy(state, FrameBytes(), frame, [] { tc::gRoadMap.blinkTimer = 0; });
+    Label(state, "steady level-select frame");
+  });
+}
+BENCHMARK(BM_LevelSelectFrame)->Arg(0)->Arg(1)->UseManualTime();
 
 // The field background whole, and only the copy of the field picture it starts with.
 void BM_FieldBackground(benchmark::State& state) {
