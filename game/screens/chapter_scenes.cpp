@@ -44,13 +44,23 @@ struct ScenePhase {
   uint32_t ms;
 };
 constexpr ScenePhase kStoryPhases[] = {
-    {-1, 0, 2000}, {kHero, 5, 100},  {-1, 0, 1000}, {kPrincess, 18, 100},
-    {-1, 0, 1000}, {kHero, 10, 100}, {-1, 0, 1000},
+    {-1, 0, 2000},         // the two stand
+    {kHero, 5, 100},       // he waves
+    {-1, 0, 1000},         // a pause
+    {kPrincess, 18, 100},  // she waves back
+    {-1, 0, 1000},         // a pause
+    {kHero, 10, 100},      // he waves again
+    {-1, 0, 1000},         // then the stars
 };
 constexpr int32_t kEndingTitlePhase = 5;  // entered on the title picture with the big heart
 constexpr ScenePhase kEndingPhases[] = {
-    {-1, 0, 2000}, {kHero, 5, 100},  {-1, 0, 1000}, {kPrincess, 8, 100},
-    {-1, 0, 3000}, {kEndingLoveObject, 18, 150}, {-1, 0, 3000},
+    {-1, 0, 2000},                 // the two stand
+    {kHero, 5, 100},               // he waves
+    {-1, 0, 1000},                 // a pause
+    {kPrincess, 8, 100},           // she waves back
+    {-1, 0, 3000},                 // then the title picture
+    {kEndingLoveObject, 18, 150},  // the big heart grows
+    {-1, 0, 3000},                 // then the game ends
 };
 constexpr int32_t kRoadTiles = 17, kRoadTileDX = 62, kRoadTileX = -2, kRoadTileY = 2;
 constexpr int32_t kLoveLayer = 102;

@@ -14,7 +14,7 @@ constexpr uint32_t kTearStartWaitMs = 3000;  // the tear backdrop alone, before 
 
 // A timed run of phases: waits and animations of one object each.
 struct SceneTimeline {
-  int32_t setup = 1;     // the next update first puts the scene's objects up
+  int32_t setup = 1;  // the next update first puts the scene's objects up
   int32_t phase = 0;
   uint32_t phaseMs = 0;  // in the current phase
   uint32_t stepMs = 0;   // since the animated figure last stepped

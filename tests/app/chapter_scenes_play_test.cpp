@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,15 +30,16 @@
 namespace tc::test {
 namespace {
 
-constexpr uint64_t kChainMs = 4000;     // level 1 is in play by then
-constexpr uint64_t kEndingMs = 40000;   // the chain is over and the next level in play
-constexpr int kInk = 10;                // pixels that make a drawing seen
+constexpr uint64_t kChainMs = 4000;    // level 1 is in play by then
+constexpr uint64_t kEndingMs = 40000;  // the chain is over and the next level in play
+constexpr int kInk = 10;               // pixels that make a drawing seen
 
 struct Mode {
   const char* name;
   uint32_t resolution, depth;  // as the settings store them
   int32_t width;
 };
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
 
 // Pixels of the object's box on the page that differ from the picture behind it; -1 when the
 // object is hidden or off the page.
@@ -118,8 +120,9 @@ TEST_P(ChapterScenesPlayTest, EveryFigureIsOnThePage) {
       p.At(start + l.at, [&p, &seen, &l] {
         std::string line = l.name;
         for (int32_t o : l.objects)
-          line += " " + std::to_string(o) + ":" +
-                  (InkPixels(p.FrontPage(), BackdropPicture(l.backdrop), o) >= kInk ? "ink" : "none");
+          line +=
+              " " + std::to_string(o) + ":" +
+              (InkPixels(p.FrontPage(), BackdropPicture(l.backdrop), o) >= kInk ? "ink" : "none");
         seen.push_back(line);
       });
   bool levelAfterChain = false, gameOver = false;

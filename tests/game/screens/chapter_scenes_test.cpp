@@ -48,9 +48,8 @@ class ChapterScenesTest : public test::ScreensTest {
     gScoreFile.settings[kSettingMusicOn] = 1;
     gScoreFile.settings[kSettingMusicVolume] = 0;
     // Slot and frames as in the data set.
-    const int32_t cast[][2] = {{140, 12}, {141, 30}, {144, 8},  {145, 8},  {146, 19},
-                               {122, 29}, {130, 2},  {131, 10}, {132, 10}, {133, 10},
-                               {134, 10}, {135, 25}};
+    const int32_t cast[][2] = {{140, 12}, {141, 30}, {144, 8},  {145, 8},  {146, 19}, {122, 29},
+                               {130, 2},  {131, 10}, {132, 10}, {133, 10}, {134, 10}, {135, 25}};
     for (const auto& [slot, frames] : cast)
       test::MakeSprite(slot, std::vector<test::FrameShape>(frames, {4, 4, 0, 0}),
                        [](int, int, int) { return uint8_t{7}; });
@@ -100,7 +99,8 @@ class ChapterScenesTest : public test::ScreensTest {
     } else if (f.starsSceneShown) {
       out.push_back("stars");
       for (int32_t i = 0; i < kStarParticles; ++i)
-        if (c.stars[i].active && c.stars[i].flight > 0.0f) out.push_back("star " + std::to_string(i));
+        if (c.stars[i].active && c.stars[i].flight > 0.0f)
+          out.push_back("star " + std::to_string(i));
       if (c.burstSeconds > 0.0f) out.push_back("burst");
     } else if (f.storySceneShown) {
       out.push_back("story phase " + std::to_string(c.story.phase));
@@ -137,18 +137,18 @@ TEST_F(ChapterScenesTest, ChainRunsStoryStarsTearAndTheRoadToTheLevel) {
       "7400 story phase 5",
       "8150 story phase 6",  // the hero from frame 5 to 10
       "9150 stars",
-      "12150 star 0",        // launched at 3 s of the scene's time
-      "13100 burst",         // fell for one second, then the glow bursts
-      "16150 star 1",        // 7 s
+      "12150 star 0",  // launched at 3 s of the scene's time
+      "13100 burst",   // fell for one second, then the glow bursts
+      "16150 star 1",  // 7 s
       "17100 burst",
-      "20150 star 2",        // 11 s
+      "20150 star 2",  // 11 s
       "21100 burst",
       "24150 tear",          // 15 s of stars
       "27150 tear frame 0",  // 3 s of the backdrop alone
       "27700 tear frame 1",  // held above 500 ms on the first frame
       "27800 tear frame 2",  // then above 80 ms
       "30400 tear frame 28",
-      "30950 transition",    // wrapped back to 0: the road for 1,750 ms
+      "30950 transition",  // wrapped back to 0: the road for 1,750 ms
       "32700 play",
   };
   std::vector<std::string> got = {"0 story phase 0"}, last = Facts();
@@ -164,7 +164,8 @@ TEST_F(ChapterScenesTest, ChainRunsStoryStarsTearAndTheRoadToTheLevel) {
     if (Has(now, "transition") && !Has(last, "transition"))
       transitionStart = gScreenFlags.roadMapTransitionMs;
     for (int32_t t : glowSamples)
-      if (ms == t) glowAt.push_back(std::to_string(t) + ": " + std::to_string(O(kGlowObject).frame));
+      if (ms == t)
+        glowAt.push_back(std::to_string(t) + ": " + std::to_string(O(kGlowObject).frame));
     last = now;
   }
   EXPECT_EQ(got, want);
@@ -341,6 +342,56 @@ TEST_F(ChapterScenesTest, SkipStartsTheLevelAtOnce) {
   }
 }
 
+// A scene started again after a skip plays as it did the first time: its timers, phases,
+// frames, stars and the tear's 3 s wait start afresh. (Only the stars' twinkle runs on: a
+// resting star may show its other twinkle frame.)
+TEST_F(ChapterScenesTest, ASceneStartedAgainPlaysAsTheFirstTime) {
+  struct Case {
+    const char* what;
+    int32_t level;
+    void (*start)();
+    void (*end)(int32_t finished);
+    int skipAfter, probeAt;  // frames
+    bool twinkles;
+  };
+  const Case cases[] = {
+      {"story", 7, StartStoryScene, EndStoryScene, 100, 90, false},
+      {"closing scene", 116, StartStoryScene, EndStoryScene, 200, 170, false},
+      {"stars", 17, StartStarsScene, EndStarsScene, 70, 65, true},
+      {"tear", 35, StartTearScene, EndTearScene, 80, 75, false},
+  };
+  // Where the first objects stand and what they show.
+  const auto look = [](bool twinkles) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < 18; ++i) {
+      const SpriteObject& o = O(i);
+      const bool resting = twinkles && i < kStarParticles && o.frame < 2;
+      out.push_back(std::to_string(i) + ": " + std::to_string(o.layer) + " " +
+                    (resting ? "resting" : std::to_string(o.frame)) + " " + std::to_string(o.x) +
+                    "," + std::to_string(o.y));
+    }
+    return out;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SetUp();
+    gGameState.LevelIndex = k.level;
+    SetRandomState(1);
+    k.start();
+    for (int i = 0; i < k.probeAt; ++i) Frame();
+    const std::vector<std::string> first = look(k.twinkles);
+    SetUp();
+    gGameState.LevelIndex = k.level;
+    k.start();
+    for (int i = 0; i < k.skipAfter; ++i) Frame();
+    k.end(0);
+    SetRandomState(1);
+    k.start();
+    for (int i = 0; i < k.probeAt; ++i) Frame();
+    EXPECT_EQ(look(k.twinkles), first);
+  }
+}
+
 // After the last level the closing scene replaces the story: the figures, then the title picture
 // with a row of road tiles along its top and the big heart growing, and the game ends with the
 // heart still on screen and no star scene.
@@ -361,7 +412,7 @@ TEST_F(ChapterScenesTest, ClosingSceneEndsTheGameOnTheBigHeart) {
     }
   }
   const std::vector<std::string> want = {
-      "1950 phase 1",   "2700 phase 2",  "3700 phase 3",
+      "1950 phase 1",  "2700 phase 2", "3700 phase 3",
       "4900 phase 4",   // eight princess steps
       "7900 phase 5",   // 3 s, then the title
       "11500 phase 6",  // eighteen heart steps, each once its timer is above 150 (200 ms)
@@ -384,8 +435,11 @@ TEST_F(ChapterScenesTest, ClosingSceneEndsTheGameOnTheBigHeart) {
   const plat::Surface bg = BackgroundSurface();
   ASSERT_NE(bg.bits, nullptr);
   const auto painted = [&bg](int x, int y) { return bg.Row(y)[x] == kRoadTileColour; };
-  for (const auto& [x, y, want] : {std::tuple{0, 2, true}, {1023, 81, true}, {0, 1, false},
-                                    {500, 82, false}, {1023, 82, false}})
+  for (const auto& [x, y, want] : {std::tuple{0, 2, true},
+                                   {1023, 81, true},
+                                   {0, 1, false},
+                                   {500, 82, false},
+                                   {1023, 82, false}})
     EXPECT_EQ(painted(x, y), want) << x << ", " << y;
 }
 
