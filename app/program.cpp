@@ -23,6 +23,7 @@
 #include "game/rules/paths.h"
 #include "game/rules/pieces.h"
 #include "game/rules/saved_game.h"
+#include "game/screens/chapter_scenes.h"
 #include "game/screens/frame_clock.h"
 #include "game/screens/game_frame.h"
 #include "game/screens/hud.h"
@@ -90,6 +91,7 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("game/screens/loading", ReleaseLoading, gLoading),
     TC_PROGRAM_RECORD("game/screens/game_frame", nullptr, gGameFrame),
     TC_PROGRAM_RECORD("game/screens/screen_flow", nullptr, gScreenFlow),
+    TC_PROGRAM_RECORD("game/screens/chapter_scenes", nullptr, gChapterScenes),
     TC_PROGRAM_RECORD("app/app_state", nullptr, gApp),
     TC_PROGRAM_RECORD("app/message_queue", nullptr, gMessageQueue),
     TC_PROGRAM_RECORD("app/message_loop", nullptr, gMessageLoop),

@@ -77,19 +77,20 @@ void Gold(const Frame& f) {
 
 void Tear(const Frame& f) {
   cairo_t* cr = f.cr;
-  // 0 a bead on the cheek, 1-10 it swells, 11-27 it falls, 28 it splashes.
+  // 0 a bead on the cheek, 1-10 it swells, 11-27 it falls, 28 it splashes. Drawn large, with a
+  // rim and a highlight, so that it stands out against a rainy backdrop.
   const int i = f.index;
-  double y = 20, s = 6;
-  if (i >= 1 && i <= 10) s = 6 + i * 1.2;
+  double y = 40, s = 12;
+  if (i >= 1 && i <= 10) s = 12 + i * 2.6;
   if (i > 10) {
-    s = 18;
-    y = 20 + (i - 10) * (i - 10) * 1.1;
+    s = 38;
+    y = 40 + (i - 10) * (i - 10) * 0.95;
   }
   if (i >= 28) {
-    for (int k = 0; k < 6; ++k) {
-      const double a = M_PI + k * M_PI / 5;
-      Disc(cr, f.w() / 2 + 22 * std::cos(a), f.h() - 20 + 12 * std::sin(a), 4, 0x80C8FF, 0x3070C0,
-           1);
+    for (int k = 0; k < 7; ++k) {
+      const double a = M_PI + k * M_PI / 6;
+      Disc(cr, f.w() / 2 + 36 * std::cos(a), f.h() - 30 + 18 * std::sin(a), 7, 0x80C8FF, 0x2060B0,
+           2);
     }
     return;
   }
@@ -100,14 +101,20 @@ void Tear(const Frame& f) {
   cairo_curve_to(cr, x - s, y + s, x - s, y - s * 0.2, x, y - s * 1.6);
   SetRgb(cr, 0x80C8FF);
   cairo_fill_preserve(cr);
-  SetRgb(cr, 0x3070C0);
-  cairo_set_line_width(cr, 1.5);
+  SetRgb(cr, 0x2060B0);
+  cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
+  Disc(cr, x - s * 0.35, y - s * 0.1, s * 0.22, 0xF0F8FF, 0xF0F8FF, 1);
 }
 
 void Moon(const Frame& f) {
   cairo_t* cr = f.cr;
   const double cx = f.w() / 2, cy = f.h() / 2, r = f.w() * 0.42;
+  // The full disc less the part a second disc covers; the second disc reaches beyond the first,
+  // so the crescent is clipped to the first.
+  cairo_new_path(cr);
+  cairo_arc(cr, cx, cy, r, 0, kTau);
+  cairo_clip(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   cairo_new_path(cr);
   cairo_arc(cr, cx, cy, r, 0, kTau);
@@ -115,6 +122,7 @@ void Moon(const Frame& f) {
   cairo_arc(cr, cx + r * 0.45, cy - r * 0.2, r * 0.85, 0, kTau);
   SetRgb(cr, f.index == 0 ? 0xF0E8B0 : 0xFFF8D0);
   cairo_fill(cr);
+  cairo_reset_clip(cr);
 }
 
 void Star(const Frame& f) {
@@ -140,18 +148,27 @@ void Star(const Frame& f) {
 
 void Glow(const Frame& f) {
   cairo_t* cr = f.cr;
-  // 0-8 the announcement grows, 8-18 the flight, 18-24 the burst spreads and fades.
+  // Frame 0 is the quiet sky and 24 the sky after a burst: the scene rests on them, so they hold
+  // only a few faint points of light like the backdrop's. 1-8 the announcement, brighter by the
+  // frame; 8-18 the flight; 18-24 the burst spreads and fades out.
   const int i = f.index;
   double strength = 0, radius = 60;
   if (i <= 8) {
-    strength = 0.1 + 0.05 * i;
+    strength = 0.06 * i;
     radius = 60 + 5 * i;
   } else if (i <= 18) {
     strength = 0.5 + 0.05 * (i - 8);
     radius = 100 + 4 * (i - 8);
   } else {
-    strength = 1 - 0.14 * (i - 18);
+    strength = 1 - (i - 18) / 6.0;
     radius = 140 + 12 * (i - 18);
+  }
+  if (strength <= 0) {
+    static constexpr double kPoints[][2] = {{90, 60}, {170, 150}, {260, 40}, {330, 200}, {40, 230}};
+    SetRgb(cr, 0xC8D0E8);
+    for (const auto& p : kPoints) cairo_rectangle(cr, p[0], p[1], 2, 2);
+    cairo_fill(cr);
+    return;
   }
   const double cx = f.w() / 2, cy = f.h() * 0.4;
   cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);

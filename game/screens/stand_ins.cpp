@@ -18,16 +18,6 @@ void PlayIntroPartOne(int32_t step) {
   if (step == 0) HideObjects(0, 1000);
 }
 
-void StartStoryScene() { gScreenFlags.storySceneShown = 1; }
-void UpdateStoryScene(int32_t) {}
-void EndStoryScene(int32_t) { gScreenFlags.storySceneShown = 0; }
-void StartStarsScene() {}
-void UpdateStarsScene() {}
-void EndStarsScene(int32_t) { gScreenFlags.starsSceneShown = 0; }
-void StartTearScene() {}
-void UpdateTearScene() {}
-void EndTearScene(int32_t) { gScreenFlags.tearSceneShown = 0; }
-
 void UpdateTip() {}
 
 const ImageBuffer* MenuBackdropPicture() { return BackdropPicture(kMenuBackdrop); }
