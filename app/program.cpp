@@ -29,6 +29,7 @@
 #include "game/screens/loading.h"
 #include "game/screens/screen_flags.h"
 #include "game/screens/screen_flow.h"
+#include "game/screens/tips.h"
 #include "graphics/effects/effect_pool.h"
 #include "graphics/effects/lens.h"
 #include "graphics/load_passes.h"
@@ -88,6 +89,7 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("game/screens/loading", ReleaseLoading, gLoading),
     TC_PROGRAM_RECORD("game/screens/game_frame", nullptr, gGameFrame),
     TC_PROGRAM_RECORD("game/screens/screen_flow", nullptr, gScreenFlow),
+    TC_PROGRAM_RECORD("game/screens/tips", nullptr, gTips),
     TC_PROGRAM_RECORD("app/app_state", nullptr, gApp),
     TC_PROGRAM_RECORD("app/message_queue", nullptr, gMessageQueue),
     TC_PROGRAM_RECORD("app/message_loop", nullptr, gMessageLoop),

@@ -1,0 +1,24 @@
+// The end of a game: the game-over banner, the high-score entry for a score that beats a row of
+// the table, and the report of a new first place to the online score table. FinishGameScores,
+// the whole flow, is declared in widgets.h; ShowTopScores in screen_flow.h.
+#pragma once
+
+#include <cstdint>
+
+namespace tc {
+
+constexpr int32_t kGameOverObject = 913;
+constexpr int32_t kGameOverSprite = 55;
+constexpr int32_t kGameOverLayer = 50000;  // above everything
+constexpr uint32_t kGameOverPauseMs = 1000;  // the banner stands alone this long
+constexpr uint32_t kReportWaitMs = 500;    // before and after the browser is asked
+constexpr int kReportAddressSize = 1024;
+
+// TurnState 5 and the menu state; the banner and its sound unless the last level was won; the
+// menu track stops in any case.
+void ShowGameOverBanner();
+// Builds the score record, encodes it and opens the report address with its letters in the
+// browser, the game's window minimised.
+void SubmitScoreOnline(int32_t score, const char* playerName);
+
+}  // namespace tc
