@@ -14,6 +14,7 @@
 #include "game/screens/widgets.h"
 #include "graphics/objects.h"
 #include "graphics/sprite.h"
+#include "graphics/text/text_layers.h"
 #include "graphics/video/video.h"
 #include "platform/platform.h"
 
@@ -51,6 +52,9 @@ void ShowGameOverBanner() {
   GameState& g = gGameState;
   g.TurnState = kTurnGameOver;
   gScreenFlags.menuShown = 1;
+  // The tips are for play: the line would stand still under the banner, still telling how to
+  // move a fruit.
+  HideTextLayer(&gText.hintTextLayer);
   if (g.LevelIndex < kGameCompleted) {
     SpriteObject* banner = &gObjects.table[kGameOverObject];
     AttachSprite(&gSprites.table[kGameOverSprite], banner);

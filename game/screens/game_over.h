@@ -14,8 +14,8 @@ constexpr uint32_t kGameOverPauseMs = 1000;  // the banner stands alone this lon
 constexpr uint32_t kReportWaitMs = 500;    // before and after the browser is asked
 constexpr int kReportAddressSize = 1024;
 
-// TurnState 5 and the menu state; the banner and its sound unless the last level was won; the
-// menu track stops in any case.
+// TurnState 5 and the menu state, the tip line hidden; the banner and its sound unless the last
+// level was won; the menu track stops in any case.
 void ShowGameOverBanner();
 // Builds the score record, encodes it and opens the report address with its letters in the
 // browser, the game's window minimised.

@@ -22,6 +22,7 @@
 #include "game/screens/screen_flow.h"
 #include "game/screens/widgets.h"
 #include "graphics/objects.h"
+#include "graphics/text/text_layers.h"
 #include "platform/headless/headless.h"
 #include "tests/core/settings/score_report_decoder.h"
 #include "tests/graphics/object_fixture.h"
@@ -132,8 +133,11 @@ class NoRowTest : public GameOverTest, public ::testing::WithParamInterface<int3
 TEST_P(NoRowTest, ShowsTheBannerForASecondAndNoDialog) {
   gGameState.Score = GetParam();
   Start({"Zoe"});
+  ASSERT_EQ(CreateTextLayer(&gText.hintTextLayer), 1);
+  ShowTextLayer(&gText.hintTextLayer);
   FinishGameScores();
   EXPECT_TRUE(BannerShown());
+  EXPECT_LT(gObjects.table[gText.hintTextLayer.objectIndex].layer, 0) << "no tip over the end";
   EXPECT_TRUE(IsSoundPlaying(kGameOverSoundSlot));
   EXPECT_FALSE(IsSoundPlaying(kMusicMenus));
   EXPECT_EQ(presentsAtUs(), std::vector<uint64_t>{0}) << "the banner is presented at once";
