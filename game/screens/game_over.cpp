@@ -22,6 +22,9 @@ namespace tc {
 namespace {
 
 constexpr int32_t kGameCompleted = kRoadMapPointCount;  // LevelIndex once the last level is won
+constexpr uint32_t kGameOverPauseMs = 1000;  // the banner stands alone this long
+constexpr uint32_t kReportWaitMs = 500;      // before and after the browser is asked
+constexpr int kReportAddressSize = 1024;
 
 // The score record, little-endian, as the score server reads it.
 constexpr int kTableIdAt = 0, kFormatAt = 4, kSenderTextAt = 8, kSenderNumberAt = 60,

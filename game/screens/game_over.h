@@ -10,9 +10,6 @@ namespace tc {
 constexpr int32_t kGameOverObject = 913;
 constexpr int32_t kGameOverSprite = 55;
 constexpr int32_t kGameOverLayer = 50000;  // above everything
-constexpr uint32_t kGameOverPauseMs = 1000;  // the banner stands alone this long
-constexpr uint32_t kReportWaitMs = 500;    // before and after the browser is asked
-constexpr int kReportAddressSize = 1024;
 
 // TurnState 5 and the menu state, the tip line hidden; the banner and its sound unless the last
 // level was won; the menu track stops in any case.

@@ -18,6 +18,7 @@
 #include "core/format_constants.h"
 #include "core/score_file.h"
 #include "game/rules/game_state.h"
+#include "game/rules/pieces.h"
 #include "game/screens/screen_flags.h"
 #include "game/screens/screen_flow.h"
 #include "game/screens/widgets.h"
@@ -87,7 +88,7 @@ class GameOverTest : public test::EngineTest {
     plat::SetCurrent(platform_.get());
     ASSERT_TRUE(platform_->CreateWindow("game over", 1024, 768));
     ASSERT_EQ(SoundInit(), 1);
-    ASSERT_EQ(CreateEmptySoundBuffer(kGameOverSoundSlot, kBannerSoundBytes, 0, 0), 1);
+    ASSERT_EQ(CreateEmptySoundBuffer(kSoundGameOver, kBannerSoundBytes, 0, 0), 1);
     ASSERT_EQ(CreateEmptySoundBuffer(kMusicMenus, kTrackBytes, 0, 0), 1);
     PlaySoundAt(kMusicMenus, kDefaultSoundX, kDefaultSoundY, 0, 0, 1);
   }
@@ -123,7 +124,6 @@ class GameOverTest : public test::EngineTest {
     return stat("TUMBCROP.SCO", &st) == 0;
   }
 
-  static constexpr int32_t kGameOverSoundSlot = 8;
   test::CurrentTempFolder folder_;
   std::unique_ptr<plat::HeadlessPlatform> platform_;
 };
@@ -138,7 +138,7 @@ TEST_P(NoRowTest, ShowsTheBannerForASecondAndNoDialog) {
   FinishGameScores();
   EXPECT_TRUE(BannerShown());
   EXPECT_LT(gObjects.table[gText.hintTextLayer.objectIndex].layer, 0) << "no tip over the end";
-  EXPECT_TRUE(IsSoundPlaying(kGameOverSoundSlot));
+  EXPECT_TRUE(IsSoundPlaying(kSoundGameOver));
   EXPECT_FALSE(IsSoundPlaying(kMusicMenus));
   EXPECT_EQ(presentsAtUs(), std::vector<uint64_t>{0}) << "the banner is presented at once";
   EXPECT_EQ(platform_->NowUs(), 1'000'000u) << "then stands a second";
@@ -277,7 +277,7 @@ TEST_F(GameOverTest, TheCompletedGameHasNoBannerButItsScoreIsEntered) {
   Start({"Zoe", "yes"});
   FinishGameScores();
   EXPECT_FALSE(BannerShown());
-  EXPECT_FALSE(IsSoundPlaying(kGameOverSoundSlot));
+  EXPECT_FALSE(IsSoundPlaying(kSoundGameOver));
   EXPECT_FALSE(IsSoundPlaying(kMusicMenus)) << "the menu track stops in any case";
   EXPECT_EQ(g.TurnState, kTurnGameOver);
   EXPECT_EQ(gScreenFlags.menuShown, 1);
