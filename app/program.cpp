@@ -31,6 +31,7 @@
 #include "game/screens/road_map.h"
 #include "game/screens/screen_flags.h"
 #include "game/screens/screen_flow.h"
+#include "game/screens/tips.h"
 #include "graphics/effects/effect_pool.h"
 #include "graphics/effects/lens.h"
 #include "graphics/load_passes.h"
@@ -92,6 +93,7 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("game/screens/game_frame", nullptr, gGameFrame),
     TC_PROGRAM_RECORD("game/screens/screen_flow", nullptr, gScreenFlow),
     TC_PROGRAM_RECORD("game/screens/chapter_scenes", nullptr, gChapterScenes),
+    TC_PROGRAM_RECORD("game/screens/tips", nullptr, gTips),
     TC_PROGRAM_RECORD("app/app_state", nullptr, gApp),
     TC_PROGRAM_RECORD("app/message_queue", nullptr, gMessageQueue),
     TC_PROGRAM_RECORD("app/message_loop", nullptr, gMessageLoop),

@@ -48,6 +48,12 @@ inline constexpr char kReportAlphabetHigh[17] = "ZXCVBNMLqwertyup";
 inline constexpr uint32_t kReportPositionMul = 0x9D;
 inline constexpr int kReportPositionShift = 3;
 inline constexpr uint32_t kReportPositionXor = 0x5B;
+// Where a report goes: the letters follow the address directly. The host is a reserved name
+// until a score server exists.
+inline constexpr char kReportAddress[] = "https://scores.example.org/tumblecrop/hisco.php?sc=";
+inline constexpr char kReportSenderText[] = "Tumblecrop for Linux";  // at most 51 characters
+inline constexpr uint32_t kReportSenderNumber = 102;                 // the program's version
+inline constexpr uint32_t kReportSeedKey = 0x6B2D91E4u;  // mixed into the clock's seed
 
 // --- game-state block (the game in progress, inside the score file) -----------------------
 // Byte i is XORed with the low byte of
@@ -62,7 +68,7 @@ inline constexpr uint32_t kGameStateKeyMasksB[4] = {0x50, 0x00, 0xA5, 0x8A};
 // Bounds a loaded block's table indices must keep (tables the block refers to by number).
 inline constexpr int32_t kGameStateHeroActions = 64;     // HeroAction, HeroQueuedAction
 inline constexpr int32_t kGameStateEffectRecords = 1024; // BonusEffectGrid entries
-inline constexpr int32_t kGameStateTips = 256;           // WantedTip, ShownTip
+inline constexpr int32_t kGameStateTips = 13;            // WantedTip, ShownTip: 0 none, 1..12
 inline constexpr int32_t kGameStateAnimations = 1024;    // a cell's AnimId and QueuedAnim
 
 // --- levels: the tuning file's level lines and the level scripts ---------------------------

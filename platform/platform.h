@@ -94,6 +94,9 @@ class Platform {
   virtual void SetCursorVisible(bool visible) = 0;
   // The window's icon: width x height pixels of 0xAARRGGBB.
   virtual void SetIcon(const uint32_t* argb, int width, int height) = 0;
+  // Minimises the window, as before another program's window is brought up; nothing without
+  // a window.
+  virtual void MinimizeWindow() = 0;
 
   // --- display --------------------------------------------------------------------------------
   // The modes the display offers; empty when none can be listed.

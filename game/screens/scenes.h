@@ -1,5 +1,4 @@
-// The intro, the chapter scenes between levels, the quick tips of play, and the pictures
-// behind the menu screens.
+// The intro, the chapter scenes between levels, and the pictures behind the menu screens.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +18,6 @@ void EndStarsScene(int32_t finished);
 void StartTearScene();
 void UpdateTearScene();
 void EndTearScene(int32_t finished);
-
-void UpdateTip();  // per frame in play
 
 const ImageBuffer* MenuBackdropPicture();  // null when it could not be loaded
 const ImageBuffer* FlyerPicture();

@@ -15,6 +15,7 @@
 #include "game/screens/road_map.h"
 #include "game/screens/scenes.h"
 #include "game/screens/screen_flags.h"
+#include "game/screens/tips.h"
 #include "game/screens/widgets.h"
 #include "graphics/renderer.h"
 #include "graphics/video/video.h"

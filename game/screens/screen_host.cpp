@@ -5,6 +5,7 @@
 #include "game/rules/game_state.h"
 #include "game/screens/road_map.h"
 #include "game/screens/screen_flags.h"
+#include "game/screens/tips.h"
 #include "game/screens/widgets.h"
 #include "graphics/effects/effect_pool.h"
 #include "graphics/objects.h"
@@ -119,7 +120,7 @@ void ScreenHost::StartPieceAnimation(Cell* piece, int32_t anim) {
   if (piece != nullptr) tc::StartCellAnimation(piece, anim);
 }
 
-void ScreenHost::SetTip(int32_t, int32_t) {}  // the quick tips are not on screen yet
+void ScreenHost::SetTip(int32_t tip, int32_t restart) { tc::SetTip(tip, restart); }
 
 void ScreenHost::PlaySoundAt(int32_t slot, int32_t x, int32_t y, int32_t ignored, int32_t restart,
                              int32_t loop) {

@@ -1,7 +1,5 @@
-// The later screens and widgets in their smallest form: the intro, the scenes and the tips do
-// nothing (a story scene only raises its flag), the panels show the menu backdrop, the dialogs
-// answer at once, and the end of a game brings up the menu state.
-#include "game/rules/game_state.h"
+// The later screens and widgets in their smallest form: the intro does nothing, the panels
+// show the menu backdrop, and the dialogs answer at once.
 #include "game/screens/hud.h"
 #include "game/screens/input.h"
 #include "game/screens/loading.h"
@@ -10,15 +8,12 @@
 #include "game/screens/screen_flow.h"
 #include "game/screens/screen_objects.h"
 #include "game/screens/widgets.h"
-#include "graphics/video/video.h"
 
 namespace tc {
 
 void PlayIntroPartOne(int32_t step) {
   if (step == 0) HideObjects(0, 1000);
 }
-
-void UpdateTip() {}
 
 const ImageBuffer* MenuBackdropPicture() { return BackdropPicture(kMenuBackdrop); }
 const ImageBuffer* FlyerPicture() { return BackdropPicture(kFlyerBackdrop); }
@@ -37,17 +32,10 @@ void UpdateButtonMenu(uint32_t) {}
 void HideButtonMenu() {}
 
 int32_t ConfirmNewGame() { return 2; }
-void ShowTopScores() {}
 void ShowAbout() {}
 void ShowOptionsDialog(int) {}
 
 intptr_t DispatchPanelMouse(uint32_t, uintptr_t, intptr_t) { return 0; }
 intptr_t DispatchUiMessage(uint32_t, uintptr_t, intptr_t) { return 0; }
-
-void FinishGameScores() {
-  gVideo.redrawFrames = 3;
-  gGameState.TurnState = kTurnGameOver;
-  gScreenFlags.menuShown = 1;
-}
 
 }  // namespace tc

@@ -23,7 +23,14 @@ void HideButtonMenu();
 // The new-game confirmation: 1 OK, 2 cancelled.
 int32_t ConfirmNewGame();
 
-// The end of a game: the scores are ranked and the menu state comes up.
+// The high-score table with a new entry at `row` (0..9) for `score`, whose name box starts with
+// the current player name and leaves the typed name there; row -1 shows the table only, a row
+// above 9 shows nothing.
+void ShowHighScores(int32_t row, int32_t score);
+// The offer to report a new first place: 1 yes, 0 no.
+int32_t ShowSendScore();
+
+// The end of a game (game_over.cpp): banner, high-score entry and report, then the menu state.
 void FinishGameScores();
 
 }  // namespace tc

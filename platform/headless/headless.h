@@ -64,7 +64,7 @@ struct Record {
   enum class Kind : uint8_t {
     WindowCreated, WindowDestroyed, ModeSet, ModeRefused, PagesCreated, ModeRestored, Flip,
     LockAcquired, LockHeld, LockReleased, Spawn, OpenUrl, Warp, HandOverBegin, HandOverEnd,
-    Shot, Palette,
+    Shot, Palette, Minimize,
   };
   uint64_t atUs = 0;
   Kind kind;
@@ -86,6 +86,7 @@ class HeadlessPlatform : public Platform {
   bool HasWindow() const override;
   void SetCursorVisible(bool visible) override;
   void SetIcon(const uint32_t* argb, int width, int height) override;
+  void MinimizeWindow() override;  // recorded while a window is open
   std::vector<DisplayMode> ListModes() override;
   bool SetMode(int width, int height, int bits, DisplayMode* actual) override;
   bool CreatePages(int pageCount) override;

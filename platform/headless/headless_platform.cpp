@@ -262,6 +262,10 @@ bool HeadlessPlatform::HasWindow() const { return impl_->window; }
 void HeadlessPlatform::SetCursorVisible(bool visible) { impl_->cursorVisible = visible; }
 void HeadlessPlatform::SetIcon(const uint32_t*, int, int) {}
 
+void HeadlessPlatform::MinimizeWindow() {
+  if (impl_->window) impl_->Note(Record::Kind::Minimize);
+}
+
 // --- display ------------------------------------------------------------------------------------
 
 std::vector<DisplayMode> HeadlessPlatform::ListModes() {

@@ -181,6 +181,10 @@ class SdlPlatform final : public Platform {
     SDL_FreeSurface(icon);
   }
 
+  void MinimizeWindow() override {
+    if (window_ != nullptr) SDL_MinimizeWindow(window_);
+  }
+
   // --- display ------------------------------------------------------------------------------
 
   std::vector<DisplayMode> ListModes() override { return StandardDisplayModes(); }

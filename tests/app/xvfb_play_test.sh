@@ -86,11 +86,11 @@ fi
 
 # The level select on its backdrop, then level 1: the field and its fruits, the preview, the
 # hearts, the level number, the score and the gauge below its wave (the hero and the wave move
-# on their own time).
+# on their own time, and so does the tip line below the score when it runs as a ticker).
 wait_for "$tmp/h/select.bmp" "the level select" 1024x300+0+0
 xdotool mousemove 98 456 click 1
 wait_for "$tmp/h/field.bmp" "level 1" 490x550+290+90 60x200+90+220 200x50+0+0 60x50+800+30 \
-  80x50+940+680 80x100+940+110
+  80x38+940+680 80x100+940+110
 cp "$tmp/screen.png" "$tmp/field.png"
 cp "$tmp/field.png" "$keep/$shot.png"
 
@@ -105,7 +105,7 @@ xdotool mousemove 380 333 click 1
 sleep 0.6
 xdotool mousemove 533 483 click 1
 wait_for "$tmp/h/moved.bmp" "the move" "$tomato" 210x550+290+90 210x550+570+90 60x200+90+220 \
-  200x50+0+0 60x50+800+30 80x50+940+680
+  200x50+0+0 60x50+800+30 80x38+940+680
 cp "$tmp/screen.png" "$keep/${shot}_moved.png"
 
 kill -TERM "$pid"

@@ -640,8 +640,10 @@ TEST(HeadlessProcess, SpawnUrlAndWindowAreRecordedNeverRun) {
   EXPECT_TRUE(p.SpawnSelf({"/R", "two words"}));
   EXPECT_TRUE(p.OpenUrl("https://example.invalid/a b"));
   EXPECT_EQ(p.InstallPath(), "/opt/fixture");
+  p.MinimizeWindow();  // no window yet: nothing to record
   EXPECT_TRUE(p.CreateWindow("Tumblecrop", 640, 480));
   p.WarpCursor(12, 34);
+  p.MinimizeWindow();
   int x = 0, y = 0;
   p.GetCursor(&x, &y);
   EXPECT_EQ(x, 12);
@@ -649,7 +651,7 @@ TEST(HeadlessProcess, SpawnUrlAndWindowAreRecordedNeverRun) {
   p.DestroyWindow();
   EXPECT_FALSE(p.HasWindow());
   const std::vector<Record>& r = p.Records();
-  ASSERT_EQ(r.size(), 5u);
+  ASSERT_EQ(r.size(), 6u);
   EXPECT_EQ(r[0].kind, Record::Kind::Spawn);
   EXPECT_EQ(r[0].text, "/R two words");
   EXPECT_EQ(r[1].kind, Record::Kind::OpenUrl);
@@ -658,7 +660,8 @@ TEST(HeadlessProcess, SpawnUrlAndWindowAreRecordedNeverRun) {
   EXPECT_EQ(r[2].text, "Tumblecrop");
   EXPECT_EQ(r[3].kind, Record::Kind::Warp);
   EXPECT_EQ(r[3].b, 34);
-  EXPECT_EQ(r[4].kind, Record::Kind::WindowDestroyed);
+  EXPECT_EQ(r[4].kind, Record::Kind::Minimize);
+  EXPECT_EQ(r[5].kind, Record::Kind::WindowDestroyed);
 
   c.faults = {};
   c.faults.spawnFails = c.faults.urlFails = c.faults.noWindow = c.faults.noKeyboard = true;

@@ -321,6 +321,24 @@ TYPED_TEST(PlatformContract, PaletteWritesAreClippedToTheTable) {
   }
 }
 
+// --- window --------------------------------------------------------------------------------
+
+// The game minimises itself before it opens a browser: the window, its mode and its pages stay,
+// and nothing reads as a close. Without a window the call does nothing.
+TYPED_TEST(PlatformContract, MinimizedWindowKeepsItsPagesAndIsNotClosed) {
+  this->p().MinimizeWindow();
+  this->Open(640, 480, 8, 2);
+  this->p().MinimizeWindow();
+  for (const Event& e : this->Drain()) EXPECT_NE(e.type, EventType::Close);
+  EXPECT_TRUE(this->p().HasWindow());
+  this->DrawAndFlip(7);
+  this->DrawAndFlip(8);
+  Surface s;
+  ASSERT_TRUE(this->p().Lock(&s));
+  EXPECT_EQ(s.bits[0], 7) << "the ring still turns";
+  this->p().Unlock();
+}
+
 // --- hand-over to dialogs ---------------------------------------------------------------------
 
 TYPED_TEST(PlatformContract, HandOverLeavesThePagesAsTheyWere) {

@@ -347,6 +347,7 @@ TEST_F(SavedGameTest, ReachableRecordsLoad) {
   GameState levelSet = Played();  // a script's values in force
   levelSet.NumAdds = 10, levelSet.StepsToLowCoin = 0, levelSet.WildProb = 0.5f;
   levelSet.CoinsProb = 0.5f, levelSet.NumColors = 9;
+  levelSet.WantedTip = levelSet.ShownTip = 12;  // the last tip of the table
   levelSet.Board[0][6] = Piece(kCellCoin, 15);
   levelSet.Board[0][7] = Piece(kCellFruit, 9);
   levelSet.Board[0][8] = Piece(kCellStoneHead, 9);
@@ -410,6 +411,8 @@ TEST_F(SavedGameTest, ACorruptRecordIsRefusedLikeABadChecksum) {
       {"colours 16", [](GameState& s) { s.NumColors = 16; }},
       {"shown tip -2", [](GameState& s) { s.ShownTip = -2; }},
       {"wanted tip past the table", [](GameState& s) { s.WantedTip = 1 << 20; }},
+      {"wanted tip 13, one past the texts", [](GameState& s) { s.WantedTip = 13; }},
+      {"shown tip 13", [](GameState& s) { s.ShownTip = 13; }},
       {"selection column 14", [](GameState& s) { s.SelCol = 14; }},
       {"queued click row -2", [](GameState& s) { s.QueuedClickRow = -2; }},
       {"next row 14", [](GameState& s) { s.NextRow = 14; }},
