@@ -88,18 +88,6 @@ class PlayTest : public ProgramTest {
   }
 };
 
-void Click(ScriptedPlatform& p, int32_t layoutX, int32_t layoutY) {
-  plat::Event down;
-  down.type = plat::EventType::MouseDown;
-  down.button = plat::kMouseLeft;
-  down.x = static_cast<int>(layoutX * gVideo.displayInfo.Scale);
-  down.y = static_cast<int>(layoutY * gVideo.displayInfo.Scale);
-  p.Inject(down);
-  plat::Event up = down;
-  up.type = plat::EventType::MouseUp;
-  p.Inject(up);
-}
-
 // The backdrop shown is the picture: a sample of pixels of the page equals it, taken left of the
 // road, below the level select's line and above the mascot.
 bool PageShows(const plat::Surface& page, const ImageBuffer* picture) {
@@ -121,7 +109,7 @@ TEST_F(PlayTest, TheRestartedGameLeavesTheIntroAndThePickOfPointZeroStartsLevelO
     selectShown = gScreenFlags.levelSelectShown && gScreenFlags.menuShown;
     menuBackdrop = PageShows(p.FrontPage(), BackdropPicture(kMenuBackdrop));
   });
-  p.At(kLevelStartMs, [&] { Click(p, 98 + 15, 456 - 15); });  // within 22 px of the point
+  p.At(kLevelStartMs, [&] { p.Click(98 + 15, 456 - 15); });  // within 22 px of the point
   p.At(kLevelStartMs + 2000, [&] {
     const GameState& g = gGameState;
     inPlay = !gScreenFlags.levelSelectShown && !gScreenFlags.menuShown && g.LevelIndex == 0 &&
@@ -139,13 +127,13 @@ TEST_F(PlayTest, AMoveWalksTheTomatoIntoTheGapAndLinesFlyOff) {
   std::vector<int32_t> turns;
   bool tomatoThere = false;
   int32_t levelAfter = -1, scoreAfter = -1, lineEmpty = 0;
-  p.At(kLevelStartMs, [&] { Click(p, 98, 456); });
+  p.At(kLevelStartMs, [&] { p.Click(98, 456); });
   p.At(kLevelStartMs + 2000, [&] {
     const Cell& t = gGameState.Board[3][1];
     tomatoThere = t.Kind == kCellFruit && t.Value == kFruitTomato;
-    Click(p, CellScreenX(3, 1), CellScreenY(3, 1));
+    p.Click(CellScreenX(3, 1), CellScreenY(3, 1));
   });
-  p.At(kLevelStartMs + 2600, [&] { Click(p, CellScreenX(6, 4), CellScreenY(6, 4)); });
+  p.At(kLevelStartMs + 2600, [&] { p.Click(CellScreenX(6, 4), CellScreenY(6, 4)); });
   Every(p, kLevelStartMs + 2000, kLevelStartMs + 6000, 50, [&](uint64_t) {
     if (turns.empty() || turns.back() != gGameState.TurnState)
       turns.push_back(gGameState.TurnState);
@@ -190,10 +178,10 @@ TEST_F(PlayTest, RandomClicksKeepTheGameRecordSound) {
       key.type = plat::EventType::KeyUp;
       p.Inject(key);
     } else if (roll < 60) {
-      Click(p, static_cast<int32_t>(random() % 1024), static_cast<int32_t>(random() % 768));
+      p.Click(static_cast<int32_t>(random() % 1024), static_cast<int32_t>(random() % 768));
     } else if (roll < 90) {  // on the board, where the moves are
       const int32_t x = 290 + static_cast<int32_t>(random() % 490);
-      Click(p, x, 90 + static_cast<int32_t>(random() % 550));
+      p.Click(x, 90 + static_cast<int32_t>(random() % 550));
     }
   });
   Every(p, 1500, kRunMs - 100, 50, [&](uint64_t) {
@@ -243,7 +231,7 @@ TEST_P(PlayLivesTest, EachTimeOutCostsAHeartUntilTheGameEnds) {
   uint64_t gameOverMs = 0;
   int32_t lastLives = -2, afterGameOver = 0;
   bool selectAfterGameOver = false;
-  p.At(kLevelStartMs, [&] { Click(p, 98, 456); });
+  p.At(kLevelStartMs, [&] { p.Click(98, 456); });
   p.At(kLevelStartMs + 3000, [&] { atStart = ReadHud(p.FrontPage()); });
   const uint64_t firstPickMs = kLevelStartMs + 3500;
   Every(p, firstPickMs, budget, 500, [&](uint64_t t) {
@@ -251,7 +239,7 @@ TEST_P(PlayLivesTest, EachTimeOutCostsAHeartUntilTheGameEnds) {
     if (gameOverMs != 0) {
       // A click on the field of a finished game goes to the level select; then the close.
       if (++afterGameOver == 1) {
-        Click(p, 512, 384);
+        p.Click(512, 384);
       } else if (afterGameOver == 2) {
         selectAfterGameOver = gScreenFlags.levelSelectShown != 0;
         plat::Event close;
@@ -270,7 +258,7 @@ TEST_P(PlayLivesTest, EachTimeOutCostsAHeartUntilTheGameEnds) {
       return;
     }
     // The player picks the Tomato: from then on the clock runs.
-    if (!gPieces.moveMade) Click(p, CellScreenX(3, 1), CellScreenY(3, 1));
+    if (!gPieces.moveMade) p.Click(CellScreenX(3, 1), CellScreenY(3, 1));
   });
   const int code = RunProgram({"/R", GetParam()}, p);
   EXPECT_EQ(code, 0);

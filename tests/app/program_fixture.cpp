@@ -11,6 +11,7 @@
 #include "app/entry.h"
 #include "app/program.h"
 #include "core/file_layer.h"
+#include "graphics/video/video.h"
 
 namespace tc::test {
 
@@ -21,6 +22,18 @@ void ScriptedPlatform::RunDue() {
       a.run();
     }
   }
+}
+
+void ScriptedPlatform::Click(int32_t layoutX, int32_t layoutY) {
+  plat::Event down;
+  down.type = plat::EventType::MouseDown;
+  down.button = plat::kMouseLeft;
+  down.x = static_cast<int>(layoutX * gVideo.displayInfo.Scale);
+  down.y = static_cast<int>(layoutY * gVideo.displayInfo.Scale);
+  Inject(down);
+  plat::Event up = down;
+  up.type = plat::EventType::MouseUp;
+  Inject(up);
 }
 
 bool ScriptedPlatform::PollEvent(plat::Event* out) {

@@ -20,6 +20,8 @@ class ScriptedPlatform : public plat::HeadlessPlatform {
  public:
   explicit ScriptedPlatform(plat::HeadlessConfig config) : HeadlessPlatform(std::move(config)) {}
   void At(uint64_t ms, std::function<void()> action) { actions_.push_back({ms, std::move(action), false}); }
+  // A left click (down and up at once) at a layout position, scaled to the display.
+  void Click(int32_t layoutX, int32_t layoutY);
   bool PollEvent(plat::Event* out) override;
   bool WaitEvent(plat::Event* out, uint32_t timeoutMs) override;
 
