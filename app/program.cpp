@@ -26,6 +26,7 @@
 #include "game/screens/frame_clock.h"
 #include "game/screens/game_frame.h"
 #include "game/screens/hud.h"
+#include "game/screens/intro.h"
 #include "game/screens/loading.h"
 #include "game/screens/screen_flags.h"
 #include "game/screens/screen_flow.h"
@@ -87,6 +88,7 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("game/screens/hud", nullptr, gHud),
     TC_PROGRAM_RECORD("game/screens/loading", ReleaseLoading, gLoading),
     TC_PROGRAM_RECORD("game/screens/game_frame", nullptr, gGameFrame),
+    TC_PROGRAM_RECORD("game/screens/intro", nullptr, gIntro),
     TC_PROGRAM_RECORD("game/screens/screen_flow", nullptr, gScreenFlow),
     TC_PROGRAM_RECORD("app/app_state", nullptr, gApp),
     TC_PROGRAM_RECORD("app/message_queue", nullptr, gMessageQueue),

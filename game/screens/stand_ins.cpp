@@ -1,4 +1,4 @@
-// The later screens and widgets in their smallest form: the intro, the scenes, the tips and the
+// The later screens and widgets in their smallest form: the scenes, the tips and the
 // mascot do nothing, the panels show the menu backdrop, the dialogs answer at once, and the end
 // of a game brings up the menu state.
 #include "game/rules/game_state.h"
@@ -13,10 +13,6 @@
 #include "graphics/video/video.h"
 
 namespace tc {
-
-void PlayIntroPartOne(int32_t step) {
-  if (step == 0) HideObjects(0, 1000);
-}
 
 void StartStoryScene() {}
 void UpdateStoryScene(int32_t) {}
