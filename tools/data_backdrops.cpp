@@ -111,7 +111,7 @@ void TitleScene(cairo_t* cr) {
   DaySky(cr);
   Countryside(cr, 11);
   FruitRows(cr, 600, 3, 5);
-  Title(cr, kW / 2.0, 330, 136);
+  Title(cr, kW / 2.0, 180, 120);  // in the sky, above the intro's title words
 }
 
 // Seen from above: patches of fields, a river and trees, for the road map.
