@@ -32,9 +32,9 @@ int32_t OtherScreenShown() {
 }  // namespace
 
 const GameFrameSteps kGameFrameSteps = {
-    PlayIntroPartOne, PlayIntroPartTwo,  AnimateMascot, AnimateBoard,      UpdatePathPreview,
-    DrawScoreDigits,  DrawLevelNumber,   DrawArcadeTimeBar, UpdateEffects, RunTurnSteps,
-    PlaceSprites,     RunHammer,         RunArcadeTimer, RunEndOfTurnCheck, OtherScreenShown,
+    PlayIntroPartOne, PlayIntroPartTwo, AnimateMascot,     AnimateBoard,      UpdatePathPreview,
+    DrawScoreDigits,  DrawLevelNumber,  DrawArcadeTimeBar, UpdateEffects,     RunTurnSteps,
+    PlaceSprites,     RunHammer,        RunArcadeTimer,    RunEndOfTurnCheck, OtherScreenShown,
 };
 
 void UpdateGameFrame() {

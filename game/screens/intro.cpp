@@ -37,12 +37,12 @@ constexpr uint32_t kFrameStepMs = 50;
 // The title words appear one after another once the travellers have arrived.
 constexpr int32_t kWordLayer = 1550;
 struct WordStep {
-  uint32_t untilMs;  // this step applies while the clock is below
+  uint32_t untilMs;               // this step applies while the clock is below
   int32_t sprite, object, frame;  // sprite -1: a frame of the first word; 0: nothing
 };
 constexpr WordStep kWordSteps[] = {
-    {15000, 0, 0, 0},      {15500, 103, 20, 0},   {15800, -1, 20, 1},  {16800, -1, 20, 2},
-    {17800, 104, 21, 0},   {18800, 105, 22, 0},   {22300, 0, 0, 0},
+    {15000, 0, 0, 0},    {15500, 103, 20, 0}, {15800, -1, 20, 1}, {16800, -1, 20, 2},
+    {17800, 104, 21, 0}, {18800, 105, 22, 0}, {22300, 0, 0, 0},
 };
 
 // The second sequence's figures on objects 0..2 and the heart on 3.
@@ -67,15 +67,16 @@ struct Phase {
   int32_t until;
 };
 constexpr Phase kPhases[] = {
-    {kWait, 0, 0, 2000},          {kStep, kHero, 100, 5},      {kFly, kHeart, 40, 2500},
-    {kStep, kPrincess, 100, 18},  {kWait, 0, 0, 1000},         {kStep, kHero, 100, 10},
-    {kWalkIn, kFarmer, 0, 2000},  {kStep, kPrincess, 100, 24}, {kWait, 0, 0, 1000},
-    {kStep, kFarmer, 100, 13},    {kWait, 0, 0, 1000},         {kTell, kPrincess, 200, 29},
+    {kWait, 0, 0, 2000},         {kStep, kHero, 100, 5},      {kFly, kHeart, 40, 2500},
+    {kStep, kPrincess, 100, 18}, {kWait, 0, 0, 1000},         {kStep, kHero, 100, 10},
+    {kWalkIn, kFarmer, 0, 2000}, {kStep, kPrincess, 100, 24}, {kWait, 0, 0, 1000},
+    {kStep, kFarmer, 100, 13},   {kWait, 0, 0, 1000},         {kTell, kPrincess, 200, 29},
     {kWait, 0, 0, 2500},
 };
 constexpr int32_t kPhaseCount = static_cast<int32_t>(std::size(kPhases));
 
-constexpr const char* kStoryText = "Help little Pimbo fight his way to\nthe heart of his princess Mirel";
+constexpr const char* kStoryText =
+    "Help little Pimbo fight his way to\nthe heart of his princess Mirel";
 constexpr int32_t kStoryX = 512, kStoryY = 350, kStoryScaledY = 440;
 constexpr int32_t kIntroObjects = 1000;  // what the first tick after the intro hides
 

@@ -16,8 +16,8 @@ struct IntroState {
   uint32_t clockMs = 0;            // frame time into the first sequence
   uint32_t roadStepMs = 0;         // since the road and the travellers last stepped a frame
   int32_t secondSequenceFresh = 1;
-  int32_t phase = 0;        // of the second sequence
-  uint32_t phaseMs = 0;     // frame time into the phase
+  int32_t phase = 0;          // of the second sequence
+  uint32_t phaseMs = 0;       // frame time into the phase
   uint32_t figureStepMs = 0;  // since the phase's figure last stepped a frame
 };
 extern IntroState gIntro;

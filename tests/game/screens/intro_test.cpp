@@ -48,8 +48,8 @@ class IntroFlowTest : public test::ScreensTest {
     gVideo.displayInfo.Height = width_ * 3 / 4;
     InitDisplayInfo(&gVideo.displayInfo);
     ASSERT_EQ(InitGraphics(), 1);
-    const int32_t frames[][2] = {{100, 8},  {101, 8},  {102, 8},  {103, 3},  {104, 2},
-                                 {105, 2},  {140, 12}, {141, 30}, {142, 14}, {143, 10}};
+    const int32_t frames[][2] = {{100, 8}, {101, 8},  {102, 8},  {103, 3},  {104, 2},
+                                 {105, 2}, {140, 12}, {141, 30}, {142, 14}, {143, 10}};
     for (const auto& [slot, count] : frames)
       test::MakeSprite(slot, std::vector<test::FrameShape>(count, {4, 4, 0, 0}),
                        [](int, int, int) { return uint8_t{9}; });
@@ -128,11 +128,10 @@ TEST_F(IntroFlowTest, TravellersWalkTwoLegsAndRoundTowardZeroOnTheWay) {
     int32_t ms, x, y, layer;  // the cart; the horse stands 70 px to its right
   };
   const Sample samples[] = {
-      {50, 100, 113, 1400},    // 99.5 rounds up to 100; 112.7 to 113
-      {2500, 75, 0, 1400},
-      {5000, 50, -114, 1600},  // the second leg's start: -114.5 rounds up
-      {10000, -49, -39, 1600},  // -49.5 and -39.5 round up (toward zero)
-      {15000, -149, 35, 1600},  // the end point (-150, 35)
+      {50, 100, 113, 1400},                             // 99.5 rounds up to 100; 112.7 to 113
+      {2500, 75, 0, 1400},     {5000, 50, -114, 1600},  // the second leg's start: -114.5 rounds up
+      {10000, -49, -39, 1600},                          // -49.5 and -39.5 round up (toward zero)
+      {15000, -149, 35, 1600},                          // the end point (-150, 35)
       {22000, -149, 35, 1600},
   };
   for (const Sample& s : samples) {
@@ -170,9 +169,8 @@ TEST_F(IntroFlowTest, TitleWordsAppearOneAfterAnotherAndPartTwoFollowsAt22300Ms)
     int32_t partTwo;
   };
   const Sample samples[] = {
-      {14950, 0, 0, 0}, {15000, 1, 0, 0}, {15450, 1, 0, 0}, {15500, 1, 1, 0},
-      {15800, 1, 2, 0}, {16800, 2, 2, 0}, {17800, 3, 2, 0}, {22250, 3, 2, 0},
-      {22300, 3, 2, 1},
+      {14950, 0, 0, 0}, {15000, 1, 0, 0}, {15450, 1, 0, 0}, {15500, 1, 1, 0}, {15800, 1, 2, 0},
+      {16800, 2, 2, 0}, {17800, 3, 2, 0}, {22250, 3, 2, 0}, {22300, 3, 2, 1},
   };
   for (const Sample& s : samples) {
     SCOPED_TRACE(s.ms);
@@ -246,10 +244,10 @@ TEST_F(IntroFlowTest, SecondSequenceFiguresHeartAndFarmerAtSampleTimes) {
   // princess to 18 (2,700); wait 1,000; the hero to 10 (750); the farmer walks in 2,000 ms;
   // the princess to 24, wait, the farmer to 13, wait, then the story line at her next step.
   const Sample samples[] = {
-      {50, 0, 0, 0, 100},         {50, 1, 50, 0, 101},     {50, 2, 1000, 0, 102},
-      {2800, 3, -292, 310, 105},  // -292.82 truncates toward zero
-      {4000, 3, 23, 200, 105},    {9750, 2, 1950, 0, 100}, {10700, 2, 1000, 0, 100},
-      {11700, 2, 0, 0, 100},
+      {50, 0, 0, 0, 100},       {50, 1, 50, 0, 101},
+      {50, 2, 1000, 0, 102},    {2800, 3, -292, 310, 105},  // -292.82 truncates toward zero
+      {4000, 3, 23, 200, 105},  {9750, 2, 1950, 0, 100},
+      {10700, 2, 1000, 0, 100}, {11700, 2, 0, 0, 100},
   };
   for (const Sample& s : samples) {
     SCOPED_TRACE(s.ms);
@@ -335,7 +333,8 @@ class LoadingRoadTest : public test::EngineTest {
   static void WriteRoadTile() {
     std::filesystem::create_directories("RES/CHARS");
     SpriteFileContents c;
-    for (int f = 0; f < 8; ++f) c.frames.push_back(test::Frame(64, 80, 0, 0, [](size_t) { return 20; }));
+    for (int f = 0; f < 8; ++f)
+      c.frames.push_back(test::Frame(64, 80, 0, 0, [](size_t) { return 20; }));
     c.palettes = {test::ScatteredColours(3)};
     std::string error;
     ASSERT_TRUE(WriteSpriteFile("RES/CHARS/ROAD_M.IMG", c, &error)) << error;
