@@ -27,6 +27,7 @@
 #include "game/screens/frame_clock.h"
 #include "game/screens/game_frame.h"
 #include "game/screens/hud.h"
+#include "game/screens/intro.h"
 #include "game/screens/loading.h"
 #include "game/screens/road_map.h"
 #include "game/screens/screen_flags.h"
@@ -91,6 +92,7 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("game/screens/road_map", nullptr, gRoadMap),
     TC_PROGRAM_RECORD("game/screens/loading", ReleaseLoading, gLoading),
     TC_PROGRAM_RECORD("game/screens/game_frame", nullptr, gGameFrame),
+    TC_PROGRAM_RECORD("game/screens/intro", nullptr, gIntro),
     TC_PROGRAM_RECORD("game/screens/screen_flow", nullptr, gScreenFlow),
     TC_PROGRAM_RECORD("game/screens/chapter_scenes", nullptr, gChapterScenes),
     TC_PROGRAM_RECORD("game/screens/tips", nullptr, gTips),

@@ -113,7 +113,7 @@ void TitleScene(cairo_t* cr) {
   DaySky(cr);
   Countryside(cr, 11);
   FruitRows(cr, 600, 3, 5);
-  Title(cr, kW / 2.0, 330, 136);
+  Title(cr, kW / 2.0, 180, 120);  // in the sky, above the intro's title words
 }
 
 // One chapter's road: a smooth curve through its points in order (a Catmull-Rom spline drawn as

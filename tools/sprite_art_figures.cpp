@@ -146,6 +146,10 @@ void Traveller(const Frame& f) {
   cairo_t* cr = f.cr;
   const double t = kTau * f.index / f.row.frames;
   if (f.Arg(0) == "horse") {
+    // Facing left, the way the travellers go.
+    cairo_save(cr);
+    cairo_translate(cr, f.w(), 0);
+    cairo_scale(cr, -1, 1);
     SetRgb(cr, 0x7A4A20);
     for (int i = 0; i < 4; ++i) {  // legs, trotting in pairs
       const double swing = 0.35 * std::sin(t + (i % 2) * M_PI), x = 28 + i * 20;
@@ -172,6 +176,7 @@ void Traveller(const Frame& f) {
     SetRgb(cr, 0x2A1A08);
     cairo_rectangle(cr, 92, 20, 6, 26);  // mane
     cairo_fill(cr);
+    cairo_restore(cr);
   } else {
     RoundRect(cr, 10, 40, 100, 34, 6);
     SetRgb(cr, 0xA87840);

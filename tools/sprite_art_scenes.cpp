@@ -51,8 +51,9 @@ void MapCoin(const Frame& f) {
 
 // --- scenes --------------------------------------------------------------------------------
 
+// A title word; with "fade" it grows opaque over its frames, else every frame shows it whole.
 void Title(const Frame& f) {
-  const double t = (f.index + 1.0) / f.row.frames;
+  const double t = f.Arg(1) == "fade" ? (f.index + 1.0) / f.row.frames : 1.0;
   Faded(f.cr, t, [&] {
     Text(f.cr, f.Arg(0), f.w() / 2, f.h() / 2, f.h() * 0.7, 0xFFD040, 0x6A2000, 6, f.w() - 20);
   });

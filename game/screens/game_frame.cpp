@@ -5,8 +5,8 @@
 #include "game/rules/game_tick.h"
 #include "game/rules/paths.h"
 #include "game/screens/hud.h"
+#include "game/screens/intro.h"
 #include "game/screens/road_map.h"
-#include "game/screens/scenes.h"
 #include "game/screens/screen_flags.h"
 #include "graphics/effects/effect_pool.h"
 #include "graphics/renderer.h"
@@ -32,16 +32,19 @@ int32_t OtherScreenShown() {
 }  // namespace
 
 const GameFrameSteps kGameFrameSteps = {
-    PlayIntroPartOne, AnimateMascot,   AnimateBoard,      UpdatePathPreview, DrawScoreDigits,
-    DrawLevelNumber,  DrawArcadeTimeBar, UpdateEffects,   RunTurnSteps,      PlaceSprites,
-    RunHammer,        RunArcadeTimer,  RunEndOfTurnCheck, OtherScreenShown,
+    PlayIntroPartOne, PlayIntroPartTwo, AnimateMascot,     AnimateBoard,      UpdatePathPreview,
+    DrawScoreDigits,  DrawLevelNumber,  DrawArcadeTimeBar, UpdateEffects,     RunTurnSteps,
+    PlaceSprites,     RunHammer,        RunArcadeTimer,    RunEndOfTurnCheck, OtherScreenShown,
 };
 
 void UpdateGameFrame() {
   const GameFrameSteps& s = *gGameFrame.steps;
   GameState& g = gGameState;
   if (gScreenFlags.introActive) {
-    s.playIntroPartOne(1);
+    if (gScreenFlags.introPartTwo)
+      s.playIntroPartTwo(1);
+    else
+      s.playIntroPartOne(1);
     return;
   }
   if (gGameFrame.firstGameFrame) {

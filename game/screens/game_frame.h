@@ -11,6 +11,7 @@ namespace tc {
 // The steps the tick runs, as a table so that tests can watch their order.
 struct GameFrameSteps {
   void (*playIntroPartOne)(int32_t running);  // 0: clears the intro's objects
+  void (*playIntroPartTwo)(int32_t running);  // the second sequence, once it has begun
   void (*animateMascot)();
   void (*animateBoard)();
   void (*updatePathPreview)();

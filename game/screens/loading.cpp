@@ -99,13 +99,6 @@ struct FatalNotes {
 
 void Trace(const std::string& text) { DebugTrace(text.c_str()); }
 
-void Present() {
-  if (gLoading.present != nullptr)
-    gLoading.present();
-  else
-    RenderFrame();
-}
-
 ImageBuffer* Picture(Backdrop which) {
   ImageBuffer*& p = gLoading.backdrops[which];
   if (p == nullptr) p = new ImageBuffer();
@@ -212,7 +205,7 @@ int LoadResources() {
   gGameRules.ditherEnabled = 1;
   ShowBackdrop(gLoading.backdrops[kTitleBackdrop]);
   UpdateGameFrame();
-  Present();
+  PresentLoadingFrame();
   ShowLoadingScreen();
 
   for (Backdrop b : {kMenuBackdrop, kTearBackdrop, kStarsBackdrop, kFieldBackdrop, kFlyerBackdrop})
@@ -236,6 +229,13 @@ int LoadResources() {
   if (fatal.more > 0) line += " (and " + std::to_string(fatal.more) + " more)";
   std::fprintf(stderr, "%s\n", line.c_str());
   return 0;
+}
+
+void PresentLoadingFrame() {
+  if (gLoading.present != nullptr)
+    gLoading.present();
+  else
+    RenderFrame();
 }
 
 const ImageBuffer* BackdropPicture(Backdrop which) {
@@ -270,7 +270,7 @@ void TickLoadingScreen() {
     NextFrame(&gObjects.table[gLoading.spriteObject]);
   }
   gVideo.redrawFrames = 3;
-  Present();
+  PresentLoadingFrame();
   gLoading.lastTick = now;
 }
 
@@ -283,7 +283,7 @@ void FinishLoadingScreen() {
     HideObject(&gObjects.table[gLoading.spriteObject]);
   }
   gVideo.redrawFrames = 3;
-  Present();
+  PresentLoadingFrame();
 }
 
 int LoadProgressSprite(const char* path, int32_t slot) {

@@ -39,6 +39,7 @@ const ImageBuffer* BackdropPicture(Backdrop which);  // null when it did not loa
 void ShowLoadingScreen();
 void TickLoadingScreen();  // steps the loading picture, at most once per 100 ms
 void FinishLoadingScreen();
+void PresentLoadingFrame();  // shows the frame drawn so far while the loading screen is up
 // The progress bar: a picture of at least 3 frames (empty bar, full bar, ..., work frame).
 int LoadProgressSprite(const char* path, int32_t slot);
 void DrawProgress(float value, int32_t force, int32_t reverse, int32_t colourByLevel);

@@ -7,8 +7,6 @@ namespace tc {
 
 struct ImageBuffer;
 
-void PlayIntroPartOne(int32_t step);  // 0 starts it: every object of the intro hidden
-
 void StartStoryScene();
 void UpdateStoryScene(int32_t start);
 void EndStoryScene(int32_t finished);  // finished 0: skipped

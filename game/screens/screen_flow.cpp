@@ -12,6 +12,7 @@
 #include "game/screens/game_frame.h"
 #include "game/screens/hud.h"
 #include "game/screens/input.h"
+#include "game/screens/intro.h"
 #include "game/screens/road_map.h"
 #include "game/screens/scenes.h"
 #include "game/screens/screen_flags.h"
@@ -126,6 +127,11 @@ intptr_t TickIntro() {
 }
 
 void ResumeOrEnterMenu() {
+  // An intro cut short in its second sequence would leave its figures and story line behind.
+  if (gScreenFlags.introPartTwo) {
+    gScreenFlags.introPartTwo = 0;
+    PlayIntroPartTwo(0);
+  }
   GameState& g = gGameState;
   const GameState& saved = gSavedGame.state;
   if (saved.GameMode != kGameTimed || saved.TurnState == kTurnGameOver) {

@@ -1,5 +1,5 @@
-// The later screens and widgets in their smallest form: the intro does nothing, the panels
-// show the menu backdrop, and the dialogs answer at once.
+// The later widgets in their smallest form: the panels show the menu backdrop and the dialogs
+// answer at once.
 #include "game/screens/hud.h"
 #include "game/screens/input.h"
 #include "game/screens/loading.h"
@@ -10,10 +10,6 @@
 #include "game/screens/widgets.h"
 
 namespace tc {
-
-void PlayIntroPartOne(int32_t step) {
-  if (step == 0) HideObjects(0, 1000);
-}
 
 const ImageBuffer* MenuBackdropPicture() { return BackdropPicture(kMenuBackdrop); }
 const ImageBuffer* FlyerPicture() { return BackdropPicture(kFlyerBackdrop); }

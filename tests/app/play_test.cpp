@@ -23,6 +23,7 @@
 #include "game/screens/screen_flags.h"
 #include "graphics/objects.h"
 #include "graphics/pictures/image.h"
+#include "graphics/renderer.h"
 #include "graphics/video/video.h"
 #include "platform/keys.h"
 #include "tests/app/program_fixture.h"
@@ -151,6 +152,49 @@ TEST_F(PlayTest, AMoveWalksTheTomatoIntoTheGapAndLinesFlyOff) {
   EXPECT_EQ(lineEmpty, 5);
   EXPECT_EQ(levelAfter, 1);
   EXPECT_GT(scoreAfter, 0);
+}
+
+// Without the restart switch the intro plays out: the loading road over the title, the title
+// words, the second sequence on the menu backdrop from 22,300 ms of frame time, and then the
+// level select by itself.
+TEST_F(PlayTest, WithoutTheRestartSwitchTheIntroPlaysOutAndEndsInTheLevelSelect) {
+  ScriptedPlatform p(PlayConfig(50000));
+  bool roadOverTitle = false, wordsUp = false, menuBackdrop = false, selectShown = false;
+  uint64_t partTwoMs = 0, endMs = 0;
+  p.At(1000, [&] {
+    // The road is stamped into the background itself, not only drawn over it.
+    const plat::Surface back = BackgroundSurface();
+    const ImageBuffer* title = BackdropPicture(kTitleBackdrop);
+    const int bpp = gVideo.displayInfo.BytesPerPixel;
+    const int32_t roadRow = static_cast<int32_t>(20 * gVideo.displayInfo.Scale);
+    roadOverTitle = gScreenFlags.introActive && PageShows(back, title) && back.bits != nullptr &&
+                    std::memcmp(back.Row(roadRow), title->Pixels + roadRow * title->Width * bpp,
+                                static_cast<size_t>(back.width * bpp)) != 0;
+  });
+  p.At(20000, [&] {
+    wordsUp = true;
+    for (int32_t w : {20, 21, 22}) wordsUp = wordsUp && gObjects.table[w].layer == 1550;
+  });
+  Every(p, 1000, 49000, 50, [&](uint64_t t) {
+    if (partTwoMs == 0 && gScreenFlags.introPartTwo) partTwoMs = t;
+    if (partTwoMs != 0 && t == partTwoMs + 1000)
+      menuBackdrop = PageShows(p.FrontPage(), BackdropPicture(kMenuBackdrop));
+    if (endMs == 0 && !gScreenFlags.introActive) {
+      endMs = t;
+      selectShown = gScreenFlags.levelSelectShown && gScreenFlags.menuShown;
+    }
+  });
+  EXPECT_EQ(RunProgram({}, p), 0);
+  // Frame time never runs ahead of the virtual clock; loading and the frames' own sleeps add a
+  // little to it.
+  EXPECT_GE(partTwoMs, 22300u);
+  EXPECT_LT(partTwoMs, 22300u + 2000);
+  EXPECT_GE(endMs - partTwoMs, 20300u) << "the second sequence's phases at 50 ms frames";
+  EXPECT_LT(endMs - partTwoMs, 20300u + 1000);
+  EXPECT_TRUE(roadOverTitle) << "the road tiles stand across the top of the title";
+  EXPECT_TRUE(wordsUp) << "the three title words are up";
+  EXPECT_TRUE(menuBackdrop) << "the second sequence plays on the menu backdrop";
+  EXPECT_TRUE(selectShown) << "a fresh profile comes to the level select";
 }
 
 // A player clicking at random (a seeded sequence) over the level select, the field, the preview

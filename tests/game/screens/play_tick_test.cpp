@@ -23,6 +23,7 @@ void Note(const char* step) { gSeen.emplace_back(step); }
 
 const GameFrameSteps kRecording = {
     [](int32_t running) { Note(running ? "intro" : "intro ends"); },
+    [](int32_t running) { Note(running ? "intro part two" : "intro part two ends"); },
     [] { Note("mascot"); },
     [] { Note("board"); },
     [] { Note("path preview"); },
@@ -79,6 +80,8 @@ TEST_F(PlayTickTest, WhileTheIntroRunsOnlyTheIntroPlays) {
   gScreenFlags.introActive = 1;
   EXPECT_EQ(Tick(), Steps{"intro"});
   EXPECT_EQ(Tick(), Steps{"intro"});
+  gScreenFlags.introPartTwo = 1;
+  EXPECT_EQ(Tick(), Steps{"intro part two"});
   gScreenFlags.introActive = 0;
   EXPECT_EQ(Tick(), Then({"intro ends", "mascot"}, kPlay));
 }
