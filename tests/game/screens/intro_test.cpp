@@ -95,6 +95,12 @@ class IntroFlowTest : public test::ScreensTest {
         }
     return ink;
   }
+  // Ink where the story line stands (the level select writes its own line at the top).
+  bool StoryLineInk() const {
+    for (int32_t row : TextInk().rows)
+      if (row >= 200) return true;
+    return false;
+  }
 
   // One frame of the message loop's clock around the game tick, after `us` of virtual time.
   void Frame(uint64_t us = 50'000) {
@@ -223,7 +229,7 @@ TEST_F(IntroFlowTest, SecondSequenceEndsByItselfInTheLevelSelectOrTheSavedGame) 
     ASSERT_EQ(gScreenFlags.introPartTwo, 1);
     EXPECT_EQ(RunToEnd(), 22300 + 20300);
     EXPECT_EQ(gScreenFlags.introPartTwo, 0);
-    EXPECT_TRUE(TextInk().rows.empty()) << "the story line is wiped";
+    EXPECT_FALSE(StoryLineInk()) << "the story line is wiped";
     for (int32_t n = 0; n < 4; ++n) EXPECT_FALSE(Shown(n)) << n;
     EXPECT_EQ(gScreenFlags.levelSelectShown, k.saved ? 0 : 1);
     EXPECT_EQ(gScreenFlags.menuShown, k.saved ? 0 : 1);
@@ -303,7 +309,7 @@ TEST_F(IntroFlowTest, EscapeLeavesNothingOfTheIntroBehind) {
     Frame();
     EXPECT_EQ(gScreenFlags.introPartTwo, 0);
     for (int32_t n = 0; n <= 22; ++n) EXPECT_FALSE(Shown(n)) << n;
-    EXPECT_TRUE(TextInk().rows.empty());
+    EXPECT_FALSE(StoryLineInk());
     EXPECT_EQ(gScreenFlags.levelSelectShown, 1);
     TearDown();
   }
