@@ -18,6 +18,9 @@
 #include "game/rules/game_rules.h"
 #include "game/rules/saved_game.h"
 #include "game/screens/game_frame.h"
+#include "game/screens/road_map.h"
+#include "game/screens/scenes.h"
+#include "game/screens/screen_flow.h"
 #include "game/screens/screen_flags.h"
 
 namespace {
@@ -95,6 +98,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       !SameRecord(tc::gSavedGame.state, played))
     std::abort();
   std::free(saved);
+
+  // The level select and the road between levels over the restored values: progress and
+  // difficulty as a settings file may hold them, the level index as the block held it. The
+  // road's end starts the level (or a chapter's scenes), and the game stays sound throughout.
+  uint32_t* settings = tc::gScoreFile.settings;
+  settings[tc::kSettingDifficulty] = static_cast<uint32_t>(played.Score);
+  settings[tc::kSettingBestLevel0 + static_cast<uint32_t>(played.Lives) % 3] =
+      static_cast<uint32_t>(played.LevelIndex);
+  tc::EnterLevelSelect();
+  for (int frame = 0; frame < 20; ++frame) {
+    tc::UpdateScreensFrame();
+    tc::UpdateGameFrame();
+  }
+  tc::HideRoadMap();
+  tc::gScreenFlags.menuShown = 0;
+  tc::StartRoadMapTransition(2);
+  for (int frame = 0; frame < 200; ++frame) {
+    tc::UpdateScreensFrame();
+    tc::UpdateGameFrame();
+    if (!tc::IsGameStateSound(tc::gGameState)) std::abort();
+  }
+  tc::EndStoryScene(0);
+  tc::EndStarsScene(0);
+  tc::EndTearScene(0);
   tc::InitGameStateRecord(&tc::gGameState);
   return 0;
 }

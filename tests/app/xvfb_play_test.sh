@@ -88,6 +88,7 @@ fi
 # hearts, the level number, the score and the gauge below its wave (the hero and the wave move
 # on their own time, and so does the tip line below the score when it runs as a ticker).
 wait_for "$tmp/h/select.bmp" "the level select" 1024x300+0+0
+cp "$tmp/screen.png" "$keep/${shot}_select.png"
 xdotool mousemove 98 456 click 1
 wait_for "$tmp/h/field.bmp" "level 1" 490x550+290+90 60x200+90+220 200x50+0+0 60x50+800+30 \
   80x38+940+680 80x100+940+110
