@@ -65,6 +65,7 @@ void SaveAndDestroy() {
 }
 
 intptr_t OnTimer() {
+  if (gInput.capture.running) PollBindingCapture();
   OnTimerTick();
   if (++gWindowProc.cursorRefreshTicks > kCursorRefreshTicks) {
     MoveCursorToItself();

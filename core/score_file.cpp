@@ -39,12 +39,16 @@ constexpr int kDefaultNameLength = 38;
 
 constexpr uint32_t kDefaultSettings[] = {2, 2, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
 
-// Six slots per player in use. Keyboard codes are scan codes: player 1 on the arrow keys with
-// space and return, player 2 on W A S D with control and shift.
-constexpr ControlBinding kDefaultBindings[2][6] = {
+}  // namespace
+
+// Keyboard codes are scan codes: player 1 on the arrow keys with space and return, player 2 on
+// W A S D with control and shift.
+const ControlBinding kDefaultBindings[2][kDefaultBindingSlots] = {
     {{1, 203}, {1, 205}, {1, 200}, {1, 208}, {1, 57}, {1, 28}},
     {{1, 30}, {1, 32}, {1, 17}, {1, 31}, {1, 29}, {1, 42}},
 };
+
+namespace {
 
 // Which name each default position takes: the current name, then names 0..3.
 constexpr int kDefaultNameStrings[1 + kPlayerNames] = {kStringPlayer1, kStringPlayer1,
@@ -223,6 +227,11 @@ bool WriteScoreFile(FILE* file) {
 
 }  // namespace
 
+void RestoreDefaultBindings() {
+  for (int p = 0; p < 2; ++p)
+    for (int s = 0; s < kDefaultBindingSlots; ++s) S.controlBindings[p][s] = kDefaultBindings[p][s];
+}
+
 void ResetScoreFile() {
   uint32_t kept[4];
   std::memcpy(kept, S.image.settings + kSettingBestLevel0, sizeof kept);
@@ -236,7 +245,7 @@ void ResetScoreFile() {
   std::memcpy(S.settings, S.image.settings, sizeof S.settings);
 
   for (int p = 0; p < 2; ++p)
-    for (int s = 0; s < 6; ++s) S.image.bindings[p][s] = kDefaultBindings[p][s];
+    for (int s = 0; s < kDefaultBindingSlots; ++s) S.image.bindings[p][s] = kDefaultBindings[p][s];
   std::memcpy(S.controlBindings, S.image.bindings, sizeof S.controlBindings);
 
   for (int position = 0; position <= kPlayerNames; ++position)

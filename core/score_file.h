@@ -90,6 +90,11 @@ struct ScoreFileState {
 };
 extern ScoreFileState gScoreFile;
 
+// The program's own bindings: six slots a player.
+constexpr int kDefaultBindingSlots = 6;
+extern const ControlBinding kDefaultBindings[2][kDefaultBindingSlots];
+void RestoreDefaultBindings();  // the defaults into the bindings in use (slots 0..5)
+
 void ResetScoreFile();  // defaults for everything the file holds (the best levels are kept)
 // 1 when a valid file was read (also when only its saved game was unsound: nothing to
 // continue); 0 leaves the defaults. The file is read from the save folder,

@@ -32,6 +32,43 @@ constexpr KeyInfo kKeys[] = {
     {"DOWN", 0x28, 208},   {"NEXT", 0x22, 209},    {"INSERT", 0x2D, 210}, {"DELETE", 0x2E, 211},
 };
 
+// Labels of the keys whose script name is not what a player reads; every other key shows its
+// script name with only the first letter upper-case ("SPACE" -> "Space").
+struct KeyLabelEntry {
+  const char* name;
+  const char* label;
+};
+constexpr KeyLabelEntry kLabels[] = {
+    {"ESCAPE", "Esc"},        {"MINUS", "-"},          {"EQUALS", "="},
+    {"BACK", "Backspace"},    {"LBRACKET", "["},       {"RBRACKET", "]"},
+    {"RETURN", "Enter"},      {"CONTROL", "Ctrl"},     {"SEMICOLON", ";"},
+    {"APOSTROPHE", "'"},      {"GRAVE", "`"},          {"BACKSLASH", "\\"},
+    {"COMMA", ","},           {"PERIOD", "."},         {"SLASH", "/"},
+    {"MULTIPLY", "Num *"},    {"CAPITAL", "Caps Lock"}, {"NUMLOCK", "Num Lock"},
+    {"SCROLL", "Scroll Lock"}, {"NUMPAD7", "Num 7"},   {"NUMPAD8", "Num 8"},
+    {"NUMPAD9", "Num 9"},     {"SUBTRACT", "Num -"},   {"NUMPAD4", "Num 4"},
+    {"NUMPAD5", "Num 5"},     {"NUMPAD6", "Num 6"},    {"ADD", "Num +"},
+    {"NUMPAD1", "Num 1"},     {"NUMPAD2", "Num 2"},    {"NUMPAD3", "Num 3"},
+    {"NUMPAD0", "Num 0"},     {"DECIMAL", "Num Del"},  {"DIVIDE", "Num /"},
+    {"PRIOR", "Page Up"},     {"NEXT", "Page Down"},
+};
+
+// "SPACE" -> "Space", built once per key.
+struct TitleCaseLabels {
+  char text[std::size(kKeys)][16] = {};
+  constexpr TitleCaseLabels() {
+    for (size_t k = 0; k < std::size(kKeys); ++k) {
+      const char* from = kKeys[k].name;
+      for (size_t i = 0; from[i] != 0 && i + 1 < sizeof text[k]; ++i) {
+        char c = from[i];
+        if (i > 0 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        text[k][i] = c;
+      }
+    }
+  }
+};
+constexpr TitleCaseLabels kTitleCase;
+
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -53,6 +90,16 @@ const KeyInfo* KeyTable(int* count) {
 const KeyInfo* FindKeyByName(std::string_view name) {
   for (const KeyInfo& k : kKeys)
     if (EqualsIgnoreCase(k.name, name)) return &k;
+  return nullptr;
+}
+
+const char* KeyLabel(uint8_t scan) {
+  for (size_t k = 0; k < std::size(kKeys); ++k) {
+    if (kKeys[k].scan != scan) continue;
+    for (const KeyLabelEntry& l : kLabels)
+      if (EqualsIgnoreCase(l.name, kKeys[k].name)) return l.label;
+    return kTitleCase.text[k];
+  }
   return nullptr;
 }
 

@@ -29,5 +29,8 @@ const KeyInfo* KeyTable(int* count);
 const KeyInfo* FindKeyByName(std::string_view name);
 // Lookup by virtual-key code; nullptr when the code has no entry.
 const KeyInfo* FindKeyByVk(uint8_t vk);
+// The name a player reads for the key of scan code `scan` ("Esc", "Page Up", "A"); nullptr when
+// the scan code has no key.
+const char* KeyLabel(uint8_t scan);
 
 }  // namespace tc::plat

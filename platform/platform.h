@@ -147,6 +147,13 @@ class Platform {
   // Cursor position in display pixels.
   virtual void GetCursor(int* x, int* y) = 0;
   virtual void WarpCursor(int x, int y) = 0;
+  // The mouse buttons held now: bit (MouseButton - 1) set while that button is down.
+  virtual uint32_t MouseButtonsHeld() { return 0; }
+  // Brings the window to the front and gives it the keyboard.
+  virtual void RaiseWindow() {}
+  // The desktop's sticky-keys switches; false where the system offers no such setting.
+  virtual bool GetStickyKeys(uint32_t* /*flags*/) { return false; }
+  virtual bool SetStickyKeys(uint32_t /*flags*/) { return false; }
 
   // --- clock ----------------------------------------------------------------------------------
   // Milliseconds since boot, wrapping at 2^32.

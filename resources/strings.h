@@ -1,4 +1,5 @@
-// The program's built-in texts: window title, version, default player names.
+// The program's built-in texts: window title, version, default player names, the names of the
+// controls a binding can take.
 #pragma once
 
 namespace tc {
@@ -9,5 +10,10 @@ const char* LoadResourceString(int id);
 constexpr int kStringWindowTitle = 100;
 constexpr int kStringPlayer1 = 300;
 constexpr int kStringPlayer2 = 301;
+constexpr int kStringActionNames = 400;      // 400..405: the bound actions, slot order
+constexpr int kStringKeyboardBinding = 900;  // "Keyboard '%s'"; 901, 902 the two joypads
+constexpr int kStringUnknownKey = 1255;
+constexpr int kStringJoypadControls = 2000;  // 2000 + a joypad control's byte index
+constexpr int kStringUnknownControl = 2064;
 
 }  // namespace tc

@@ -110,6 +110,7 @@ class HeadlessPlatform : public Platform {
   bool ReadJoystick(int index, JoystickReading* out) override;
   void GetCursor(int* x, int* y) override;
   void WarpCursor(int x, int y) override;
+  uint32_t MouseButtonsHeld() override;
   uint32_t TickCountMs() override;
   bool CounterFrequency(int64_t* ticksPerSecond) override;
   int64_t Counter() override;

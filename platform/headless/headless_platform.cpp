@@ -67,6 +67,7 @@ struct HeadlessPlatform::Impl {
 
   std::array<uint8_t, 256> keys{};
   int cursorX = 0, cursorY = 0;
+  uint32_t mouseButtons = 0;  // bit (button - 1) while held
   bool window = false;
   bool cursorVisible = true;
   bool textInput = false;
@@ -194,6 +195,11 @@ struct HeadlessPlatform::Impl {
       case EventType::MouseMove:
       case EventType::MouseDown:
       case EventType::MouseUp:
+        if (e.button >= kMouseLeft && e.button <= kMouseMiddle) {
+          const uint32_t bit = 1u << (e.button - 1);
+          if (e.type == EventType::MouseDown) mouseButtons |= bit;
+          if (e.type == EventType::MouseUp) mouseButtons &= ~bit;
+        }
         cursorX = e.x;
         cursorY = e.y;
         break;
@@ -383,6 +389,8 @@ void HeadlessPlatform::WarpCursor(int x, int y) {
   impl_->cursorY = y;
   impl_->Note(Record::Kind::Warp, {}, x, y);
 }
+
+uint32_t HeadlessPlatform::MouseButtonsHeld() { return impl_->mouseButtons; }
 
 // --- clock --------------------------------------------------------------------------------------
 

@@ -298,6 +298,20 @@ class SdlPlatform final : public Platform {
     SDL_WarpMouseInWindow(window_, wx, wy);
   }
 
+  uint32_t MouseButtonsHeld() override {
+    // SDL reports the logical buttons, so swapped buttons are already taken care of.
+    const uint32_t state = SDL_GetMouseState(nullptr, nullptr);
+    uint32_t held = 0;
+    if (state & SDL_BUTTON_LMASK) held |= 1u << (kMouseLeft - 1);
+    if (state & SDL_BUTTON_RMASK) held |= 1u << (kMouseRight - 1);
+    if (state & SDL_BUTTON_MMASK) held |= 1u << (kMouseMiddle - 1);
+    return held;
+  }
+
+  void RaiseWindow() override {
+    if (window_ != nullptr) SDL_RaiseWindow(window_);
+  }
+
   // --- clock --------------------------------------------------------------------------------
 
   uint32_t TickCountMs() override { return posix::MonotonicTickMs(); }

@@ -9,6 +9,8 @@
 #include "app/message_queue.h"
 #include "app/program.h"
 #include "app/window_proc.h"
+#include "core/input.h"
+#include "core/score_file.h"
 #include "game/rules/game_state.h"
 #include "game/rules/geometry.h"
 #include "game/screens/screen_flags.h"
@@ -143,6 +145,19 @@ TEST_F(WindowTest, ShiftAndCtrlAreReadFromTheKeyState) {
   EXPECT_EQ(IsCtrlDown(), 0);
   platform.keys[plat::FindKeyByVk(plat::kVkControl)->scan] = 0x80;
   EXPECT_EQ(IsCtrlDown(), 1);
+}
+
+// A binding capture is polled by the timer tick before anything else of it: the key pressed
+// after the capture's start delay becomes the binding.
+TEST_F(WindowTest, TimerTickPollsARunningBindingCapture) {
+  SendMessage(gApp.mainWindow, WM_CREATE, 0, 0);
+  InputInit();
+  StartBindingCapture(0, 4);
+  for (int i = 0; i < kCaptureStartTicks; ++i) MainWindowProc(gApp.mainWindow, WM_TIMER, 1, 0);
+  platform.keys[plat::FindKeyByName("Q")->scan] = 0x80;
+  MainWindowProc(gApp.mainWindow, WM_TIMER, 1, 0);
+  EXPECT_EQ(gScoreFile.controlBindings[0][4].device, kBindKeyboard);
+  EXPECT_EQ(gScoreFile.controlBindings[0][4].code, plat::FindKeyByName("Q")->scan);
 }
 
 // The whole program: restarted, it leaves its intro by itself on the 11th timer tick and shows
