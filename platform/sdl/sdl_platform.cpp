@@ -249,6 +249,10 @@ class SdlPlatform final : public Platform {
 
   bool NextDialogAnswer(std::string*) override { return false; }
 
+  void DialogStep(const DialogView*, int, uint32_t timeoutMs, std::vector<DialogInput>*) override {
+    Sleep(timeoutMs);
+  }
+
   // --- input --------------------------------------------------------------------------------
 
   const uint8_t* KeyboardState() override { return keyState_; }
