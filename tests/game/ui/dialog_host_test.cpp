@@ -79,8 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"EscapeKey", "key ESCAPE", 2, {"cmd 2"}, 0},
         AnswerCase{"ReturnPressesTheDefaultButton", "key RETURN", 1, {"cmd 1"}, 0},
         // A check box and a radio button show their new state when their command comes.
-        AnswerCase{"CheckBoxToggles", "dialog click 50\ndialog click 50\ndialog set 51 1\ndialog ok",
-                   1, {"cmd 50:1", "cmd 50:0", "cmd 51:1", "cmd 1"}, 0},
+        AnswerCase{"CheckBoxToggles",
+                   "dialog click 50\ndialog click 50\ndialog set 51 1\ndialog ok", 1,
+                   {"cmd 50:1", "cmd 50:0", "cmd 51:1", "cmd 1"}, 0},
         AnswerCase{"RadioClearsItsGroupOnly", "dialog click 602\ndialog click 501\ndialog ok", 1,
                    {"cmd 602:1001", "cmd 501:1001", "cmd 1"}, 0},
         AnswerCase{"TrackbarKeptInItsRange", "dialog set 1000 12\ndialog set 1000 4\ndialog ok", 1,
