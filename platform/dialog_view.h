@@ -32,6 +32,7 @@ struct DialogView {
   int captionHeight = 0;           // the bar across its top
   const DialogControlView* controls = nullptr;
   int count = 0;
+  uint32_t instance = 0;     // differs for every dialog opened in a run
   int focusId = -1;          // the control with the keyboard focus, -1 for none
   uint32_t focusSerial = 0;  // moves on when the program gives the focus (its text is selected)
 };

@@ -154,6 +154,7 @@ void BuildViews(Views* v) {
     view.captionHeight = kDialogCaptionPx;
     view.controls = v->controls[i];
     view.count = d.count;
+    view.instance = d.instance;
     view.focusId = d.focusId;
     view.focusSerial = d.focusSerial;
     for (int k = 0; k < d.count; ++k) {
@@ -213,6 +214,7 @@ void Fill(OpenDialog* d, const DialogTemplate& t, DialogProc proc, int originX, 
   d->w = UnitsToX(t.w);
   d->h = UnitsToY(t.h) + kDialogCaptionPx;
   d->focusId = -1;
+  d->instance = ++gDialogHost.serials;
   d->count = std::min(t.count, kMaxDialogControls);
   for (int i = 0; i < d->count; ++i) {
     const ControlTemplate& ct = t.controls[i];
@@ -353,7 +355,7 @@ void FocusDlgItem(DialogHandle dialog, int id) {
   OpenDialog* d = Find(dialog);
   if (d == nullptr || FindControl(dialog, id) == nullptr) return;
   d->focusId = id;
-  ++d->focusSerial;
+  d->focusSerial = ++gDialogHost.serials;
 }
 
 int FocusedDlgItem(DialogHandle dialog) {

@@ -61,6 +61,7 @@ struct OpenDialog {
   int32_t x, y, w, h;  // display pixels, the caption bar included
   DialogControl controls[kMaxDialogControls];
   int32_t count;
+  uint32_t instance;  // a number of its own, for the platform to tell dialogs apart
   int32_t focusId;
   uint32_t focusSerial;
   bool ended;
@@ -75,6 +76,7 @@ struct DialogHostState {
   DialogHooks hooks;
   bool closePending = false;     // a close came while dialogs were open
   int32_t unanswered = 0;        // dialogs that could not be answered and were cancelled
+  uint32_t serials = 0;          // the last dialog instance or focus serial given out
 };
 extern DialogHostState gDialogHost;
 

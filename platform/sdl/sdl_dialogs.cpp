@@ -18,6 +18,17 @@ namespace {
 
 constexpr int kEditBytes = 4 * 256;  // room for the longest text as UTF-8
 
+// A proportional face of the system when there is one (the built-in one is wide and fixed),
+// with every character of Windows-1252.
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr float kFontPixels = 12.0f;
+constexpr ImWchar kGlyphs[] = {
+    0x0020, 0x00FF, 0x0152, 0x0153, 0x0160, 0x0161, 0x0178, 0x0178, 0x017D, 0x017E,
+    0x0192, 0x0192, 0x02C6, 0x02C6, 0x02DC, 0x02DC, 0x2013, 0x2014, 0x2018, 0x201E,
+    0x2020, 0x2022, 0x2026, 0x2026, 0x2030, 0x2030, 0x2039, 0x203A, 0x20AC, 0x20AC,
+    0x2122, 0x2122, 0,
+};
+
 // Labels show no '&' (it marks a keyboard mnemonic; "&&" is a real one).
 std::string Label(const char* text) {
   std::string out;
@@ -89,6 +100,10 @@ SdlDialogs::SdlDialogs(SDL_Window* window, SDL_Renderer* renderer)
   io.LogFilename = nullptr;
   SetStyle();
   ImGui_ImplSDL2_InitForSDLRenderer(window_);
+  if (std::FILE* f = std::fopen(kFontPath, "rb")) {
+    std::fclose(f);
+    io.Fonts->AddFontFromFileTTF(kFontPath, kFontPixels, nullptr, kGlyphs);
+  }
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
   io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
@@ -148,6 +163,11 @@ void SdlDialogs::Frame(const DialogView* views, int count, const Letterbox& lb,
                     : ImVec2(-FLT_MAX, -FLT_MAX);
   ImGui::NewFrame();
   const int levels = std::min(count, static_cast<int>(std::size(focusSerial_)));
+  // The boxes of dialogs that have gone go with them.
+  std::erase_if(boxes_, [&](const Box& b) {
+    return std::none_of(views, views + levels,
+                        [&](const DialogView& v) { return v.instance == b.instance; });
+  });
   for (int i = 0; i < levels; ++i) Dialog(views[i], i == levels - 1, i, out);
   ImGui::Render();
   // Text comes in (and an input method may open) only while a text box has the focus.
@@ -183,7 +203,7 @@ void SdlDialogs::Dialog(const DialogView& view, bool front, int level,
     if (!c.visible) continue;
     ImGui::PushID(c.id >= 0 ? c.id : -1 - i);
     ImGui::BeginDisabled(!c.enabled);
-    Control(view, c, focusMoved && front && c.id == view.focusId, level, front ? out : nullptr);
+    Control(view, c, focusMoved && front && c.id == view.focusId, front ? out : nullptr);
     ImGui::EndDisabled();
     ImGui::PopID();
   }
@@ -191,7 +211,7 @@ void SdlDialogs::Dialog(const DialogView& view, bool front, int level,
   ImGui::End();
 }
 
-void SdlDialogs::Control(const DialogView&, const DialogControlView& c, bool focus, int level,
+void SdlDialogs::Control(const DialogView& view, const DialogControlView& c, bool focus,
                          std::vector<DialogInput>* out) {
   const ImVec2 pos(static_cast<float>(c.x), static_cast<float>(c.y));
   const ImVec2 size(static_cast<float>(c.w), static_cast<float>(c.h));
@@ -208,14 +228,16 @@ void SdlDialogs::Control(const DialogView&, const DialogControlView& c, bool foc
         if (ImGui::InvisibleButton("##link", size)) report(Input(DialogInput::Kind::Click, c.id));
         colour = ImGui::GetColorU32(ImVec4(0.0f, 0.0f, 0.8f, ImGui::GetStyle().Alpha));
       }
+      // A box of two lines or more wraps its text; a one-line box keeps it on its line.
+      const bool lines = size.y >= 2 * ImGui::GetFontSize();
       const ImVec2 one = ImGui::CalcTextSize(label.c_str());
       ImVec2 at = pos;
-      if (one.x <= size.x) {
+      if (!lines || one.x <= size.x) {
         if (c.style & kStyleCentre) at.x += (size.x - one.x) / 2;
         if (c.style & kStyleRight) at.x += size.x - one.x;
       }
       dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, colour, label.c_str(), nullptr,
-                  size.x);
+                  lines ? size.x : 0.0f);
       break;
     }
     case ControlKind::GroupBox: {
@@ -247,9 +269,11 @@ void SdlDialogs::Control(const DialogView&, const DialogControlView& c, bool foc
         dl->AddRect(pos, ImVec2(pos.x + size.x, pos.y + size.y), IM_COL32(0, 0, 0, 255), 0, 0, 2);
       break;
     case ControlKind::Edit: {
-      auto box = std::find_if(boxes_.begin(), boxes_.end(),
-                              [&](const Box& b) { return b.level == level && b.id == c.id; });
-      if (box == boxes_.end()) box = boxes_.insert(boxes_.end(), Box{level, c.id, {}, {"\x01"}});
+      auto box = std::find_if(boxes_.begin(), boxes_.end(), [&](const Box& b) {
+        return b.instance == view.instance && b.id == c.id;
+      });
+      if (box == boxes_.end())
+        box = boxes_.insert(boxes_.end(), Box{view.instance, c.id, {}, {"\x01"}});
       if (!box->editing && box->shown != c.text) {
         box->shown = c.text;
         box->utf8 = Utf8FromWindows1252(c.text);

@@ -35,7 +35,7 @@ class SdlDialogs {
 
  private:
   void Dialog(const DialogView& view, bool front, int level, std::vector<DialogInput>* out);
-  void Control(const DialogView& view, const DialogControlView& c, bool focus, int level,
+  void Control(const DialogView& view, const DialogControlView& c, bool focus,
                std::vector<DialogInput>* out);
 
   SDL_Window* window_;
@@ -44,9 +44,9 @@ class SdlDialogs {
   SDL_Texture* font_ = nullptr;
   bool textInput_ = false;
   uint32_t focusSerial_[8] = {};  // per dialog level: the last focus given
-  // The text boxes' UTF-8 contents while they are edited, by dialog level and control id.
+  // The text boxes' UTF-8 contents while they are edited, by dialog and control id.
   struct Box {
-    int level;
+    uint32_t instance;
     int id;
     std::string utf8;
     std::string shown;  // the program's text these contents came from

@@ -267,7 +267,7 @@ class SdlPlatform final : public Platform {
     }
     if (dialogs_ == nullptr) dialogs_ = std::make_unique<SdlDialogs>(window_, renderer_);
     const size_t before = out->size();
-    const Letterbox lb = CurrentLetterbox();
+    Letterbox lb = CurrentLetterbox();
     dialogs_->Frame(views, count, lb, out);
     ShowDialogs(lb);
     const uint64_t deadline = SDL_GetTicks64() + timeoutMs;
@@ -280,16 +280,22 @@ class SdlPlatform final : public Platform {
       if (!SDL_WaitEventTimeout(&e, static_cast<int>(wait))) continue;
       // One frame after each event of the dialogs: a press and its release in one batch are
       // still a click. What comes after a reported input waits for the next step.
+      // The key state follows the keys, so that none seems held once the dialogs are gone. A
+      // window to paint again or of a new size is the dialogs' to redraw, not the program's.
       do {
+        Event ev;
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) TranslateKey(e.key, &ev);
         if (dialogs_->Feed(e, out)) {
           dialogs_->Frame(views, count, lb, out);
-        } else if (Event ev; Translate(e, &ev)) {
+        } else if (Translate(e, &ev) && ev.type != EventType::Expose &&
+                   ev.type != EventType::Resize) {
           DialogInput in;
           in.kind = DialogInput::Kind::Event;
           in.event = ev;
           out->push_back(std::move(in));
         }
       } while (out->size() == before && SDL_PollEvent(&e));
+      lb = CurrentLetterbox();
       ShowDialogs(lb);
     }
   }

@@ -1,7 +1,9 @@
-// Opens the options dialog in a real window over a frame whose left half is red and right half
-// blue (1024x768 at 32 bits). Creates the file named by its argument once the dialog has been on
-// screen for half a second, then waits for the user: exits 0 when OK was pressed (the settings
-// were saved) with the sound switched on, 1 otherwise, 2 when nobody answered within 30 s.
+// Opens a dialog in a real window over a frame whose left half is red and right half blue
+// (1024x768 at 32 bits). Creates the file named by its first argument once the dialog has been
+// on screen for half a second, then waits for the user; 2 when nobody answered within 30 s.
+//   options: exits 0 when OK was pressed (the settings saved) with the sound switched on
+//   scores:  the high scores with a new fourth row for "Ann"; exits 0 when OK took "Zoe"
+// Anything else the user did exits 1.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -42,6 +44,7 @@ void FillHalves(const tc::plat::Surface& s) {
 int main(int argc, char** argv) {
   using namespace tc;
   if (argc > 1) gDriver.ready = argv[1];
+  const bool scores = argc > 2 && std::strcmp(argv[2], "scores") == 0;
   ResetProgram();
   std::string error;
   std::unique_ptr<plat::Platform> platform =
@@ -74,10 +77,22 @@ int main(int argc, char** argv) {
   words[kSettingSoundVolume] = 3;
   words[kSettingMusicVolume] = 7;
   words[kSettingQuickTips] = 1;
+  for (int i = 0; i < kScoreRows; ++i) {
+    HighScoreEntry& e = gScoreFile.highScoreTables[0][i];
+    std::snprintf(e.name, sizeof e.name, "Player %d", i + 1);
+    e.score = 100000 - 9000 * i;
+  }
+  std::strcpy(gScoreFile.currentPlayerName, "Ann");
   gDialogHost.hooks.pump = Pump;
-  ui::ShowOptionsDialog(1);
-  const bool saved = ScoreFileSaveLog().count == 1 && words[kSettingSoundOn] == 1;
-  const int code = gDriver.ticks >= kGiveUpTicks ? 2 : saved ? 0 : 1;
+  bool done = false;
+  if (scores) {
+    ui::ShowHighScores(3, 5000);
+    done = std::strcmp(gScoreFile.currentPlayerName, "Zoe") == 0;
+  } else {
+    ui::ShowOptionsDialog(1);
+    done = ScoreFileSaveLog().count == 1 && words[kSettingSoundOn] == 1;
+  }
+  const int code = gDriver.ticks >= kGiveUpTicks ? 2 : done ? 0 : 1;
   ShutdownVideo();
   platform->DestroyWindow();
   plat::SetCurrent(nullptr);

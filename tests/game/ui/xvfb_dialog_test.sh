@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs inside xvfb-run (no window manager) on a 1024x768 screen: the options dialog drawn over
 # a red and blue frame in the real window. Outside the dialog the screen shows the frame, inside
-# it the dialog; a click switches the sound on and Return presses OK. The screenshot is kept in
-# the build folder.
+# it the dialog; a click switches the sound on and Return presses OK. Then the high scores with
+# a new row: the name typed replaces the one shown (its text selected), Return takes it. The
+# screenshots are kept in the build folder.
 #   xvfb_dialog_test.sh DRIVER KEEP_FOLDER
 set -euo pipefail
 driver="$1"
@@ -11,16 +12,30 @@ source "$(dirname "$0")/../../app/test_env.sh"
 cd "$tmp"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$driver" "$tmp/ready" 2>"$tmp/err" &
-pid=$!
-for _ in $(seq 1 300); do
-  [ -e "$tmp/ready" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the driver ended early: $(cat "$tmp/err")"
-  sleep 0.1
-done
-[ -e "$tmp/ready" ] || { kill "$pid"; fail "the dialog never came up"; }
-sleep 0.5
-import -window root "$tmp/shot.png"
+# start DIALOG: the driver with that dialog up and its screenshot taken (as $tmp/shot.png).
+start() {
+  rm -f "$tmp/ready"
+  "$driver" "$tmp/ready" "$1" 2>"$tmp/err" &
+  pid=$!
+  for _ in $(seq 1 300); do
+    [ -e "$tmp/ready" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "the driver ended early: $(cat "$tmp/err")"
+    sleep 0.1
+  done
+  [ -e "$tmp/ready" ] || { kill "$pid"; fail "the $1 dialog never came up"; }
+  sleep 0.5
+  import -window root "$tmp/shot.png"
+}
+# finish WHAT: the driver ended with 0.
+finish() {
+  local rc
+  set +e
+  wait "$pid"; rc=$?
+  set -e
+  [ "$rc" -eq 0 ] || fail "$1 (exit code $rc): $(cat "$tmp/err")"
+}
+
+start options
 cp "$tmp/shot.png" "$keep/xvfb_dialog.png"
 
 colour_at() {
@@ -49,8 +64,13 @@ done
 xdotool mousemove 335 440 click 1
 sleep 0.3
 xdotool key Return
-set +e
-wait "$pid"; rc=$?
-set -e
-[ "$rc" -eq 0 ] || fail "the click and Return did not switch the sound on and press OK (exit code $rc): $(cat "$tmp/err")"
+finish "the click and Return did not switch the sound on and press OK"
+
+start scores
+cp "$tmp/shot.png" "$keep/xvfb_dialog_scores.png"
+xdotool mousemove 512 100
+xdotool type --delay 50 Zoe
+sleep 0.3
+xdotool key Return
+finish "the name typed did not replace the one shown"
 echo "xvfb dialog test passed"
