@@ -25,6 +25,7 @@
 #include "game/screens/loading.h"
 #include "game/screens/screen_host.h"
 #include "game/screens/screen_flow.h"
+#include "game/ui/dialog_host.h"
 #include "graphics/effects/renderer_effects.h"
 #include "graphics/palette/game_palette.h"
 #include "graphics/palette/inverse_colour_table.h"
@@ -311,6 +312,7 @@ int RunProgram(const std::vector<std::string>& args, plat::Platform& platform) {
       int quit = RunMessageLoop();
       code = ShutDown(platform, quit, lockHeld);
       lockHeld = false;
+      if (code == 0 && gDialogHost.unanswered > 0) code = kExitDialogUnanswered;
     }
   } catch (const std::exception& e) {
     Fail(std::string("internal error: ") + e.what());

@@ -9,6 +9,7 @@
 namespace tc {
 
 constexpr int kExitStartupFailed = 1;  // every start-up ending: one line on stderr
+constexpr int kExitDialogUnanswered = 3;  // a scripted run left a dialog unanswered
 
 // Runs the program with argv[1..] on `platform`; returns the exit code.
 int RunProgram(const std::vector<std::string>& args, plat::Platform& platform);

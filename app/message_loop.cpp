@@ -8,6 +8,7 @@
 #include "game/screens/screen_flags.h"
 #include "game/screens/game_frame.h"
 #include "game/screens/screen_flow.h"
+#include "game/ui/dialog_host.h"
 #include "graphics/renderer.h"
 #include "graphics/video/video.h"
 #include "platform/keys.h"
@@ -34,7 +35,37 @@ void SleepMs(uint32_t ms) {
   if (plat::Platform* p = plat::Current()) p->Sleep(ms);
 }
 
+constexpr uint32_t kLongestDialogWaitMs = 100;
+
+// A modal dialog's turn of the loop: what was posted and a due tick run; the input is the
+// dialog's. A quit is put back for the loop outside and ends the dialog.
+bool PumpForDialog(uint32_t* nextTickMs) {
+  Message m;
+  while (PeekMessageExceptInput(&m)) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      return false;
+    }
+    DispatchMessage(m);
+  }
+  *nextTickMs = MsToNextTimer(kLongestDialogWaitMs);
+  return true;
+}
+
+void DeliverToProgram(const plat::Event& e) {
+  Message m;
+  if (TranslateEvent(e, &m)) DispatchMessage(m);
+}
+
+void PostClose() { PostMessage(gApp.mainWindow, WM_CLOSE, 0, 0); }
+
 }  // namespace
+
+void InstallDialogHooks() {
+  gDialogHost.hooks.pump = PumpForDialog;
+  gDialogHost.hooks.deliver = DeliverToProgram;
+  gDialogHost.hooks.postClose = PostClose;
+}
 
 int RunMessageLoop() {
   for (;;) {

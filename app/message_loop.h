@@ -11,6 +11,8 @@ int IdleStep();  // 0 when it ran a frame, 1 when the loop should wait
 void RunFrame();
 void PollInput();
 void PresentFrame();
+// Lets modal dialogs run the posted messages and the timer while they wait for the user.
+void InstallDialogHooks();
 
 // Fresh: neither first call has happened.
 struct MessageLoopState {

@@ -67,8 +67,10 @@ intptr_t KeyLParam(const plat::Event& e, bool up) {
   return static_cast<intptr_t>(l);
 }
 
+}  // namespace
+
 // Turns one platform event into the message the window procedure expects.
-bool Translate(const plat::Event& e, Message* m) {
+bool TranslateEvent(const plat::Event& e, Message* m) {
   m->window = gMessageQueue.inputWindow;
   m->wParam = 0;
   m->lParam = 0;
@@ -130,9 +132,11 @@ bool Translate(const plat::Event& e, Message* m) {
   return false;
 }
 
+namespace {
+
 void QueueEvent(const plat::Event& e) {
   Message m;
-  if (gMessageQueue.inputWindow != 0 && Translate(e, &m)) Push(gMessageQueue.input, m);
+  if (gMessageQueue.inputWindow != 0 && TranslateEvent(e, &m)) Push(gMessageQueue.input, m);
 }
 
 void PumpPlatform() {
@@ -149,6 +153,17 @@ QueueTimer* DueTimer(int64_t now) {
     if (now >= t.dueMs && (best == nullptr || t.dueMs < best->dueMs)) best = &t;
   }
   return best;
+}
+
+// Takes the timer that is due first, if any.
+bool TakeDueTimer(Message* out) {
+  int64_t now = QueueNowMs();
+  QueueTimer* t = DueTimer(now);
+  if (t == nullptr) return false;
+  // However long the stall, one tick is delivered and the next is a full period away.
+  t->dueMs = now + t->periodMs;
+  *out = Message{t->window, WM_TIMER, t->id, 0};
+  return true;
 }
 
 }  // namespace
@@ -195,28 +210,30 @@ bool PeekMessage(Message* out) {
   if (Pop(gMessageQueue.posted, out)) return true;
   if (gMessageQueue.input.count == 0) PumpPlatform();
   if (Pop(gMessageQueue.input, out)) return true;
+  return TakeDueTimer(out);
+}
+
+bool PeekMessageExceptInput(Message* out) {
+  return Pop(gMessageQueue.posted, out) || TakeDueTimer(out);
+}
+
+uint32_t MsToNextTimer(uint32_t longest) {
   int64_t now = QueueNowMs();
-  if (QueueTimer* t = DueTimer(now)) {
-    // However long the stall, one tick is delivered and the next is a full period away.
-    t->dueMs = now + t->periodMs;
-    *out = Message{t->window, WM_TIMER, t->id, 0};
-    return true;
+  uint32_t wait = longest;
+  for (uint32_t i = 0; i < gMessageQueue.timerCount; ++i) {
+    int64_t left = gMessageQueue.timers[i].dueMs - now;
+    if (left <= 0) return 0;
+    if (left < wait) wait = static_cast<uint32_t>(left);
   }
-  return false;
+  return wait;
 }
 
 void WaitMessage() {
   if (gMessageQueue.posted.count > 0 || gMessageQueue.input.count > 0) return;
   plat::Platform* p = plat::Current();
   if (p == nullptr) return;
-  int64_t now = QueueNowMs();
-  uint32_t timeout = 100;
-  for (uint32_t i = 0; i < gMessageQueue.timerCount; ++i) {
-    const QueueTimer& t = gMessageQueue.timers[i];
-    int64_t wait = t.dueMs - now;
-    if (wait <= 0) return;
-    if (wait < timeout) timeout = static_cast<uint32_t>(wait);
-  }
+  uint32_t timeout = MsToNextTimer(100);
+  if (timeout == 0) return;
   plat::Event e;
   if (p->WaitEvent(&e, timeout)) QueueEvent(e);
 }

@@ -10,6 +10,10 @@
 
 #include "app/messages.h"
 
+namespace tc::plat {
+struct Event;
+}
+
 namespace tc {
 
 struct Message {
@@ -37,6 +41,12 @@ void PostQuitMessage(int exitCode);
 
 // Takes the next message; false when none waits.
 bool PeekMessage(Message* out);
+// The same without the input, which a modal dialog takes from the platform itself.
+bool PeekMessageExceptInput(Message* out);
+// Milliseconds until the next timer tick is due (0: one is due), at most `longest`.
+uint32_t MsToNextTimer(uint32_t longest);
+// The message a platform event becomes, addressed to the input window; false for none.
+bool TranslateEvent(const plat::Event& event, Message* out);
 // Returns when a message can be taken (or the platform's wait timed out at a timer tick).
 void WaitMessage();
 intptr_t DispatchMessage(const Message& message);

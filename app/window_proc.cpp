@@ -57,6 +57,7 @@ void OnCreate() {
   gScreenFlow.postCommand = PostCommand;
   gScreenFlow.presentFrame = PresentFrame;
   gScreenFlow.restarted = gApp.restartedFlag;
+  InstallDialogHooks();
 }
 
 void SaveAndDestroy() {

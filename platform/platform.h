@@ -70,6 +70,8 @@ constexpr int kAudioChannels = 2;
 using AudioMixFn = void (*)(void* user, int16_t* out, int frames);
 
 struct FileFaults;  // platform/file_system.h
+struct DialogView;   // platform/dialog_view.h
+struct DialogInput;
 
 enum class LockResult : uint8_t {
   Acquired,     // this process is the only copy
@@ -136,6 +138,11 @@ class Platform {
   virtual void EndHandOver() = 0;
   // The scripted answer to the next dialog, if any (headless runs only).
   virtual bool NextDialogAnswer(std::string* answer) = 0;
+  // Shows the open dialogs (views[count - 1] is the one in front; the others show disabled)
+  // over the snapshot and waits at most timeoutMs for the user; appends what happened to `out`
+  // in order. Returns early when there is something to report.
+  virtual void DialogStep(const DialogView* views, int count, uint32_t timeoutMs,
+                          std::vector<DialogInput>* out) = 0;
 
   // --- input ----------------------------------------------------------------------------------
   // 256 bytes indexed by scan code; 0x80 = key down, as of the key events taken so far.

@@ -10,6 +10,7 @@ struct StringEntry {
 
 constexpr StringEntry kStrings[] = {
     {kStringWindowTitle, "Tumblecrop"},
+    {kStringVersion, "Version 1.02"},
     {kStringPlayer1, "Player 1"},
     {kStringPlayer2, "Player 2"},
     {kStringActionNames + 0, "Left"},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog_view.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 
@@ -19,7 +20,8 @@ struct ScriptEvent {
   uint64_t atMs = 0;
   Kind kind = Kind::Input;
   Event event;       // Kind::Input; mouse positions are in layout pixels (1024 x 768)
-  std::string text;  // Kind::Shot: frame name; Kind::DialogAnswer: the answer
+  std::string text;  // Kind::Shot: frame name; Kind::DialogAnswer: the answer, its first word
+                     // in lower case, single spaces
   int line = 0;      // script line it came from
 };
 
@@ -64,11 +66,12 @@ struct Record {
   enum class Kind : uint8_t {
     WindowCreated, WindowDestroyed, ModeSet, ModeRefused, PagesCreated, ModeRestored, Flip,
     LockAcquired, LockHeld, LockReleased, Spawn, OpenUrl, Warp, HandOverBegin, HandOverEnd,
-    Shot, Palette, Minimize,
+    Shot, Palette, Minimize, DialogAnswer,
   };
   uint64_t atUs = 0;
   Kind kind;
-  std::string text;     // mode "WxHxB", spawn arguments joined by spaces, URL, shot path
+  std::string text;     // mode "WxHxB", spawn arguments joined by spaces, URL, shot path,
+                        // "NAME: ANSWER" of a dialog answered
   uint32_t crc = 0;     // Flip: CRC-32 of the visible pixels of the page shown
   int a = 0, b = 0;     // Warp: position; PagesCreated: count
 };
@@ -103,6 +106,12 @@ class HeadlessPlatform : public Platform {
   void PresentHandOver() override;
   void EndHandOver() override;
   bool NextDialogAnswer(std::string* answer) override;
+  // Keys: Return is the default button, Escape cancels; other input is dropped, and the rest
+  // (focus, close) goes to the program. Then the next scripted answer, if one is due; else the
+  // clock runs on (to the next tick) while the script still holds answers, and a dialog with
+  // none left is reported as unanswerable.
+  void DialogStep(const DialogView* views, int count, uint32_t timeoutMs,
+                  std::vector<DialogInput>* out) override;
   const uint8_t* KeyboardState() override;
   bool OpenKeyboard() override;
   void SetTextInput(bool on) override;
@@ -155,6 +164,10 @@ class HeadlessPlatform : public Platform {
 // (virtual time limit, default 60000), TUMBCROP_FRAME_MS (frame stride, default 0). Uses the real instance lock. nullptr and a message when
 // the script cannot be read or parsed.
 std::unique_ptr<HeadlessPlatform> CreateHeadlessFromEnvironment(std::string* error);
+
+// What a scripted answer (ok, cancel, yes, no, type TEXT, set ID VALUE, click ID) does to the
+// dialog; NoAnswer with the reason when it does not fit that dialog.
+DialogInput AnswerDialog(const std::string& answer, const DialogView& view);
 
 // Writes a surface as a 24-bit BMP (8-bit surfaces through `palette`, 256 RGB triples).
 bool SaveSurfaceBmp(const Surface& surface, const uint8_t* palette, const std::string& path,

@@ -15,6 +15,7 @@
 
 #include "platform/display_modes.h"
 #include "platform/headless/headless.h"
+#include "platform/keys.h"
 #include "platform/page_chain.h"
 #include "platform/posix/close_signals.h"
 #include "platform/posix/posix.h"
@@ -365,6 +366,46 @@ bool HeadlessPlatform::NextDialogAnswer(std::string* answer) {
   *answer = std::move(impl_->answers.front());
   impl_->answers.pop_front();
   return true;
+}
+
+void HeadlessPlatform::DialogStep(const DialogView* views, int count, uint32_t timeoutMs,
+                                  std::vector<DialogInput>* out) {
+  if (count <= 0 || views == nullptr) return;
+  Impl& m = *impl_;
+  const size_t before = out->size();
+  Event e;
+  while (PollEvent(&e)) {
+    DialogInput in;
+    if (e.type == EventType::KeyDown && (e.vk == kVkReturn || e.vk == kVkEscape)) {
+      in.kind = e.vk == kVkReturn ? DialogInput::Kind::Default : DialogInput::Kind::Cancel;
+    } else if (e.type == EventType::FocusGained || e.type == EventType::FocusLost ||
+               e.type == EventType::Close) {
+      in.kind = DialogInput::Kind::Event;
+      in.event = e;
+    } else {
+      continue;  // the dialog's own mouse and keys are the script's answers
+    }
+    out->push_back(std::move(in));
+  }
+  if (out->size() > before) return;
+  const DialogView& front = views[count - 1];
+  std::string answer;
+  if (NextDialogAnswer(&answer)) {
+    m.Note(Record::Kind::DialogAnswer, std::string(front.name) + ": " + answer);
+    out->push_back(AnswerDialog(answer, front));
+    return;
+  }
+  bool answersLeft = false;
+  for (size_t i = m.nextEntry; i < m.config.script.size() && !answersLeft; ++i)
+    answersLeft = m.config.script[i].kind == ScriptEvent::Kind::DialogAnswer;
+  if (answersLeft) {
+    if (WaitEvent(&e, timeoutMs)) m.pending.push_front(e);  // the next step takes it
+    return;
+  }
+  DialogInput none;
+  none.kind = DialogInput::Kind::NoAnswer;
+  none.text = std::string("dialog ") + front.name + ": the script holds no answer for it";
+  out->push_back(std::move(none));
 }
 
 // --- input --------------------------------------------------------------------------------------

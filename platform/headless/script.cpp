@@ -15,8 +15,11 @@
 //     key up NAME [alt]          the key is released
 //     key NAME [alt]             down, then up
 //     focus lost | focus gained  the program loses or regains the foreground
-//     dialog ANSWER              the next dialog that opens is answered with ANSWER (one word:
-//                                ok, cancel, yes, no, or a value the dialog understands)
+//     dialog ANSWER              the dialog in front is answered: ok (presses 1), yes (1), no
+//                                (2), cancel (Escape), type TEXT (into its text box; up to
+//                                three words), set ID VALUE (a trackbar's position, a check
+//                                box's 0 or 1, a radio button chosen), click ID (a button,
+//                                check box or radio button); a dialog waits for its answer
 //     shot NAME                  the frame shown at that time is written to
 //                                $TUMBCROP_FRAMES/NAME.bmp (NAME: letters, digits, '-', '_')
 //     close                      the window is closed
@@ -27,7 +30,7 @@
 //
 // Errors read "script line N: <what>": unknown command, missing or extra words, a number that is
 // not a decimal integer or out of range, an unknown key or button name, `at` going back in time,
-// a shot name with other characters.
+// a shot name with other characters, a dialog answer of another form.
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -132,7 +135,7 @@ class Parser {
       {"move", 3, 3, &Parser::Move},     {"down", 4, 4, &Parser::Down},
       {"up", 4, 4, &Parser::Up},         {"click", 4, 4, &Parser::Click},
       {"key", 2, 4, &Parser::Key},       {"focus", 2, 2, &Parser::Focus},
-      {"dialog", 2, 2, &Parser::Dialog}, {"shot", 2, 2, &Parser::Shot},
+      {"dialog", 2, kMaxWords, &Parser::Dialog}, {"shot", 2, 2, &Parser::Shot},
       {"close", 1, 1, &Parser::Close},
   };
 
@@ -303,8 +306,37 @@ bool Parser::Focus(const Words& words, std::string* what) {
   return true;
 }
 
-bool Parser::Dialog(const Words& words, std::string*) {
-  Emit(ScriptEvent::Kind::DialogAnswer, Event{}, words.w[1]);
+bool Parser::Dialog(const Words& words, std::string* what) {
+  const std::string_view verb = words.w[1];
+  const int rest = words.count - 2;  // words after the verb
+  uint64_t ignored = 0;
+  if (Is(verb, "ok") || Is(verb, "cancel") || Is(verb, "yes") || Is(verb, "no")) {
+    if (rest != 0) {
+      *what = "extra words after " + Quoted(verb);
+      return false;
+    }
+  } else if (Is(verb, "type")) {
+    if (rest == 0) {
+      *what = "missing text after 'type'";
+      return false;
+    }
+  } else if (Is(verb, "set") || Is(verb, "click")) {
+    const int want = Is(verb, "set") ? 2 : 1;
+    if (rest != want) {
+      *what = Is(verb, "set") ? "expected 'set ID VALUE'" : "expected 'click ID'";
+      return false;
+    }
+    for (int i = 2; i < words.count; ++i)
+      if (!Number(words.w[i], 65535, &ignored, what)) return false;
+  } else {
+    *what = "unknown dialog answer " + Quoted(verb) +
+            " (ok, cancel, yes, no, type TEXT, set ID VALUE, click ID)";
+    return false;
+  }
+  std::string answer;
+  for (char c : verb) answer += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (int i = 2; i < words.count; ++i) answer += " " + std::string(words.w[i]);
+  Emit(ScriptEvent::Kind::DialogAnswer, Event{}, answer);
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "platform/display_modes.h"
 #include "platform/keys.h"
@@ -13,6 +15,7 @@
 #include "platform/posix/close_signals.h"
 #include "platform/posix/posix.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/sdl_dialogs.h"
 #include "platform/sdl/texture_format.h"
 
 namespace tc::plat {
@@ -158,6 +161,7 @@ class SdlPlatform final : public Platform {
 
   // A mode cannot outlive the renderer that shows it, so the mode and its pages go too.
   void DestroyWindow() override {
+    dialogs_.reset();  // its font lives in the renderer
     RestoreMode();
     if (window_ != nullptr) posix::RestoreCloseSignals();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -252,6 +256,53 @@ class SdlPlatform final : public Platform {
   void EndHandOver() override { chain_.EndHandOver(); }
 
   bool NextDialogAnswer(std::string*) override { return false; }
+
+  // The dialogs' own input goes to them alone; the rest (focus, paint, close) to the program.
+  // Waits on events until the timeout: a dialog left alone draws nothing.
+  void DialogStep(const DialogView* views, int count, uint32_t timeoutMs,
+                  std::vector<DialogInput>* out) override {
+    if (count <= 0 || views == nullptr) return;
+    if (window_ == nullptr || !chain_.HasMode()) {
+      DialogInput none;
+      none.kind = DialogInput::Kind::NoAnswer;
+      none.text = std::string("dialog ") + views[count - 1].name + ": no window to show it in";
+      out->push_back(std::move(none));
+      return;
+    }
+    if (dialogs_ == nullptr) dialogs_ = std::make_unique<SdlDialogs>(window_, renderer_);
+    const size_t before = out->size();
+    Letterbox lb = CurrentLetterbox();
+    dialogs_->Frame(views, count, lb, out);
+    ShowDialogs(lb);
+    const uint64_t deadline = SDL_GetTicks64() + timeoutMs;
+    while (out->size() == before) {
+      TakeCloseRequest();
+      const uint64_t now = SDL_GetTicks64();
+      if (now >= deadline) return;
+      SDL_Event e;
+      const uint64_t wait = std::min(deadline - now, kCloseRequestPollMs);
+      if (!SDL_WaitEventTimeout(&e, static_cast<int>(wait))) continue;
+      // One frame after each event of the dialogs: a press and its release in one batch are
+      // still a click. What comes after a reported input waits for the next step.
+      // The key state follows the keys, so that none seems held once the dialogs are gone. A
+      // window to paint again or of a new size is the dialogs' to redraw, not the program's.
+      do {
+        Event ev;
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) TranslateKey(e.key, &ev);
+        if (dialogs_->Feed(e, out)) {
+          dialogs_->Frame(views, count, lb, out);
+        } else if (Translate(e, &ev) && ev.type != EventType::Expose &&
+                   ev.type != EventType::Resize) {
+          DialogInput in;
+          in.kind = DialogInput::Kind::Event;
+          in.event = ev;
+          out->push_back(std::move(in));
+        }
+      } while (out->size() == before && SDL_PollEvent(&e));
+      lb = CurrentLetterbox();
+      ShowDialogs(lb);
+    }
+  }
 
   // --- input --------------------------------------------------------------------------------
 
@@ -424,15 +475,16 @@ class SdlPlatform final : public Platform {
     return MakeLetterbox(ww, wh, ow, oh, chain_.Mode().width, chain_.Mode().height);
   }
 
-  // Converts the page straight into the texture memory and shows it letterboxed on black.
-  void Present(const Surface& page) {
+  // Converts the page straight into the texture memory and draws it letterboxed on black;
+  // false (and nothing drawn) when the page does not fit the mode.
+  bool DrawPage(const Surface& page) {
     const DisplayMode& mode = chain_.Mode();
     if (texture_ == nullptr || page.width != mode.width || page.height != mode.height ||
         page.format != chain_.Format())
-      return;
+      return false;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
     ConvertPage(page, chain_.Palette(), static_cast<uint8_t*>(pixels), pitch);
     SDL_UnlockTexture(texture_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -440,6 +492,21 @@ class SdlPlatform final : public Platform {
     Letterbox lb = CurrentLetterbox();
     SDL_Rect dst{lb.x, lb.y, lb.w, lb.h};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    return true;
+  }
+
+  void Present(const Surface& page) {
+    if (DrawPage(page)) SDL_RenderPresent(renderer_);
+  }
+
+  // The dialogs over the snapshot (over black when there is none that fits).
+  void ShowDialogs(const Letterbox& lb) {
+    const bool snapshot = chain_.HandedOver() && chain_.Snapshot().bits != nullptr && !lost_;
+    if (!snapshot || !DrawPage(chain_.Snapshot())) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
+    dialogs_->Render(lb);
     SDL_RenderPresent(renderer_);
   }
 
@@ -541,6 +608,7 @@ class SdlPlatform final : public Platform {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<SdlDialogs> dialogs_;  // made when the first dialog shows
 
   PageChain chain_;
   bool lost_ = false;
