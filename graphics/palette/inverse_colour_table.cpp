@@ -55,6 +55,26 @@ void BuildInverseColourTableFast(const uint8_t* palette, uint8_t* table) {
       }
 }
 
+void BuildInverseColourTableCached(const uint8_t* palette, uint8_t* table) {
+  if (palette == nullptr || table == nullptr) return;
+  for (const CachedCube& c : gPalette.cachedCubes)
+    if (c.cube != nullptr && std::memcmp(c.palette, palette, kPaletteBytes) == 0) {
+      std::memcpy(table, c.cube, kInverseTableBytes);
+      return;
+    }
+  const int32_t slot = gPalette.nextCachedCube;
+  CachedCube& entry = gPalette.cachedCubes[slot];
+  if (entry.cube == nullptr) entry.cube = static_cast<uint8_t*>(MemAlloc(kInverseTableBytes));
+  if (entry.cube == nullptr) {
+    BuildInverseColourTableFast(palette, table);
+    return;
+  }
+  BuildInverseColourTableFast(palette, entry.cube);
+  std::memcpy(entry.palette, palette, kPaletteBytes);
+  gPalette.nextCachedCube = (slot + 1) % kCachedCubes;
+  std::memcpy(table, entry.cube, kInverseTableBytes);
+}
+
 int RestoreInverseColourTable() {
   if (gPalette.inverseColourTable == nullptr || gPalette.savedInverseColourTable == nullptr)
     return 0;

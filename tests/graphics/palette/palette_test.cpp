@@ -243,6 +243,27 @@ TEST_F(PaletteTest, FastCubeCanDifferFromTheNearestSearch) {
   EXPECT_EQ(FindNearestPaletteIndex(0, 0, 0, palette.data()), 10);
 }
 
+TEST_F(PaletteTest, CachedCubeIsThePlainCubeOfThatPalette) {
+  // More distinct palettes than the cache keeps, revisited after they were pushed out, and one
+  // that differs from another only in its last byte.
+  std::vector<uint8_t> nearTwin = ScatteredPalette(1);
+  nearTwin[767] ^= 0xFF;
+  const std::vector<std::vector<uint8_t>> palettes = {
+      ScatteredPalette(1), ScatteredPalette(2), ScatteredPalette(1), nearTwin,
+      ScatteredPalette(3), ScatteredPalette(4), ScatteredPalette(5), ScatteredPalette(1),
+      nearTwin,            ScatteredPalette(2),
+  };
+  std::vector<uint8_t> plain(kInverseTableBytes), cached(kInverseTableBytes);
+  for (size_t i = 0; i < palettes.size(); ++i) {
+    BuildInverseColourTableFast(palettes[i].data(), plain.data());
+    std::fill(cached.begin(), cached.end(), 0);
+    BuildInverseColourTableCached(palettes[i].data(), cached.data());
+    ASSERT_EQ(cached, plain) << "palette " << i;
+  }
+  ResetProgram();
+  for (const CachedCube& c : gPalette.cachedCubes) EXPECT_EQ(c.cube, nullptr);
+}
+
 TEST_F(PaletteTest, ResetFreesTheCubesAndClearsThePalette) {
   ASSERT_EQ(AllocInverseColourTables(), 1);
   gPalette.gamePalette[5] = 9;
