@@ -43,23 +43,25 @@ struct Rgb {
 };
 
 // One destination pixel of the resampled frame: rows and columns of the source as found by
-// the caller, the four samples mixed in double precision.
+// the caller, the four samples mixed in double precision. Four equal samples that are not the
+// key mix to their own colour exactly (the error of the products and sums is far below the
+// 0.000001 added before the truncation), so they take that colour's cube index without the mix.
 class Resampler {
  public:
-  Resampler(const SpriteFrame& src, const uint8_t* colours) : src_(src), colours_(colours) {}
+  // own: each index's colour's cube index.
+  Resampler(const SpriteFrame& src, const uint8_t* colours, const uint8_t* own)
+      : src_(src), colours_(colours), own_(own) {}
 
   uint8_t Sample(int64_t c, int64_t r, double fx, double fy) const {
     const uint8_t k = src_.key;
     const uint8_t* row = src_.pixels + r * src_.width;
     uint8_t s[4] = {row[c], row[c + 1], row[c + src_.width], row[c + 1 + src_.width]};
     if (gLoadPasses.rescaleNearest) return s[0];
-    int keys = 0;
-    for (uint8_t& v : s)
-      if (v == k) {
-        ++keys;
-        v = static_cast<uint8_t>(gLoadPasses.rescaleKeyReplacement);
-      }
+    const int keys = (s[0] == k) + (s[1] == k) + (s[2] == k) + (s[3] == k);
     if (keys >= gLoadPasses.rescaleKeyThreshold) return k;
+    if (keys == 0 && s[0] == s[1] && s[0] == s[2] && s[0] == s[3]) return own_[s[0]];
+    const auto replacement = static_cast<uint8_t>(gLoadPasses.rescaleKeyReplacement);
+    for (uint8_t& v : s) v = v == k ? replacement : v;
     int mixed[3];
     for (int ch = 0; ch < 3; ++ch) {
       const double tl = colours_[s[0] * 3 + ch], tr = colours_[s[1] * 3 + ch],
@@ -73,11 +75,12 @@ class Resampler {
  private:
   const SpriteFrame& src_;
   const uint8_t* colours_;
+  const uint8_t* own_;
 };
 
 int64_t Trunc(double v) { return static_cast<int64_t>(std::trunc(v)); }
 
-bool RescaleFrame(SpriteFrame& frame, const uint8_t* colours) {
+bool RescaleFrame(SpriteFrame& frame, const uint8_t* colours, const uint8_t* own) {
   const double scale = gVideo.displayInfo.Scale, inv = gVideo.displayInfo.InvScale;
   const int64_t w = frame.width, h = frame.height;
   const int64_t ox = int64_t{gLoadPasses.rescaleOriginX} - frame.hotX;
@@ -93,7 +96,7 @@ bool RescaleFrame(SpriteFrame& frame, const uint8_t* colours) {
   if (out == nullptr) return false;
   std::memset(out, frame.key, static_cast<size_t>(nw * nh));
 
-  const Resampler resample(frame, colours);
+  const Resampler resample(frame, colours, own);
   for (int64_t ry = y0 + 1; ry <= y1 - 2; ++ry) {
     const double sy = static_cast<double>(ry) * inv;
     const double iy = std::floor(sy);
@@ -179,7 +182,9 @@ int RescaleSprite(Sprite* sprite) {
                                ? gPalette.gamePalettePtr
                                : gSprites.palette;
   if (gPalette.inverseColourTable == nullptr) return 0;
-  return RunPass(sprite, [&](SpriteFrame& frame) { return RescaleFrame(frame, colours); });
+  uint8_t own[256];
+  for (int i = 0; i < 256; ++i) own[i] = LookupColour(colours, i);
+  return RunPass(sprite, [&](SpriteFrame& frame) { return RescaleFrame(frame, colours, own); });
 }
 
 }  // namespace tc

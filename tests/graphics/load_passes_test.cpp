@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -150,6 +151,38 @@ TEST_F(LoadPassTest, BilinearMixWorkedByHand) {
   ASSERT_EQ(RescaleSprite(&sprite_), 1);
   EXPECT_EQ(Frame().pixels[1 * 7 + 2], 0);
   EXPECT_EQ(Frame().pixels[4 * 7 + 4], gPalette.inverseColourTable[Cell(50, 50, 50)]);
+}
+
+TEST_F(LoadPassTest, FlatAreasTakeTheColourTheirMixGives) {
+  // Indices 30 and 31 share one colour: a flat frame of 30 against the same frame as a
+  // checkerboard of both, whose samples are never four equal ones and so are always mixed.
+  // Key pixels (a hole and a left margin) sit in both alike.
+  struct Case {
+    int width, r, g, b;
+  };
+  const Case cases[] = {{800, 8, 16, 24}, {800, 255, 255, 255}, {640, 0, 0, 0},
+                        {640, 37, 201, 99}, {800, 3, 130, 254}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << ": " << c.r << "," << c.g << "," << c.b);
+    UseDisplay(c.width);
+    SetColour(30, c.r, c.g, c.b);
+    SetColour(31, c.r, c.g, c.b);
+    auto frame = [](bool checker) {
+      return RawFrame(40, 36, [checker](size_t i) {
+        const int x = static_cast<int>(i % 40), y = static_cast<int>(i / 40);
+        if (x < 3 || (x - 20) * (x - 20) + (y - 18) * (y - 18) < 40) return 0;
+        return checker && (x + y) % 2 == 1 ? 31 : 30;
+      });
+    };
+    Parse({frame(false)});
+    ASSERT_EQ(RescaleSprite(&sprite_), 1);
+    const std::vector<uint8_t> flat(Frame().pixels, Frame().pixels + Frame().unpackedSize);
+    Parse({frame(true)});
+    ASSERT_EQ(RescaleSprite(&sprite_), 1);
+    const std::vector<uint8_t> mixed(Frame().pixels, Frame().pixels + Frame().unpackedSize);
+    EXPECT_EQ(flat, mixed);
+    EXPECT_NE(std::count(flat.begin(), flat.end(), Lookup(30)), 0);
+  }
 }
 
 TEST_F(LoadPassTest, FramesOfOneOrTwoRowsComeOutAllKey) {
