@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/memory.h"
 #include "graphics/frame_storage.h"
@@ -96,19 +97,29 @@ bool RescaleFrame(SpriteFrame& frame, const uint8_t* colours, const uint8_t* own
   if (out == nullptr) return false;
   std::memset(out, frame.key, static_cast<size_t>(nw * nh));
 
+  // Every row samples the same source columns: each destination column's source column (-1
+  // where it falls outside) and fraction, worked out once.
+  std::vector<int64_t> column(static_cast<size_t>(nw), -1);
+  std::vector<double> fraction(static_cast<size_t>(nw), 0.0);
+  for (int64_t rx = x0 + 1; rx <= x1 - 2; ++rx) {
+    const double sx = static_cast<double>(rx) * inv;
+    const double ix = std::floor(sx);
+    if (!(static_cast<double>(ox) < ix && ix < static_cast<double>(ox + w - 1))) continue;
+    column[static_cast<size_t>(rx - x0)] = static_cast<int64_t>(ix) - ox;
+    fraction[static_cast<size_t>(rx - x0)] = sx - ix;
+  }
+
   const Resampler resample(frame, colours, own);
   for (int64_t ry = y0 + 1; ry <= y1 - 2; ++ry) {
     const double sy = static_cast<double>(ry) * inv;
     const double iy = std::floor(sy);
     if (!(static_cast<double>(oy) < iy && iy < static_cast<double>(oy + h - 1))) continue;
     const double fy = sy - iy;
+    const int64_t sourceRow = static_cast<int64_t>(iy) - oy;
     uint8_t* dst = out + (ry - y0) * nw;
-    for (int64_t rx = x0 + 1; rx <= x1 - 2; ++rx) {
-      const double sx = static_cast<double>(rx) * inv;
-      const double ix = std::floor(sx);
-      if (!(static_cast<double>(ox) < ix && ix < static_cast<double>(ox + w - 1))) continue;
-      dst[rx - x0] = resample.Sample(static_cast<int64_t>(ix) - ox,
-                                     static_cast<int64_t>(iy) - oy, sx - ix, fy);
+    for (int64_t x = 1; x <= nw - 3; ++x) {
+      const int64_t c = column[static_cast<size_t>(x)];
+      if (c >= 0) dst[x] = resample.Sample(c, sourceRow, fraction[static_cast<size_t>(x)], fy);
     }
   }
 
