@@ -30,12 +30,18 @@ int RunPass(Sprite* sprite, FramePass&& pass) {
   return RunSpritePass(sprite, [&](SpriteFrame& frame, int32_t) { return pass(frame); });
 }
 
+// Every pixel through a 256-entry map, without a branch per pixel.
+void MapPixels(SpriteFrame& frame, const uint8_t (&map)[256]) {
+  uint8_t* p = frame.pixels;
+  for (int32_t i = 0; i < frame.unpackedSize; ++i) p[i] = map[p[i]];
+}
+
 // Every pixel that is not the frame's key through a 256-entry map.
 bool MapNonKey(SpriteFrame& frame, const uint8_t (&map)[256]) {
-  for (int32_t i = 0; i < frame.unpackedSize; ++i) {
-    uint8_t& p = frame.pixels[i];
-    if (p != frame.key) p = map[p];
-  }
+  uint8_t keyed[256];
+  std::memcpy(keyed, map, sizeof keyed);
+  keyed[frame.key] = frame.key;
+  MapPixels(frame, keyed);
   return true;
 }
 
@@ -142,13 +148,11 @@ int SetKeyColour(Sprite* sprite, int index) {
     if (frame.key == key) return true;
     // A pixel that used the new key as a real colour keeps its colour; the old key's pixels
     // become the new key.
-    for (int32_t i = 0; i < frame.unpackedSize; ++i) {
-      uint8_t& p = frame.pixels[i];
-      if (p == key)
-        p = colour;
-      else if (p == frame.key)
-        p = key;
-    }
+    uint8_t map[256];
+    for (int i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(i);
+    map[key] = colour;
+    map[frame.key] = key;
+    MapPixels(frame, map);
     frame.key = key;
     return true;
   });
