@@ -1,5 +1,6 @@
 #include "graphics/load_passes.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -115,17 +116,37 @@ bool RescaleFrame(SpriteFrame& frame, const uint8_t* colours, const uint8_t* own
     fraction[static_cast<size_t>(rx - x0)] = sx - ix;
   }
 
+  // Four key samples give the key (with a threshold of at most four, and when sampling the
+  // nearest), which the destination already holds: only columns that reach an opaque pixel of
+  // either source row, between the two rows' first and last, are sampled.
+  const bool keysGiveKey = gLoadPasses.rescaleNearest || gLoadPasses.rescaleKeyThreshold <= 4;
+  std::vector<int64_t> first(static_cast<size_t>(h), 0), last(static_cast<size_t>(h), w - 1);
+  if (keysGiveKey)
+    for (int64_t y = 0; y < h; ++y) {
+      const uint8_t* row = frame.pixels + y * w;
+      int64_t a = 0, b = w - 1;
+      while (a < w && row[a] == frame.key) ++a;
+      while (b >= a && row[b] == frame.key) --b;
+      if (a == w) b = -1;  // no opaque pixel
+      first[static_cast<size_t>(y)] = a;
+      last[static_cast<size_t>(y)] = b;
+    }
+
   const Resampler resample(frame, colours, own);
   for (int64_t ry = y0 + 1; ry <= y1 - 2; ++ry) {
     const double sy = static_cast<double>(ry) * inv;
     const double iy = std::floor(sy);
     if (!(static_cast<double>(oy) < iy && iy < static_cast<double>(oy + h - 1))) continue;
     const double fy = sy - iy;
-    const int64_t sourceRow = static_cast<int64_t>(iy) - oy;
+    const auto sourceRow = static_cast<size_t>(static_cast<int64_t>(iy) - oy);
+    const int64_t from = std::min(first[sourceRow], first[sourceRow + 1]) - 1;
+    const int64_t to = std::max(last[sourceRow], last[sourceRow + 1]);
     uint8_t* dst = out + (ry - y0) * nw;
     for (int64_t x = 1; x <= nw - 3; ++x) {
       const int64_t c = column[static_cast<size_t>(x)];
-      if (c >= 0) dst[x] = resample.Sample(c, sourceRow, fraction[static_cast<size_t>(x)], fy);
+      if (c >= 0 && c >= from && c <= to)
+        dst[x] = resample.Sample(c, static_cast<int64_t>(sourceRow),
+                                 fraction[static_cast<size_t>(x)], fy);
     }
   }
 

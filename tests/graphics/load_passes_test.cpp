@@ -185,6 +185,51 @@ TEST_F(LoadPassTest, FlatAreasTakeTheColourTheirMixGives) {
   }
 }
 
+TEST_F(LoadPassTest, KeySamplesMixAsTheirReplacementWhereTheThresholdAllows) {
+  // Scattered opaque dots (rows without any, dots at either edge) on the key, with four key
+  // samples needed for a transparent pixel, against the same dots on the replacement colour
+  // itself, where nothing is key: a pixel of the first is the key exactly where the second mixed
+  // four replacement samples, and elsewhere the same mix.
+  SetColour(40, 250, 10, 10);
+  SetColour(41, 10, 250, 120);
+  SetColour(7, 90, 90, 200);  // the replacement
+  SetKeyReplacements(7, 0);
+  gLoadPasses.rescaleKeyThreshold = 4;
+  for (int width : {800, 640})
+    for (uint32_t seed : {3u, 4u}) {
+      SCOPED_TRACE(testing::Message() << width << ", seed " << seed);
+      UseDisplay(width);
+      auto dots = [seed](uint8_t background) {
+        return RawFrame(48, 40, [seed, background](size_t i) {
+          const uint32_t x = static_cast<uint32_t>(i % 48), y = static_cast<uint32_t>(i / 48);
+          if (y % 7 == 3) return static_cast<int>(background);
+          const uint32_t hash = (x * 73856093u ^ y * 19349663u ^ seed) % 23;
+          if (hash == 0 || (y == 5 && (x == 0 || x == 47))) return 40 + static_cast<int>(x & 1);
+          return static_cast<int>(background);
+        });
+      };
+      Parse({dots(0)});
+      ASSERT_EQ(RescaleSprite(&sprite_), 1);
+      const std::vector<uint8_t> onKey(Frame().pixels, Frame().pixels + Frame().unpackedSize);
+      Parse({dots(7)});
+      ASSERT_EQ(RescaleSprite(&sprite_), 1);
+      const std::vector<uint8_t> onColour(Frame().pixels, Frame().pixels + Frame().unpackedSize);
+      ASSERT_EQ(onKey.size(), onColour.size());
+      int mixed = 0;
+      for (size_t i = 0; i < onKey.size(); ++i) {
+        if (onColour[i] == 0) {
+          ASSERT_EQ(onKey[i], 0) << i;  // not sampled: the border
+        } else if (onKey[i] == 0) {
+          ASSERT_EQ(onColour[i], Lookup(7)) << i;
+        } else {
+          ASSERT_EQ(onKey[i], onColour[i]) << i;
+          ++mixed;
+        }
+      }
+      EXPECT_GT(mixed, 50);
+    }
+}
+
 TEST_F(LoadPassTest, FramesOfOneOrTwoRowsComeOutAllKey) {
   UseDisplay(800);
   for (int h : {1, 2}) {
