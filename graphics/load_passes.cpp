@@ -1,9 +1,12 @@
 #include "graphics/load_passes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/memory.h"
@@ -88,7 +91,14 @@ class Resampler {
 
 int64_t Trunc(double v) { return static_cast<int64_t>(std::trunc(v)); }
 
-bool RescaleFrame(SpriteFrame& frame, const uint8_t* colours, const uint8_t* own) {
+// A frame resampled into a buffer of its own, not yet put in the frame's place.
+struct Rescaled {
+  bool ok = false;
+  uint8_t* pixels = nullptr;  // MemAlloc'ed, nw x nh
+  int64_t width = 0, height = 0;
+};
+
+Rescaled ResampleFrame(const SpriteFrame& frame, const uint8_t* colours, const uint8_t* own) {
   const double scale = gVideo.displayInfo.Scale, inv = gVideo.displayInfo.InvScale;
   const int64_t w = frame.width, h = frame.height;
   const int64_t ox = int64_t{gLoadPasses.rescaleOriginX} - frame.hotX;
@@ -99,9 +109,9 @@ bool RescaleFrame(SpriteFrame& frame, const uint8_t* colours, const uint8_t* own
   const int64_t y1 = Trunc(static_cast<double>(oy + h) * scale);
   const int64_t nw = x1 - x0 + 1, nh = y1 - y0 + 1;
   // The new frame must stay describable by the record's 32-bit sizes.
-  if (nw < 1 || nh < 1 || nw > INT32_MAX / nh) return false;
+  if (nw < 1 || nh < 1 || nw > INT32_MAX / nh) return {};
   auto* out = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(nw * nh)));
-  if (out == nullptr) return false;
+  if (out == nullptr) return {};
   std::memset(out, frame.key, static_cast<size_t>(nw * nh));
 
   // Every row samples the same source columns: each destination column's source column (-1
@@ -150,14 +160,52 @@ bool RescaleFrame(SpriteFrame& frame, const uint8_t* colours, const uint8_t* own
     }
   }
 
+  return {true, out, nw, nh};
+}
+
+// The resampled pixels take the frame's place; bounds and hot spot follow.
+bool CommitFrame(SpriteFrame& frame, Rescaled& r) {
+  if (!r.ok) return false;
+  const double scale = gVideo.displayInfo.Scale;
   MemFree(frame.pixels);
-  frame.pixels = out;
-  frame.width = static_cast<int32_t>(nw);
-  frame.height = static_cast<int32_t>(nh);
-  frame.unpackedSize = frame.storedSize = static_cast<int32_t>(nw * nh);
+  frame.pixels = r.pixels;
+  r.pixels = nullptr;
+  frame.width = static_cast<int32_t>(r.width);
+  frame.height = static_cast<int32_t>(r.height);
+  frame.unpackedSize = frame.storedSize = static_cast<int32_t>(r.width * r.height);
   frame.hotX = static_cast<int32_t>(Trunc(frame.hotX * scale));
   frame.hotY = static_cast<int32_t>(Trunc(frame.hotY * scale));
   return true;
+}
+
+// A raw sprite with this many pixels or more is resampled on a few threads, each frame into a
+// buffer of its own; the walk then puts them in place in order and stops where it always did.
+constexpr int64_t kThreadedRescalePixels = 1 << 18;
+constexpr unsigned kRescaleThreads = 4;
+
+std::vector<Rescaled> ResampleAhead(const Sprite& sprite, const uint8_t* colours,
+                                    const uint8_t* own) {
+  if (sprite.storageMode != formats::kSpriteStorageRaw || sprite.frameCount < 2) return {};
+  int64_t pixels = 0;
+  for (int32_t i = 0; i < sprite.frameCount; ++i) pixels += sprite.frames[i].unpackedSize;
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (pixels < kThreadedRescalePixels || cores < 2) return {};
+  std::vector<Rescaled> ahead(static_cast<size_t>(sprite.frameCount));
+  std::atomic<int32_t> next{0};
+  auto work = [&] {
+    for (int32_t i = next++; i < sprite.frameCount; i = next++)
+      if (sprite.frames[i].pixels != nullptr)
+        ahead[static_cast<size_t>(i)] = ResampleFrame(sprite.frames[i], colours, own);
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (unsigned t = 1; t < std::min(kRescaleThreads, cores); ++t) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer helpers: this thread takes what is left.
+  }
+  work();
+  for (std::thread& t : helpers) t.join();
+  return ahead;
 }
 
 }  // namespace
@@ -220,7 +268,16 @@ int RescaleSprite(Sprite* sprite) {
   if (gPalette.inverseColourTable == nullptr) return 0;
   uint8_t own[256];
   for (int i = 0; i < 256; ++i) own[i] = LookupColour(colours, i);
-  return RunPass(sprite, [&](SpriteFrame& frame) { return RescaleFrame(frame, colours, own); });
+  std::vector<Rescaled> ahead = ResampleAhead(*sprite, colours, own);
+  const int ok = RunSpritePass(sprite, [&](SpriteFrame& frame, int32_t i) {
+    if (ahead.empty()) {
+      Rescaled r = ResampleFrame(frame, colours, own);
+      return CommitFrame(frame, r);
+    }
+    return CommitFrame(frame, ahead[static_cast<size_t>(i)]);
+  });
+  for (Rescaled& r : ahead) MemFree(r.pixels);  // the frames after a failure
+  return ok;
 }
 
 }  // namespace tc

@@ -230,6 +230,43 @@ TEST_F(LoadPassTest, KeySamplesMixAsTheirReplacementWhereTheThresholdAllows) {
     }
 }
 
+TEST_F(LoadPassTest, LargeSpritesRescaleAsTheirFramesOneByOne) {
+  // Enough pixels for the frames to be resampled on several threads, of varied sizes, hot spots
+  // and keys, against each frame rescaled alone as a sprite of one frame.
+  for (int i = 10; i < 60; ++i) SetColour(i, i * 4, 255 - i * 3, (i * 37) % 256);
+  std::vector<test::FrameBytes> frames;
+  for (int f = 0; f < 8; ++f) {
+    const int w = 170 + f * 23, h = 190 - f * 7;
+    const auto key = static_cast<uint8_t>(f % 2 == 0 ? 0 : 5);
+    auto fr = RawFrame(w, h, [=](size_t i) {
+      const int x = static_cast<int>(i) % w, y = static_cast<int>(i) / w;
+      if ((x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2) > (w * h) / 5) return +key;
+      return 10 + ((x / (3 + f)) * 7 + (y / 4) * 3) % 50;
+    }, key);
+    fr.hotX = w / 2 + f;
+    fr.hotY = h - f * 5;
+    frames.push_back(fr);
+  }
+  UseDisplay(800);
+  Parse(frames);
+  ASSERT_EQ(RescaleSprite(&sprite_), 1);
+  std::vector<SpriteFrame> together(sprite_.frames, sprite_.frames + sprite_.frameCount);
+  std::vector<std::vector<uint8_t>> pixels;
+  for (const SpriteFrame& fr : together)
+    pixels.emplace_back(fr.pixels, fr.pixels + fr.unpackedSize);
+  for (size_t f = 0; f < frames.size(); ++f) {
+    SCOPED_TRACE(f);
+    Parse({frames[f]});
+    ASSERT_EQ(RescaleSprite(&sprite_), 1);
+    EXPECT_EQ(Frame().width, together[f].width);
+    EXPECT_EQ(Frame().height, together[f].height);
+    EXPECT_EQ(Frame().hotX, together[f].hotX);
+    EXPECT_EQ(Frame().hotY, together[f].hotY);
+    EXPECT_EQ(std::vector<uint8_t>(Frame().pixels, Frame().pixels + Frame().unpackedSize),
+              pixels[f]);
+  }
+}
+
 TEST_F(LoadPassTest, FramesOfOneOrTwoRowsComeOutAllKey) {
   UseDisplay(800);
   for (int h : {1, 2}) {
