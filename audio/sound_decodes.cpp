@@ -77,8 +77,9 @@ void StartSoundDecodes() {
     d->jobs.push_back(job);
     if (job.bytes == nullptr) break;
   }
-  const bool allRead = std::all_of(d->jobs.begin(), d->jobs.end(),
-                                   [](const SoundDecodeJobs::Job& j) { return j.bytes != nullptr; });
+  const bool allRead = std::all_of(d->jobs.begin(), d->jobs.end(), [](const auto& job) {
+    return job.bytes != nullptr;
+  });
   const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
   const unsigned wanted = std::min<unsigned>({kMostWorkers, cores - 1,
                                               static_cast<unsigned>(d->jobs.size())});

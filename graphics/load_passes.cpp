@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/memory.h"
 #include "graphics/frame_storage.h"
 #include "graphics/palette/game_palette.h"
@@ -40,12 +44,28 @@ void MapPixels(SpriteFrame& frame, const uint8_t (&map)[256]) {
   for (int32_t i = 0; i < frame.unpackedSize; ++i) p[i] = map[p[i]];
 }
 
-// Every pixel that is not the frame's key through a 256-entry map.
-bool MapNonKey(SpriteFrame& frame, const uint8_t (&map)[256]) {
+// Every pixel that is not the frame's key through a 256-entry map. When the map changes no game
+// colour, runs of sixteen pixels that are all game colours or the key are passed over whole.
+bool MapNonKey(SpriteFrame& frame, const uint8_t (&map)[256], bool gameColoursStay = false) {
   uint8_t keyed[256];
   std::memcpy(keyed, map, sizeof keyed);
   keyed[frame.key] = frame.key;
-  MapPixels(frame, keyed);
+  uint8_t* p = frame.pixels;
+  const int32_t n = frame.unpackedSize;
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lo = _mm_set1_epi8(static_cast<char>(kFirstGameColour));
+  const __m128i hi = _mm_set1_epi8(static_cast<char>(kLastGameColour));
+  const __m128i key = _mm_set1_epi8(static_cast<char>(frame.key));
+  for (; gameColoursStay && i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i game = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, lo), x),
+                                       _mm_cmpeq_epi8(_mm_min_epu8(x, hi), x));
+    if (_mm_movemask_epi8(_mm_or_si128(game, _mm_cmpeq_epi8(x, key))) == 0xFFFF) continue;
+    for (int32_t j = i; j < i + 16; ++j) p[j] = keyed[p[j]];
+  }
+#endif
+  for (; i < n; ++i) p[i] = keyed[p[i]];
   return true;
 }
 
@@ -231,7 +251,7 @@ int RemapStaticColours(Sprite* sprite) {
   uint8_t map[256];
   for (int i = 0; i < 256; ++i)
     map[i] = IsStatic(i) ? LookupColour(gSprites.palette, i) : static_cast<uint8_t>(i);
-  return RunPass(sprite, [&](SpriteFrame& frame) { return MapNonKey(frame, map); });
+  return RunPass(sprite, [&](SpriteFrame& frame) { return MapNonKey(frame, map, true); });
 }
 
 int RemapToCommonPalette(Sprite* sprite) {

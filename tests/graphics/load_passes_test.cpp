@@ -307,6 +307,24 @@ TEST_F(LoadPassTest, RemapStaticColoursLeavesGameColoursAndTheKey) {
   ASSERT_EQ(RemapStaticColours(&sprite_), 1);
   const uint8_t want[] = {Lookup(0), Lookup(9), 10, 245, Lookup(246), 250, Lookup(255)};
   EXPECT_EQ(std::memcmp(Frame().pixels, want, 7), 0);
+
+  // A longer frame, whose runs of sixteen hold game colours and the key only, or one static
+  // index first, last or in the middle, and a tail shorter than a run.
+  for (int i = 0; i < 256; ++i) SetColour(i, i, 255 - i, i / 2);
+  const std::vector<int> statics = {16, 47, 56, 88, 89, 140, 141, 157};
+  auto pixel = [&](size_t i) {
+    for (size_t k = 0; k < statics.size(); ++k)
+      if (statics[k] == static_cast<int>(i))
+        return static_cast<int>(k % 2 == 0 ? k : 246 + k / 2);  // 0..9 or 246..255
+    return i % 5 == 0 ? 250 : 10 + static_cast<int>(i * 7 % 236);
+  };
+  Parse({RawFrame(53, 3, pixel, 250)});
+  ASSERT_EQ(RemapStaticColours(&sprite_), 1);
+  for (size_t i = 0; i < 159; ++i) {
+    const int p = pixel(i);
+    const int expected = p == 250 ? 250 : (p < 10 || p > 245) ? Lookup(p) : p;
+    ASSERT_EQ(Frame().pixels[i], expected) << i;
+  }
 }
 
 TEST_F(LoadPassTest, RemapToCommonPalettePrefersTheLowerOfEquallyNearColours) {
