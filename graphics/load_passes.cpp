@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -67,6 +69,35 @@ bool MapNonKey(SpriteFrame& frame, const uint8_t (&map)[256], bool gameColoursSt
 #endif
   for (; i < n; ++i) p[i] = keyed[p[i]];
   return true;
+}
+
+// The first of n bytes that is not v (n when there is none), and the last (-1 when none).
+int64_t FirstOther(const uint8_t* p, int64_t n, uint8_t v) {
+  int64_t i = 0;
+#if defined(__SSE2__)
+  const __m128i k = _mm_set1_epi8(static_cast<char>(v));
+  for (; i + 16 <= n; i += 16) {
+    const auto same = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), k)));
+    if (same != 0xFFFF) return i + std::countr_zero(~same);
+  }
+#endif
+  while (i < n && p[i] == v) ++i;
+  return i;
+}
+
+int64_t LastOther(const uint8_t* p, int64_t n, uint8_t v) {
+  int64_t i = n;
+#if defined(__SSE2__)
+  const __m128i k = _mm_set1_epi8(static_cast<char>(v));
+  for (; i >= 16; i -= 16) {
+    const auto same = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 16)), k)));
+    if (same != 0xFFFF) return i - 16 + std::bit_width(~same & 0xFFFFu) - 1;
+  }
+#endif
+  while (i > 0 && p[i - 1] == v) --i;
+  return i - 1;
 }
 
 struct Rgb {
@@ -154,13 +185,19 @@ Rescaled ResampleFrame(const SpriteFrame& frame, const uint8_t* colours, const u
   if (keysGiveKey)
     for (int64_t y = 0; y < h; ++y) {
       const uint8_t* row = frame.pixels + y * w;
-      int64_t a = 0, b = w - 1;
-      while (a < w && row[a] == frame.key) ++a;
-      while (b >= a && row[b] == frame.key) --b;
-      if (a == w) b = -1;  // no opaque pixel
+      const int64_t a = FirstOther(row, w, frame.key);
       first[static_cast<size_t>(y)] = a;
-      last[static_cast<size_t>(y)] = b;
+      last[static_cast<size_t>(y)] = a == w ? -1 : LastOther(row, w, frame.key);
     }
+  // The columns inside the source run from x = valid.first to valid.second, their source
+  // columns in rising order.
+  std::pair<int64_t, int64_t> valid{nw, nw - 1};
+  for (int64_t x = 0; x < nw; ++x)
+    if (column[static_cast<size_t>(x)] >= 0) {
+      valid.first = std::min(valid.first, x);
+      valid.second = x;
+    }
+  const auto validFrom = column.begin() + valid.first, validTo = column.begin() + valid.second + 1;
 
   const Resampler resample(frame, colours, own);
   for (int64_t ry = y0 + 1; ry <= y1 - 2; ++ry) {
@@ -172,12 +209,11 @@ Rescaled ResampleFrame(const SpriteFrame& frame, const uint8_t* colours, const u
     const int64_t from = std::min(first[sourceRow], first[sourceRow + 1]) - 1;
     const int64_t to = std::max(last[sourceRow], last[sourceRow + 1]);
     uint8_t* dst = out + (ry - y0) * nw;
-    for (int64_t x = 1; x <= nw - 3; ++x) {
-      const int64_t c = column[static_cast<size_t>(x)];
-      if (c >= 0 && c >= from && c <= to)
-        dst[x] = resample.Sample(c, static_cast<int64_t>(sourceRow),
-                                 fraction[static_cast<size_t>(x)], fy);
-    }
+    const int64_t xFrom = std::lower_bound(validFrom, validTo, from) - column.begin();
+    const int64_t xTo = std::upper_bound(validFrom, validTo, to) - column.begin();
+    for (int64_t x = xFrom; x < xTo; ++x)
+      dst[x] = resample.Sample(column[static_cast<size_t>(x)], static_cast<int64_t>(sourceRow),
+                               fraction[static_cast<size_t>(x)], fy);
   }
 
   return {true, out, nw, nh};
