@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "audio/mixer.h"
+#include "audio/sound_decodes.h"
 #include "audio/wave.h"
 #include "core/file_layer.h"
 #include "core/memory.h"
@@ -159,7 +160,10 @@ int32_t TruncToInt(double v) {
 
 }  // namespace
 
-void ReleaseSound() {
+namespace {
+
+// Every slot emptied and the device closed; the decodes running ahead go on.
+void EmptySlots() {
   CloseDevice();
   gSound.mixer.EmptyAll();
   for (SoundSlot& s : gSound.slots) {
@@ -173,8 +177,15 @@ void ReleaseSound() {
   std::memset(gSound.slotNames, 0, sizeof gSound.slotNames);
 }
 
+}  // namespace
+
+void ReleaseSound() {
+  FinishSoundDecodes();
+  EmptySlots();
+}
+
 int SoundInit() {
-  ReleaseSound();
+  EmptySlots();
   plat::Platform* platform = plat::Current();
   if (platform == nullptr || !platform->OpenAudio(&MixInto, &gSound.mixer)) return 0;
   gSound.device = platform;
@@ -185,7 +196,8 @@ int SoundInit() {
 
 int LoadAllSounds(void (*tick)()) {
   int ok = 1;
-  for (const SoundTableEntry& row : kSoundTable) {
+  for (int index = 0; index < kSoundSlots; ++index) {
+    const SoundTableEntry& row = kSoundTable[index];
     if (row.name[0] == '\0') continue;
     gSound.create3DBuffers = row.threeD;
     if (tick != nullptr) tick();
@@ -197,7 +209,9 @@ int LoadAllSounds(void (*tick)()) {
       DecodedSoundInfo& info = gSound.slots[row.slot].decoded;
       MemFree(info.pcm);  // a slot's file is decoded again only when the table is loaded again
       info = DecodedSoundInfo{};
-      if (!DecodeWacToPcm(row.name, &info, 0)) ok = 0;
+      int decoded = 0;
+      if (!TakeSoundDecode(index, &info, &decoded)) decoded = DecodeWacToPcm(row.name, &info, 0);
+      if (!decoded) ok = 0;
       // Whatever was decoded still plays.
       CreateBufferFromPcm(&info, row.slot, 0, row.memoryOnly);
       if (row.slot == kMenuMusicSlot)
@@ -209,6 +223,7 @@ int LoadAllSounds(void (*tick)()) {
     }
   }
   gSound.create3DBuffers = 1;
+  FinishSoundDecodes();
   return ok;
 }
 

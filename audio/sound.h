@@ -47,6 +47,8 @@ struct SoundTableEntry {
 
 extern const SoundTableEntry kSoundTable[kSoundSlots];
 
+struct SoundDecodeJobs;  // the table's decodes running ahead (sound_decodes.h)
+
 // Everything the sound layer changes while it runs.
 struct SoundState {
   SoundSlot slots[kSoundSlots];
@@ -60,11 +62,13 @@ struct SoundState {
   float position3D[3] = {};    // the position PlaySound3DAt passes on
   int32_t defaultPan = 0;      // of PlaySoundDefaultPan
   SoundSlot joinScratch = {};  // the two sounds of PlayJoinedSound3D, joined
+  SoundDecodeJobs* decodeJobs = nullptr;  // StartSoundDecodes's, until LoadAllSounds ends
 };
 extern SoundState gSound;
 
 int SoundInit();  // empties every slot and opens the device: 1, or 0 without a device
-// Loads every row of the table; 1 when every row loaded. `tick` runs before each row.
+// Loads every row of the table; 1 when every row loaded. `tick` runs before each row. The rows
+// decoded ahead (StartSoundDecodes) are taken from there; the decodes are finished afterwards.
 int LoadAllSounds(void (*tick)() = nullptr);
 // Pans by x around 450, softens above y 700 (ignored is not read).
 void PlaySoundAt(int slot, float x, float y, int ignored, int restart, int loop);
@@ -76,7 +80,8 @@ int StopSound(int slot);      // stops and rewinds
 int IsSoundPlaying(int slot);
 int StopAllSounds();          // stops without rewinding
 void SoundShutdown();         // closes the device and frees the slot buffers
-void ReleaseSound();          // closes the device and frees everything every slot holds
+// Closes the device, finishes the decodes running ahead and frees everything every slot holds.
+void ReleaseSound();
 
 int CreateSoundBuffer(int slot, int32_t bytes, int rate, int bits, int blockAlign, int stereo,
                       int memoryOnly);

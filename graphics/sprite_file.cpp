@@ -133,7 +133,7 @@ bool ReadCube(Reader& in, const Sprite& s, const uint8_t* inUse) {
       }
       MemFree(cube);
     } else {
-      BuildInverseColourTableFast(inUse, gPalette.inverseColourTable);
+      BuildInverseColourTableCached(inUse, gPalette.inverseColourTable);
     }
   }
   in.Skip(bytes);

@@ -155,65 +155,55 @@ bool GrowPcm(DecodedSoundInfo* out, int64_t needed) {
 
 }  // namespace
 
-int DecodeStreamToPcm(MpegByteSource* source, uint8_t key, DecodedSoundInfo* out, int halfRate,
-                      double ditherAmplitude, DecodeCounts* counts) {
-  *out = DecodedSoundInfo{};
-  DecodeCounts local;
-  if (counts == nullptr) counts = &local;
-  *counts = DecodeCounts{};
-  auto session = std::make_unique<DecoderSession>();
-  if (!session->OpenMpegStream(source, key)) return 0;
-  StreamInfo info{};
-  session->GetStreamInfo(&info);
-  out->sampleRate = halfRate ? info.sampleRate / 2 : info.sampleRate;
-  out->channels = info.channels;
-  out->mode = info.mode;
-  out->layer = info.layer;
-  out->version = info.version;
-  out->bitrateIndex = info.bitrateIndex;
-  out->frameBytes = info.frameBytes;
-  out->durationMs = info.durationMs;
-  const double estimate = static_cast<double>(out->sampleRate) * out->durationMs *
-                          static_cast<double>(out->channels) * 0.001;
-  if (!(estimate < 1e9)) {  // no block of that size; nothing plausible is this long
-    *out = DecodedSoundInfo{};
-    return 0;
-  }
-  out->pcmBytes = 2 * static_cast<int32_t>(std::trunc(estimate)) + 128;
-  out->pcm = static_cast<int16_t*>(MemAlloc(static_cast<size_t>(out->pcmBytes)));
-  if (out->pcm == nullptr) {
-    *out = DecodedSoundInfo{};
-    return 0;
+namespace {
+
+// The PCM block of one stream, filled frame by frame: the stream's information, the block sized
+// from its estimate, each frame's floats scaled (or halved) and rounded or dithered into it, the
+// block grown when the stream outruns the estimate and its unreached tail zeroed at the end.
+class PcmBlockWriter {
+ public:
+  PcmBlockWriter(DecodedSoundInfo* out, DecodeCounts* counts, int halfRate, double dither)
+      : out_(out), counts_(counts), halfRate_(halfRate), dither_(dither) {}
+
+  // false (the record zero) when no block of the estimated size can be had.
+  bool Start(const StreamInfo& info) {
+    out_->sampleRate = halfRate_ ? info.sampleRate / 2 : info.sampleRate;
+    out_->channels = info.channels;
+    out_->mode = info.mode;
+    out_->layer = info.layer;
+    out_->version = info.version;
+    out_->bitrateIndex = info.bitrateIndex;
+    out_->frameBytes = info.frameBytes;
+    out_->durationMs = info.durationMs;
+    const double estimate = static_cast<double>(out_->sampleRate) * out_->durationMs *
+                            static_cast<double>(out_->channels) * 0.001;
+    if (!(estimate < 1e9)) {  // no block of that size; nothing plausible is this long
+      *out_ = DecodedSoundInfo{};
+      return false;
+    }
+    out_->pcmBytes = 2 * static_cast<int32_t>(std::trunc(estimate)) + 128;
+    out_->pcm = static_cast<int16_t*>(MemAlloc(static_cast<size_t>(out_->pcmBytes)));
+    if (out_->pcm == nullptr) {
+      *out_ = DecodedSoundInfo{};
+      return false;
+    }
+    return true;
   }
 
-  static_assert(DecoderSession::kMaxFrameValues % 4 == 0);
-  float frame[DecoderSession::kMaxFrameValues];
-  int16_t pcm16[DecoderSession::kMaxFrameValues];
-  int64_t written = 0;
-  // The block is written in order; what the sound does not reach is zeroed when it ends, so
-  // nothing is written twice.
-  const auto zeroTail = [&] {
-    std::memset(out->pcm + written, 0, static_cast<size_t>(out->pcmBytes - 2 * written));
-  };
-  for (;;) {
-    const int bytes = session->DecodeNextFrame(frame);
-    if (bytes <= 0) break;
+  // One frame of `bytes` bytes of floats (changed in place); false when the block cannot grow
+  // (its tail is zeroed then).
+  bool Add(float* frame, int bytes) {
     int count = bytes / 4;
-    if (!halfRate && ditherAmplitude == 0.0) {
+    if (!halfRate_ && dither_ == 0.0) {
       // Plain rounding: scaled and rounded straight into the block.
-      if (written + count > out->pcmBytes / 2 && !GrowPcm(out, written + count)) {
-        zeroTail();
-        return 0;
-      }
-      RoundFloatsToPcm16(out->pcm + written, frame, count, 32768.0f);
-      written += count;
-      counts->frames += 1;
-      counts->values = written;
-      continue;
+      if (!Room(count)) return false;
+      RoundFloatsToPcm16(out_->pcm + written_, frame, count, 32768.0f);
+      Advance(count);
+      return true;
     }
-    if (!halfRate) {
+    if (!halfRate_) {
       for (int i = 0; i < count; ++i) frame[i] *= 32768.0f;
-    } else if (out->channels == 2) {
+    } else if (out_->channels == 2) {
       count /= 2;
       for (int i = 0; i < count / 2; ++i) {
         const float l = (frame[4 * i] + frame[4 * i + 2]) * 32768.0f;
@@ -225,17 +215,132 @@ int DecodeStreamToPcm(MpegByteSource* source, uint8_t key, DecodedSoundInfo* out
       count /= 2;
       for (int i = 0; i < count; ++i) frame[i] = (frame[2 * i] + frame[2 * i + 1]) * 32768.0f;
     }
-    DitherToPcm16(pcm16, frame, count, out->channels == 2, ditherAmplitude);
-    if (written + count > out->pcmBytes / 2 && !GrowPcm(out, written + count)) {
-      zeroTail();
+    DitherToPcm16(pcm16_, frame, count, out_->channels == 2, dither_);
+    if (!Room(count)) return false;
+    std::memcpy(out_->pcm + written_, pcm16_, static_cast<size_t>(count) * 2);
+    Advance(count);
+    return true;
+  }
+
+  // What the sound does not reach is zeroed when it ends, so nothing is written twice.
+  void Finish() {
+    std::memset(out_->pcm + written_, 0, static_cast<size_t>(out_->pcmBytes - 2 * written_));
+  }
+
+ private:
+  bool Room(int count) {
+    if (written_ + count <= out_->pcmBytes / 2 || GrowPcm(out_, written_ + count)) return true;
+    Finish();
+    return false;
+  }
+  void Advance(int count) {
+    written_ += count;
+    counts_->frames += 1;
+    counts_->values = written_;
+  }
+
+  DecodedSoundInfo* out_;
+  DecodeCounts* counts_;
+  int halfRate_;
+  double dither_;
+  int64_t written_ = 0;
+  int16_t pcm16_[DecoderSession::kMaxFrameValues];
+};
+
+}  // namespace
+
+int DecodeStreamToPcm(MpegByteSource* source, uint8_t key, DecodedSoundInfo* out, int halfRate,
+                      double ditherAmplitude, DecodeCounts* counts) {
+  *out = DecodedSoundInfo{};
+  DecodeCounts local;
+  if (counts == nullptr) counts = &local;
+  *counts = DecodeCounts{};
+  auto session = std::make_unique<DecoderSession>();
+  if (!session->OpenMpegStream(source, key)) return 0;
+  StreamInfo info{};
+  session->GetStreamInfo(&info);
+  auto block = std::make_unique<PcmBlockWriter>(out, counts, halfRate, ditherAmplitude);
+  if (!block->Start(info)) return 0;
+
+  static_assert(DecoderSession::kMaxFrameValues % 4 == 0);
+  float frame[DecoderSession::kMaxFrameValues];
+  for (;;) {
+    const int bytes = session->DecodeNextFrame(frame);
+    if (bytes <= 0) break;
+    if (!block->Add(frame, bytes)) return 0;
+  }
+  block->Finish();
+  return 1;
+}
+
+void FreeDecodedFrames(DecodedFrames* frames) {
+  if (frames == nullptr) return;
+  MemFree(frames->values);
+  MemFree(frames->frameBytes);
+  *frames = DecodedFrames{};
+}
+
+namespace {
+
+// Room for `more` of T behind `used` in a MemAlloc'ed array of `*capacity`, doubling.
+template <class T>
+bool Reserve(T** array, int64_t* capacity, int64_t used, int64_t more) {
+  if (used + more <= *capacity) return true;
+  int64_t grown = *capacity > 0 ? *capacity : 4096;
+  while (grown < used + more) grown *= 2;
+  auto* p = static_cast<T*>(MemAlloc(static_cast<size_t>(grown) * sizeof(T)));
+  if (p == nullptr) return false;
+  if (used > 0) std::memcpy(p, *array, static_cast<size_t>(used) * sizeof(T));
+  MemFree(*array);
+  *array = p;
+  *capacity = grown;
+  return true;
+}
+
+}  // namespace
+
+int DecodeStreamFrames(MpegByteSource* source, uint8_t key, DecodedFrames* out) {
+  FreeDecodedFrames(out);
+  auto session = std::make_unique<DecoderSession>();
+  if (!session->OpenMpegStream(source, key)) return 1;
+  out->opened = 1;
+  session->GetStreamInfo(&out->info);
+  int64_t valueCapacity = 0, frameCapacity = 0;
+  auto frame = std::make_unique<float[]>(DecoderSession::kMaxFrameValues);
+  for (;;) {
+    const int bytes = session->DecodeNextFrame(frame.get());
+    if (bytes <= 0) break;
+    const int count = bytes / 4;
+    if (!Reserve(&out->values, &valueCapacity, out->valueCount, count) ||
+        !Reserve(&out->frameBytes, &frameCapacity, out->frameCount, 1)) {
+      FreeDecodedFrames(out);
       return 0;
     }
-    std::memcpy(out->pcm + written, pcm16, static_cast<size_t>(count) * 2);
-    written += count;
-    counts->frames += 1;
-    counts->values = written;
+    std::memcpy(out->values + out->valueCount, frame.get(), static_cast<size_t>(bytes));
+    out->valueCount += count;
+    out->frameBytes[out->frameCount++] = bytes;
   }
-  zeroTail();
+  return 1;
+}
+
+int PcmFromDecodedFrames(const DecodedFrames& frames, DecodedSoundInfo* out, int halfRate,
+                         double ditherAmplitude, DecodeCounts* counts) {
+  *out = DecodedSoundInfo{};
+  DecodeCounts local;
+  if (counts == nullptr) counts = &local;
+  *counts = DecodeCounts{};
+  if (!frames.opened) return 0;
+  auto block = std::make_unique<PcmBlockWriter>(out, counts, halfRate, ditherAmplitude);
+  if (!block->Start(frames.info)) return 0;
+  float frame[DecoderSession::kMaxFrameValues];
+  const float* at = frames.values;
+  for (int64_t i = 0; i < frames.frameCount; ++i) {
+    const int bytes = frames.frameBytes[i];
+    std::memcpy(frame, at, static_cast<size_t>(bytes));
+    at += bytes / 4;
+    if (!block->Add(frame, bytes)) return 0;
+  }
+  block->Finish();
   return 1;
 }
 

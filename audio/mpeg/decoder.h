@@ -84,6 +84,25 @@ struct DecodeCounts {
 int DecodeStreamToPcm(MpegByteSource* source, uint8_t key, DecodedSoundInfo* out, int halfRate,
                       double ditherAmplitude, DecodeCounts* counts = nullptr);
 
+// The same decode in two steps, for streams decoded on other threads: DecodeStreamFrames runs
+// the decoder alone (no shared state, so any thread may run it on a stream of its own) and keeps
+// every frame's floats; PcmFromDecodedFrames then gives exactly what DecodeStreamToPcm gives on
+// that stream, drawing the dither as it goes: one thread at a time, in the order the streams
+// would have been decoded in. The frames are plain data, freed with FreeDecodedFrames.
+struct DecodedFrames {
+  int32_t opened = 0;  // 0: no stream could be opened (PcmFromDecodedFrames then gives 0)
+  StreamInfo info{};
+  float* values = nullptr;      // valueCount floats, frame after frame (MemAlloc)
+  int64_t valueCount = 0;
+  int32_t* frameBytes = nullptr;  // frameCount frames' sizes in bytes, as DecodeNextFrame gave
+  int64_t frameCount = 0;
+};
+// 1, or 0 (the frames freed) when memory ran short; no stream to open is a 1 with opened 0.
+int DecodeStreamFrames(MpegByteSource* source, uint8_t key, DecodedFrames* out);
+int PcmFromDecodedFrames(const DecodedFrames& frames, DecodedSoundInfo* out, int halfRate,
+                         double ditherAmplitude, DecodeCounts* counts = nullptr);
+void FreeDecodedFrames(DecodedFrames* frames);
+
 // count values: trunc(x + d + 500000.5) - 500000 clipped to 16 bits, d a triangular dither of
 // +-amplitude steps from two RandomUnit values (the first rounded to float).
 void DitherToPcm16(int16_t* dst, const float* src, int count, int stereo, double amplitude);

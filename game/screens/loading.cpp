@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audio/sound.h"
+#include "audio/sound_decodes.h"
 #include "core/format_constants.h"
 #include "core/tuning.h"
 #include "game/board/board.h"
@@ -173,6 +174,7 @@ void LoadTextFonts(FatalNotes* fatal) {
 
 void LoadSounds() {
   if (!SoundInit()) {
+    FinishSoundDecodes();
     Trace("no sound device: the game runs silent");
     return;
   }
@@ -197,6 +199,8 @@ bool LoadingPictureSlot() {
 
 int LoadResources() {
   FatalNotes fatal;
+  // The sounds decode on worker threads while everything else loads; LoadSounds takes them.
+  StartSoundDecodes();
   gRenderer.backgroundRedrawHook = [](const plat::Surface& page) { RedrawMarkedSpr24Slots(page); };
 
   // The title is converted without the dither: it is the first thing on screen, and flat.

@@ -15,6 +15,11 @@ void ReleasePalette() {
   MemFree(gPalette.savedInverseColourTable);
   gPalette.inverseColourTable = nullptr;
   gPalette.savedInverseColourTable = nullptr;
+  for (CachedCube& c : gPalette.cachedCubes) {
+    MemFree(c.cube);
+    c.cube = nullptr;
+  }
+  gPalette.nextCachedCube = 0;
 }
 
 int LoadFileBytes(const char* path, uint8_t* dst, int32_t count) {

@@ -10,6 +10,13 @@ constexpr int kPaletteBytes = 768;      // 256 entries of R, G, B
 constexpr int kFirstGameColour = 10;
 constexpr int kLastGameColour = 245;
 constexpr int kGameColourCount = kLastGameColour - kFirstGameColour + 1;  // 236
+constexpr int kCachedCubes = 4;  // distinct palettes whose cubes are kept
+
+// A cube built from a palette, kept with the palette's bytes: the same bytes give the same cube.
+struct CachedCube {
+  uint8_t palette[kPaletteBytes];
+  uint8_t* cube;  // 32,768 bytes from MemAlloc; null while the entry is free
+};
 
 // Everything the palette module changes while it runs (the inverse cubes are its too).
 struct PaletteState {
@@ -18,10 +25,14 @@ struct PaletteState {
   int remapToGamePalette = 0;             // sprites are remapped to the game palette (8-bit mode)
   uint8_t* inverseColourTable = nullptr;  // the cube in use (inverse_colour_table.h)
   uint8_t* savedInverseColourTable = nullptr;  // the cube of the game palette
+  // The cubes of the last few palettes built (BuildInverseColourTableCached) and the entry the
+  // next new palette takes.
+  CachedCube cachedCubes[kCachedCubes] = {};
+  int32_t nextCachedCube = 0;
 };
 extern PaletteState gPalette;
 
-// Frees both inverse cubes.
+// Frees both inverse cubes and the cached ones.
 void ReleasePalette();
 
 // Reads the first `count` bytes of a file (through the file layer) into dst. A file that cannot

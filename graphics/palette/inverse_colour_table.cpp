@@ -1,7 +1,12 @@
 #include "graphics/palette/inverse_colour_table.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/memory.h"
 #include "graphics/palette/game_palette.h"
@@ -30,7 +35,7 @@ int AllocInverseColourTables() {
   return EnsureTable(&gPalette.savedInverseColourTable) ? 1 : 0;
 }
 
-void BuildInverseColourTableFast(const uint8_t* palette, uint8_t* table) {
+void BuildInverseColourTableFastPortable(const uint8_t* palette, uint8_t* table) {
   if (palette == nullptr || table == nullptr) return;
   // dist[channel][level][entry]: the entry's 6-bit channel against the 5-bit level doubled.
   uint8_t dist[3][kLevels][256];
@@ -53,6 +58,82 @@ void BuildInverseColourTableFast(const uint8_t* palette, uint8_t* table) {
         }
         table[CellOf(r5, g5, b5)] = static_cast<uint8_t>(best);
       }
+}
+
+#if defined(__SSE2__)
+
+// Sixteen game colours at a time. A distance is at most 63, so a cell's sums (at most 189) fit
+// in a byte; the lanes past the last game colour hold 255 and the saturating sums there never
+// reach a real one. The smallest sum is found first, then the first lane that holds it, which
+// is the first minimum in entry order.
+void BuildInverseColourTableFast(const uint8_t* palette, uint8_t* table) {
+  if (palette == nullptr || table == nullptr) return;
+  constexpr int kVectors = (kGameColourCount + 15) / 16;
+  alignas(16) uint8_t dist[3][kLevels][kVectors * 16];
+  std::memset(dist, 255, sizeof dist);
+  for (int c = 0; c < 3; ++c)
+    for (int v = 0; v < kLevels; ++v)
+      for (int j = 0; j < kGameColourCount; ++j)
+        dist[c][v][j] = static_cast<uint8_t>(
+            std::abs((palette[(kFirstGameColour + j) * 3 + c] >> 2) - 2 * v));
+
+  __m128i rg[kVectors], sums[kVectors];
+  for (int r5 = 0; r5 < kLevels; ++r5)
+    for (int g5 = 0; g5 < kLevels; ++g5) {
+      for (int i = 0; i < kVectors; ++i)
+        rg[i] = _mm_adds_epu8(_mm_load_si128(reinterpret_cast<const __m128i*>(dist[0][r5]) + i),
+                              _mm_load_si128(reinterpret_cast<const __m128i*>(dist[1][g5]) + i));
+      for (int b5 = 0; b5 < kLevels; ++b5) {
+        const auto* blue = reinterpret_cast<const __m128i*>(dist[2][b5]);
+        __m128i least = _mm_set1_epi8(static_cast<char>(255));
+        for (int i = 0; i < kVectors; ++i) {
+          sums[i] = _mm_adds_epu8(rg[i], _mm_load_si128(blue + i));
+          least = _mm_min_epu8(least, sums[i]);
+        }
+        least = _mm_min_epu8(least, _mm_srli_si128(least, 8));
+        least = _mm_min_epu8(least, _mm_srli_si128(least, 4));
+        least = _mm_min_epu8(least, _mm_srli_si128(least, 2));
+        least = _mm_min_epu8(least, _mm_srli_si128(least, 1));
+        const __m128i wanted = _mm_set1_epi8(static_cast<char>(_mm_cvtsi128_si32(least) & 255));
+        int best = 0;
+        for (int i = 0; i < kVectors; ++i) {
+          const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(sums[i], wanted));
+          if (hits != 0) {
+            best = i * 16 + std::countr_zero(static_cast<unsigned>(hits));
+            break;
+          }
+        }
+        table[CellOf(r5, g5, b5)] = static_cast<uint8_t>(kFirstGameColour + best);
+      }
+    }
+}
+
+#else
+
+void BuildInverseColourTableFast(const uint8_t* palette, uint8_t* table) {
+  BuildInverseColourTableFastPortable(palette, table);
+}
+
+#endif
+
+void BuildInverseColourTableCached(const uint8_t* palette, uint8_t* table) {
+  if (palette == nullptr || table == nullptr) return;
+  for (const CachedCube& c : gPalette.cachedCubes)
+    if (c.cube != nullptr && std::memcmp(c.palette, palette, kPaletteBytes) == 0) {
+      std::memcpy(table, c.cube, kInverseTableBytes);
+      return;
+    }
+  const int32_t slot = gPalette.nextCachedCube;
+  CachedCube& entry = gPalette.cachedCubes[slot];
+  if (entry.cube == nullptr) entry.cube = static_cast<uint8_t*>(MemAlloc(kInverseTableBytes));
+  if (entry.cube == nullptr) {
+    BuildInverseColourTableFast(palette, table);
+    return;
+  }
+  BuildInverseColourTableFast(palette, entry.cube);
+  std::memcpy(entry.palette, palette, kPaletteBytes);
+  gPalette.nextCachedCube = (slot + 1) % kCachedCubes;
+  std::memcpy(table, entry.cube, kInverseTableBytes);
 }
 
 int RestoreInverseColourTable() {

@@ -19,6 +19,13 @@ constexpr int kInverseTableBytes = 32 * 32 * 32;
 int AllocInverseColourTables();
 // The cube used everywhere: palette reduced to 6 bits against each 5-bit level doubled.
 void BuildInverseColourTableFast(const uint8_t* palette, uint8_t* table);
+// The same cube one entry at a time: the path where no vector unit is known, and the tests'
+// second opinion.
+void BuildInverseColourTableFastPortable(const uint8_t* palette, uint8_t* table);
+// The same cube through the cache in gPalette: a palette whose bytes were built before costs a
+// copy; a new one is built into the entry filled longest ago (or straight into table when the
+// cache has no memory).
+void BuildInverseColourTableCached(const uint8_t* palette, uint8_t* table);
 int RestoreInverseColourTable();  // saved cube over the live one; 0 when either is missing
 uint8_t LookupInverseColourTable(int r, int g, int b);  // 0 when there is no cube
 // Smallest |dr| + |dg| + |db| over entries 10..245 on 8-bit values; the first minimum wins.

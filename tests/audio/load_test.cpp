@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio/sound.h"
+#include "audio/sound_decodes.h"
 #include "core/file_layer.h"
 #include "core/format_constants.h"
 #include "tests/audio/sound_fixture.h"
@@ -128,6 +129,49 @@ TEST_F(LoadTest, OneBrokenOrMissingFileSpoilsOnlyItsSlot) {
   EXPECT_NE(gSound.slots[7].buffer, nullptr);
   EXPECT_NE(gSound.slots[200].buffer, nullptr);
   EXPECT_EQ(IsSoundPlaying(200), 1);
+}
+
+TEST_F(LoadTest, DecodesStartedAheadGiveEachSlotThePcmOfTheRowsInTurn) {
+  // Streams of different lengths and layers by row, so that rows dithered out of turn would
+  // draw other values; then one file without a frame, and one missing file (nothing is decoded
+  // ahead then).
+  const std::vector<std::string> fixtures = {"l1-fl3.bit", "l2-fl10.bit", "M2L3_compl24.bit",
+                                             "l1-fl1.bit"};
+  enum Spoilt { kNone, kFrameless, kMissing };
+  for (Spoilt spoilt : {kNone, kFrameless, kMissing}) {
+    SCOPED_TRACE(spoilt);
+    size_t n = 0;
+    for (const SoundTableEntry* row : Rows()) {
+      const std::string stream = std::string(TC_MPEG_FIXTURES) + "/" + fixtures[n++ % 4];
+      WriteKeyed(DiskPath(row->name), test::ReadFileBytes(stream));
+    }
+    if (spoilt == kFrameless) WriteKeyed("RES/WAVE/hammer.wac", std::vector<uint8_t>(3000, 0x5A));
+    if (spoilt == kMissing) std::filesystem::remove("RES/WAVE/hammer.wac");
+
+    auto load = [&](bool ahead) {
+      Start(plat::HeadlessFaults{});
+      SeedRandomUnit(1234);
+      if (ahead) StartSoundDecodes();
+      const int ok = LoadAllSounds();
+      EXPECT_EQ(gSound.decodeJobs, nullptr);
+      std::vector<std::vector<int16_t>> pcm;
+      for (const SoundTableEntry* row : Rows()) {
+        const DecodedSoundInfo& d = gSound.slots[row->slot].decoded;
+        pcm.emplace_back(d.pcm, d.pcm + (d.pcm != nullptr ? d.pcmBytes / 2 : 0));
+      }
+      return std::make_pair(ok, pcm);
+    };
+    const auto inTurn = load(false);
+    const double next = RandomUnit();
+    const auto ahead = load(true);
+    EXPECT_EQ(RandomUnit(), next);
+    EXPECT_EQ(ahead.first, spoilt == kNone ? 1 : 0);
+    EXPECT_EQ(ahead.first, inTurn.first);
+    for (size_t i = 0; i < inTurn.second.size(); ++i)
+      ASSERT_EQ(ahead.second[i], inTurn.second[i]) << "row " << i;
+    // The ball steps' rows decode one file, yet each draws its own dither.
+    EXPECT_NE(ahead.second[9], ahead.second[10]);
+  }
 }
 
 TEST_F(LoadTest, WithoutADeviceTheFilesAreStillDecodedButNothingPlays) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -152,6 +153,120 @@ TEST_F(LoadPassTest, BilinearMixWorkedByHand) {
   EXPECT_EQ(Frame().pixels[4 * 7 + 4], gPalette.inverseColourTable[Cell(50, 50, 50)]);
 }
 
+TEST_F(LoadPassTest, FlatAreasTakeTheColourTheirMixGives) {
+  // Indices 30 and 31 share one colour: a flat frame of 30 against the same frame as a
+  // checkerboard of both, whose samples are never four equal ones and so are always mixed.
+  // Key pixels (a hole and a left margin) sit in both alike.
+  struct Case {
+    int width, r, g, b;
+  };
+  const Case cases[] = {{800, 8, 16, 24}, {800, 255, 255, 255}, {640, 0, 0, 0},
+                        {640, 37, 201, 99}, {800, 3, 130, 254}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << ": " << c.r << "," << c.g << "," << c.b);
+    UseDisplay(c.width);
+    SetColour(30, c.r, c.g, c.b);
+    SetColour(31, c.r, c.g, c.b);
+    auto frame = [](bool checker) {
+      return RawFrame(40, 36, [checker](size_t i) {
+        const int x = static_cast<int>(i % 40), y = static_cast<int>(i / 40);
+        if (x < 3 || (x - 20) * (x - 20) + (y - 18) * (y - 18) < 40) return 0;
+        return checker && (x + y) % 2 == 1 ? 31 : 30;
+      });
+    };
+    Parse({frame(false)});
+    ASSERT_EQ(RescaleSprite(&sprite_), 1);
+    const std::vector<uint8_t> flat(Frame().pixels, Frame().pixels + Frame().unpackedSize);
+    Parse({frame(true)});
+    ASSERT_EQ(RescaleSprite(&sprite_), 1);
+    const std::vector<uint8_t> mixed(Frame().pixels, Frame().pixels + Frame().unpackedSize);
+    EXPECT_EQ(flat, mixed);
+    EXPECT_NE(std::count(flat.begin(), flat.end(), Lookup(30)), 0);
+  }
+}
+
+TEST_F(LoadPassTest, KeySamplesMixAsTheirReplacementWhereTheThresholdAllows) {
+  // Scattered opaque dots (rows without any, dots at either edge) on the key, with four key
+  // samples needed for a transparent pixel, against the same dots on the replacement colour
+  // itself, where nothing is key: a pixel of the first is the key exactly where the second mixed
+  // four replacement samples, and elsewhere the same mix.
+  SetColour(40, 250, 10, 10);
+  SetColour(41, 10, 250, 120);
+  SetColour(7, 90, 90, 200);  // the replacement
+  SetKeyReplacements(7, 0);
+  gLoadPasses.rescaleKeyThreshold = 4;
+  for (int width : {800, 640})
+    for (uint32_t seed : {3u, 4u}) {
+      SCOPED_TRACE(testing::Message() << width << ", seed " << seed);
+      UseDisplay(width);
+      auto dots = [seed](uint8_t background) {
+        return RawFrame(48, 40, [seed, background](size_t i) {
+          const uint32_t x = static_cast<uint32_t>(i % 48), y = static_cast<uint32_t>(i / 48);
+          if (y % 7 == 3) return static_cast<int>(background);
+          const uint32_t hash = (x * 73856093u ^ y * 19349663u ^ seed) % 23;
+          if (hash == 0 || (y == 5 && (x == 0 || x == 47))) return 40 + static_cast<int>(x & 1);
+          return static_cast<int>(background);
+        });
+      };
+      Parse({dots(0)});
+      ASSERT_EQ(RescaleSprite(&sprite_), 1);
+      const std::vector<uint8_t> onKey(Frame().pixels, Frame().pixels + Frame().unpackedSize);
+      Parse({dots(7)});
+      ASSERT_EQ(RescaleSprite(&sprite_), 1);
+      const std::vector<uint8_t> onColour(Frame().pixels, Frame().pixels + Frame().unpackedSize);
+      ASSERT_EQ(onKey.size(), onColour.size());
+      int mixed = 0;
+      for (size_t i = 0; i < onKey.size(); ++i) {
+        if (onColour[i] == 0) {
+          ASSERT_EQ(onKey[i], 0) << i;  // not sampled: the border
+        } else if (onKey[i] == 0) {
+          ASSERT_EQ(onColour[i], Lookup(7)) << i;
+        } else {
+          ASSERT_EQ(onKey[i], onColour[i]) << i;
+          ++mixed;
+        }
+      }
+      EXPECT_GT(mixed, 50);
+    }
+}
+
+TEST_F(LoadPassTest, LargeSpritesRescaleAsTheirFramesOneByOne) {
+  // Enough pixels for the frames to be resampled on several threads, of varied sizes, hot spots
+  // and keys, against each frame rescaled alone as a sprite of one frame.
+  for (int i = 10; i < 60; ++i) SetColour(i, i * 4, 255 - i * 3, (i * 37) % 256);
+  std::vector<test::FrameBytes> frames;
+  for (int f = 0; f < 8; ++f) {
+    const int w = 170 + f * 23, h = 190 - f * 7;
+    const auto key = static_cast<uint8_t>(f % 2 == 0 ? 0 : 5);
+    auto fr = RawFrame(w, h, [=](size_t i) {
+      const int x = static_cast<int>(i) % w, y = static_cast<int>(i) / w;
+      if ((x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2) > (w * h) / 5) return +key;
+      return 10 + ((x / (3 + f)) * 7 + (y / 4) * 3) % 50;
+    }, key);
+    fr.hotX = w / 2 + f;
+    fr.hotY = h - f * 5;
+    frames.push_back(fr);
+  }
+  UseDisplay(800);
+  Parse(frames);
+  ASSERT_EQ(RescaleSprite(&sprite_), 1);
+  std::vector<SpriteFrame> together(sprite_.frames, sprite_.frames + sprite_.frameCount);
+  std::vector<std::vector<uint8_t>> pixels;
+  for (const SpriteFrame& fr : together)
+    pixels.emplace_back(fr.pixels, fr.pixels + fr.unpackedSize);
+  for (size_t f = 0; f < frames.size(); ++f) {
+    SCOPED_TRACE(f);
+    Parse({frames[f]});
+    ASSERT_EQ(RescaleSprite(&sprite_), 1);
+    EXPECT_EQ(Frame().width, together[f].width);
+    EXPECT_EQ(Frame().height, together[f].height);
+    EXPECT_EQ(Frame().hotX, together[f].hotX);
+    EXPECT_EQ(Frame().hotY, together[f].hotY);
+    EXPECT_EQ(std::vector<uint8_t>(Frame().pixels, Frame().pixels + Frame().unpackedSize),
+              pixels[f]);
+  }
+}
+
 TEST_F(LoadPassTest, FramesOfOneOrTwoRowsComeOutAllKey) {
   UseDisplay(800);
   for (int h : {1, 2}) {
@@ -192,6 +307,24 @@ TEST_F(LoadPassTest, RemapStaticColoursLeavesGameColoursAndTheKey) {
   ASSERT_EQ(RemapStaticColours(&sprite_), 1);
   const uint8_t want[] = {Lookup(0), Lookup(9), 10, 245, Lookup(246), 250, Lookup(255)};
   EXPECT_EQ(std::memcmp(Frame().pixels, want, 7), 0);
+
+  // A longer frame, whose runs of sixteen hold game colours and the key only, or one static
+  // index first, last or in the middle, and a tail shorter than a run.
+  for (int i = 0; i < 256; ++i) SetColour(i, i, 255 - i, i / 2);
+  const std::vector<int> statics = {16, 47, 56, 88, 89, 140, 141, 157};
+  auto pixel = [&](size_t i) {
+    for (size_t k = 0; k < statics.size(); ++k)
+      if (statics[k] == static_cast<int>(i))
+        return static_cast<int>(k % 2 == 0 ? k : 246 + k / 2);  // 0..9 or 246..255
+    return i % 5 == 0 ? 250 : 10 + static_cast<int>(i * 7 % 236);
+  };
+  Parse({RawFrame(53, 3, pixel, 250)});
+  ASSERT_EQ(RemapStaticColours(&sprite_), 1);
+  for (size_t i = 0; i < 159; ++i) {
+    const int p = pixel(i);
+    const int expected = p == 250 ? 250 : (p < 10 || p > 245) ? Lookup(p) : p;
+    ASSERT_EQ(Frame().pixels[i], expected) << i;
+  }
 }
 
 TEST_F(LoadPassTest, RemapToCommonPalettePrefersTheLowerOfEquallyNearColours) {

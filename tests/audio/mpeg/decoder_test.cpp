@@ -232,5 +232,50 @@ TEST(DecodeStreamToPcm, KeyedStreamDecodesAsTheRawOne) {
   EXPECT_EQ(keyed.samples, raw.samples);
 }
 
+TEST(DecodeStreamToPcm, TwoStepDecodeGivesTheSamePcmAndDraws) {
+  // Layers I, II, LSF III, a block that must grow, and a stream with no frame at all; dithered
+  // (drawing from the shared generator) and plain, at full and half rate.
+  std::vector<uint8_t> growing = ToneFrame(14, 484);
+  for (int i = 0; i < 40; ++i) Append(&growing, ToneFrame(1, 32));
+  const std::vector<std::vector<uint8_t>> streams = {
+      ReadFixture("l1-fl1.bit"), ReadFixture("l2-fl10.bit"), ReadFixture("M2L3_compl24.bit"),
+      growing, std::vector<uint8_t>(3000, 0x5A)};
+  struct Case {
+    double dither;
+    int halfRate;
+  };
+  const Case cases[] = {{1.0, 0}, {0.0, 0}, {1.0, 1}, {0.0, 1}};
+  for (size_t n = 0; n < streams.size(); ++n)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "stream " << n << ", dither " << c.dither << ", half "
+                                      << c.halfRate);
+      SeedRandomUnit(77);
+      const Decoded plain = Decode(streams[n], 0, c.dither, c.halfRate);
+      const double after = RandomUnit();
+
+      MemoryByteSource source(streams[n].data(), streams[n].size());
+      DecodedFrames frames;
+      ASSERT_EQ(DecodeStreamFrames(&source, 0, &frames), 1);
+      SeedRandomUnit(77);
+      Decoded stepped;
+      stepped.result = PcmFromDecodedFrames(frames, &stepped.info, c.halfRate, c.dither,
+                                            &stepped.counts);
+      EXPECT_EQ(RandomUnit(), after);  // as many draws, so the next stream's dither matches
+      FreeDecodedFrames(&frames);
+      EXPECT_EQ(frames.values, nullptr);
+      EXPECT_EQ(stepped.result, plain.result);
+      EXPECT_EQ(stepped.counts.frames, plain.counts.frames);
+      EXPECT_EQ(stepped.info.sampleRate, plain.info.sampleRate);
+      EXPECT_EQ(stepped.info.channels, plain.info.channels);
+      EXPECT_EQ(stepped.info.durationMs, plain.info.durationMs);
+      ASSERT_EQ(stepped.info.pcmBytes, plain.info.pcmBytes);
+      if (stepped.info.pcm != nullptr) {
+        stepped.block.assign(stepped.info.pcm, stepped.info.pcm + stepped.info.pcmBytes / 2);
+        MemFree(stepped.info.pcm);
+      }
+      EXPECT_EQ(stepped.block, plain.block);
+    }
+}
+
 }  // namespace
 }  // namespace tc

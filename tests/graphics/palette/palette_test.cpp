@@ -243,6 +243,53 @@ TEST_F(PaletteTest, FastCubeCanDifferFromTheNearestSearch) {
   EXPECT_EQ(FindNearestPaletteIndex(0, 0, 0, palette.data()), 10);
 }
 
+TEST_F(PaletteTest, FastCubeIsTheOneOfTheEntryByEntrySearch) {
+  // Ties everywhere (all game colours one value, two runs of equal entries), the extremes of
+  // each channel (the largest distances), the last game colour as the only near one, and
+  // scattered palettes.
+  std::vector<std::vector<uint8_t>> palettes;
+  palettes.push_back(std::vector<uint8_t>(768, 0));
+  palettes.push_back(std::vector<uint8_t>(768, 255));
+  std::vector<uint8_t> runs = ScatteredPalette(11);
+  for (int i = 10; i <= 245; ++i) SetEntry(runs.data(), i, (i / 40) * 50, 255 - (i / 40) * 50, 0);
+  palettes.push_back(runs);
+  std::vector<uint8_t> extremes(768, 0);
+  for (int i = 10; i <= 245; ++i)
+    SetEntry(extremes.data(), i, i & 1 ? 255 : 0, i & 2 ? 255 : 0, i & 4 ? 255 : 0);
+  palettes.push_back(extremes);
+  std::vector<uint8_t> last(768, 255);
+  SetEntry(last.data(), 245, 0, 0, 0);
+  palettes.push_back(last);
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) palettes.push_back(ScatteredPalette(seed));
+  std::vector<uint8_t> fast(kInverseTableBytes), portable(kInverseTableBytes);
+  for (size_t p = 0; p < palettes.size(); ++p) {
+    BuildInverseColourTableFast(palettes[p].data(), fast.data());
+    BuildInverseColourTableFastPortable(palettes[p].data(), portable.data());
+    ASSERT_EQ(fast, portable) << "palette " << p;
+  }
+}
+
+TEST_F(PaletteTest, CachedCubeIsThePlainCubeOfThatPalette) {
+  // More distinct palettes than the cache keeps, revisited after they were pushed out, and one
+  // that differs from another only in its last byte.
+  std::vector<uint8_t> nearTwin = ScatteredPalette(1);
+  nearTwin[767] ^= 0xFF;
+  const std::vector<std::vector<uint8_t>> palettes = {
+      ScatteredPalette(1), ScatteredPalette(2), ScatteredPalette(1), nearTwin,
+      ScatteredPalette(3), ScatteredPalette(4), ScatteredPalette(5), ScatteredPalette(1),
+      nearTwin,            ScatteredPalette(2),
+  };
+  std::vector<uint8_t> plain(kInverseTableBytes), cached(kInverseTableBytes);
+  for (size_t i = 0; i < palettes.size(); ++i) {
+    BuildInverseColourTableFast(palettes[i].data(), plain.data());
+    std::fill(cached.begin(), cached.end(), 0);
+    BuildInverseColourTableCached(palettes[i].data(), cached.data());
+    ASSERT_EQ(cached, plain) << "palette " << i;
+  }
+  ResetProgram();
+  for (const CachedCube& c : gPalette.cachedCubes) EXPECT_EQ(c.cube, nullptr);
+}
+
 TEST_F(PaletteTest, ResetFreesTheCubesAndClearsThePalette) {
   ASSERT_EQ(AllocInverseColourTables(), 1);
   gPalette.gamePalette[5] = 9;
