@@ -80,8 +80,8 @@ void Layer3Decoder::DecodeGranule(int gr) {
     } else {
       ReadLsfScaleFactors(reservoir_, g, intensity && ch == 1, &sf_[ch], &preflag_[ch]);
     }
-    nonZero_[ch] = ReadHuffmanSamples(reservoir_, g, bands.longBand, part2Start, spectral_);
-    DequantizeSamples(spectral_, nonZero_[ch], g, sf_[ch], preflag_[ch], bands, mpeg1_, xr_[ch]);
+    nonZero_[ch] = ReadHuffmanPowers(reservoir_, g, bands.longBand, part2Start, powers_);
+    DequantizePowers(powers_, nonZero_[ch], g, sf_[ch], preflag_[ch], bands, mpeg1_, xr_[ch]);
   }
 
   if (channels_ == 2) {
