@@ -224,20 +224,48 @@ inline bool DecodePair(const DecodeTable& t, BitCache& c, const Values& v, int i
   return true;
 }
 
-// A quadruple into values i .. i + 3: its code (at most 6 bits) and four signs.
+// The quadruple tables looked up with their signs: a code has at most 6 bits and four signs
+// follow, so the next 10 bits decide all. Entry bits 0..3: the bits taken, 4..7: the
+// magnitudes of v, w, x, y, 8..11: their signs (1 negative).
+constexpr int kQuadBits = 10;
+using QuadLookup = std::array<uint16_t, 1 << kQuadBits>;
+
+constexpr QuadLookup BuildQuad(const l3codes::CodeList& c) {
+  QuadLookup q{};
+  for (uint32_t w = 0; w < (1u << kQuadBits); ++w)
+    for (int s = 0; s < 16; ++s) {
+      const int len = c.length[s];
+      if ((w >> (kQuadBits - len)) != c.code[s]) continue;
+      int at = len, mags = 0, signs = 0;
+      for (int k = 0; k < 4; ++k) {
+        if (((s >> (3 - k)) & 1) == 0) continue;
+        mags |= 1 << k;
+        signs |= static_cast<int>((w >> (kQuadBits - 1 - at)) & 1) << k;
+        ++at;
+      }
+      q[w] = static_cast<uint16_t>(at | mags << 4 | signs << 8);
+      break;
+    }
+  return q;
+}
+
+// Both codes are complete, so every entry holds a code.
+constexpr bool EveryEntryFound(const QuadLookup& q) {
+  for (uint16_t e : q)
+    if ((e & 15) == 0) return false;
+  return true;
+}
+
+constexpr QuadLookup kQuads[2] = {BuildQuad(l3codes::kQuadA), BuildQuad(l3codes::kQuadB)};
+static_assert(EveryEntryFound(kQuads[0]) && EveryEntryFound(kQuads[1]));
+
+// A quadruple of table 32 + which into values i .. i + 3.
 template <typename Values>
-inline bool DecodeQuad(const DecodeTable& t, BitCache& c, const Values& v, int i) {
-  c.Need(6 + 4);
-  const uint64_t w = c.Bits();
-  int used = 0;
-  const uint16_t e = FindEntry(t, w, &used);
-  const int sym = ((e >> 8) & 31) == 0 ? 0 : e & 0xFF;
-  for (int k = 0; k < 4; ++k) {
-    const int m = (sym >> (3 - k)) & 1;
-    v.Put(i + k, m, SignAt(w, &used, m));
-  }
-  c.Skip(used);
-  return ((e >> 8) & 31) != 0;
+inline void DecodeQuad(int which, BitCache& c, const Values& v, int i) {
+  c.Need(kQuadBits);
+  const int e = kQuads[which][c.Bits() >> (64 - kQuadBits)];
+  for (int k = 0; k < 4; ++k) v.Put(i + k, (e >> (4 + k)) & 1, (e >> (8 + k)) & 1);
+  c.Skip(e & 15);
 }
 
 // Pairs into values [from, to) (to - from even).
@@ -282,7 +310,7 @@ int ReadValues(BitReservoir& res, const GranuleInfo& g, const int16_t* longBands
     i += (bounds[r] - i + 1) & ~1;
   }
 
-  const DecodeTable& quad = kDecode[32 + (g.count1table_select & 1)];
+  const int quad = static_cast<int>(g.count1table_select & 1);
   bool overran = false;
   while (i < 576 && c.Position() < end) {
     DecodeQuad(quad, c, values, i);
@@ -309,7 +337,7 @@ int HuffmanDecode(int table, BitReservoir& res, int* x, int* y, int* v, int* w) 
   int32_t q[4] = {0, 0, 0, 0};
   const IntegerValues out{q};
   bool ok = true;
-  if (t.quad) ok = DecodeQuad(t, c, out, 0);
+  if (t.quad) DecodeQuad(table - 32, c, out, 0);
   else if (t.linbits) ok = DecodePair<true>(t, c, out, 2);
   else if (t.entries) ok = DecodePair<false>(t, c, out, 2);
   res.SetPosition(c.Position());
