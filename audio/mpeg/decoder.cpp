@@ -113,19 +113,29 @@ bool DecoderSession::DecodeFrame() {
   return layer12_.DecodeFrame(bits_, header_, checksum_, filters_, channels, &output_);
 }
 
-int DecoderSession::DecodeNextFrame(float* dst) {
+template <typename Take>
+int DecoderSession::NextFrame(Take take) {
   while (open_ && !end_) {
     const bool yielded = DecodeFrame();
     if (!header_.ReadFrameHeader(bits_, &checksum_)) end_ = true;
-    int bytes = 0;
-    const float* data = output_.TakeOutputSamples(&bytes);
+    const int taken = take(output_);
     // A frame that yields nothing is passed over; the sound goes on with the next one.
-    if (yielded && bytes > 0) {
-      std::memcpy(dst, data, static_cast<size_t>(bytes));
-      return bytes;
-    }
+    if (yielded && taken > 0) return taken;
   }
   return 0;
+}
+
+int DecoderSession::DecodeNextFrame(float* dst) {
+  return NextFrame([dst](FrameOutputBuffer& out) {
+    int bytes = 0;
+    const float* data = out.TakeOutputSamples(&bytes);
+    if (bytes > 0) std::memcpy(dst, data, static_cast<size_t>(bytes));
+    return bytes;
+  });
+}
+
+int DecoderSession::DecodeNextFramePcm16(int16_t* dst, float scale) {
+  return NextFrame([dst, scale](FrameOutputBuffer& out) { return out.TakeRoundedSamples(dst, scale); });
 }
 
 void DecoderSession::CloseMpegStream() {
@@ -195,22 +205,25 @@ int DecodeStreamToPcm(MpegByteSource* source, uint8_t key, DecodedSoundInfo* out
   const auto zeroTail = [&] {
     std::memset(out->pcm + written, 0, static_cast<size_t>(out->pcmBytes - 2 * written));
   };
+  const bool plain = !halfRate && ditherAmplitude == 0.0;
   for (;;) {
-    const int bytes = session->DecodeNextFrame(frame);
-    if (bytes <= 0) break;
-    int count = bytes / 4;
-    if (!halfRate && ditherAmplitude == 0.0) {
-      // Plain rounding: scaled and rounded straight into the block.
+    if (plain) {
+      // Plain rounding: scaled and rounded from the filters' output, then into the block.
+      const int count = session->DecodeNextFramePcm16(pcm16, 32768.0f);
+      if (count <= 0) break;
       if (written + count > out->pcmBytes / 2 && !GrowPcm(out, written + count)) {
         zeroTail();
         return 0;
       }
-      RoundFloatsToPcm16(out->pcm + written, frame, count, 32768.0f);
+      std::memcpy(out->pcm + written, pcm16, static_cast<size_t>(count) * 2);
       written += count;
       counts->frames += 1;
       counts->values = written;
       continue;
     }
+    const int bytes = session->DecodeNextFrame(frame);
+    if (bytes <= 0) break;
+    int count = bytes / 4;
     if (!halfRate) {
       for (int i = 0; i < count; ++i) frame[i] *= 32768.0f;
     } else if (out->channels == 2) {

@@ -25,6 +25,14 @@ void RoundFloatsToPcm16Portable(int16_t* dst, const float* src, int count, float
   for (int i = 0; i < count; ++i) dst[i] = RoundOne(src[i] * scale);
 }
 
+void RoundPairsToPcm16Portable(int16_t* dst, const float* left, const float* right, int frames,
+                               float scale) {
+  for (int i = 0; i < frames; ++i) {
+    dst[2 * i] = RoundOne(left[i] * scale);
+    dst[2 * i + 1] = RoundOne(right[i] * scale);
+  }
+}
+
 #if defined(__SSE2__)
 
 namespace {
@@ -56,10 +64,31 @@ void RoundFloatsToPcm16(int16_t* dst, const float* src, int count, float scale) 
   RoundFloatsToPcm16Portable(dst + i, src + i, count - i, scale);
 }
 
+// Eight values of each channel packed to 16 bits, then the two sets interleaved word by word.
+void RoundPairsToPcm16(int16_t* dst, const float* left, const float* right, int frames,
+                       float scale) {
+  const __m128 s = _mm_set1_ps(scale);
+  int i = 0;
+  for (; i + 8 <= frames; i += 8) {
+    const __m128i l = _mm_packs_epi32(RoundFour(_mm_mul_ps(_mm_loadu_ps(left + i), s)),
+                                      RoundFour(_mm_mul_ps(_mm_loadu_ps(left + i + 4), s)));
+    const __m128i r = _mm_packs_epi32(RoundFour(_mm_mul_ps(_mm_loadu_ps(right + i), s)),
+                                      RoundFour(_mm_mul_ps(_mm_loadu_ps(right + i + 4), s)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i), _mm_unpacklo_epi16(l, r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i + 8), _mm_unpackhi_epi16(l, r));
+  }
+  RoundPairsToPcm16Portable(dst + 2 * i, left + i, right + i, frames - i, scale);
+}
+
 #else
 
 void RoundFloatsToPcm16(int16_t* dst, const float* src, int count, float scale) {
   RoundFloatsToPcm16Portable(dst, src, count, scale);
+}
+
+void RoundPairsToPcm16(int16_t* dst, const float* left, const float* right, int frames,
+                       float scale) {
+  RoundPairsToPcm16Portable(dst, left, right, frames, scale);
 }
 
 #endif

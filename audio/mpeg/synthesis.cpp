@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "audio/mpeg/lanes.h"
+#include "audio/mpeg/pcm16.h"
 #include "audio/mpeg/synthesis_window.h"
 
 namespace tc {
@@ -149,9 +150,16 @@ void FrameOutputBuffer::AppendOutputSamples(int channel, const float* values, in
   count_[channel] += n;
 }
 
+int FrameOutputBuffer::TakeRoundedSamples(int16_t* dst, float scale) {
+  const int frames = CompleteFrames();
+  count_[0] = count_[1] = 0;
+  if (channels_ == 1) RoundFloatsToPcm16(dst, planar_[0], frames, scale);
+  else RoundPairsToPcm16(dst, planar_[0], planar_[1], frames, scale);
+  return frames * channels_;
+}
+
 const float* FrameOutputBuffer::TakeOutputSamples(int* bytes) {
-  int frames = count_[0];
-  if (channels_ == 2 && count_[1] < frames) frames = count_[1];
+  const int frames = CompleteFrames();
   *bytes = frames * channels_ * 4;
   count_[0] = count_[1] = 0;
   if (channels_ == 1) return planar_[0];

@@ -34,9 +34,16 @@ class FrameOutputBuffer {
   }
   // The complete interleaved sample frames so far and their size in bytes; empties the buffer.
   const float* TakeOutputSamples(int* bytes);
+  // The same frames times scale, rounded to 16 bits (RoundFloatsToPcm16) into dst; gives the
+  // values written and empties the buffer.
+  int TakeRoundedSamples(int16_t* dst, float scale);
   void NotifyFrameDone(int) {}
 
  private:
+  int CompleteFrames() const {
+    return channels_ == 2 && count_[1] < count_[0] ? count_[1] : count_[0];
+  }
+
   int channels_ = 1;
   int count_[2] = {0, 0};  // values of each channel so far
   // Each channel's values kept apart while the frame is made, interleaved when it is taken.
