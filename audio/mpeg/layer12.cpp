@@ -150,10 +150,11 @@ inline void ReadGranule(MpegBitstream& bits, const Layer2Class* cls, float* s) {
 
 void Layer12Decoder::DecodeLayer2(MpegBitstream& bits, PolyphaseSynthesis* filters,
                                   int channels, FrameOutputBuffer* out) {
-  // The scaled inputs of a granule's three steps, per channel and subband, in the order the
-  // synthesis takes them. Bands without samples stay zero through the frame, since the
-  // allocation holds for all of it.
-  alignas(16) float in[2][32][3] = {};
+  // The frame's 36 scaled inputs per channel and subband (three per granule), synthesised
+  // together at the end so the filters take full batches of steps. Bands without samples stay
+  // zero, since the allocation holds for the whole frame.
+  constexpr int kSteps = 36;
+  alignas(16) float in[2][32][kSteps] = {};
   for (int granule = 0; granule < 12; ++granule) {
     const int part = granule / 4;
     for (int sb = 0; sb < bandCount_; ++sb) {
@@ -164,16 +165,18 @@ void Layer12Decoder::DecodeLayer2(MpegBitstream& bits, PolyphaseSynthesis* filte
         float g[3];
         ReadGranule(bits, b.cls[c], g);
         const float scale = b.scale[c][part];
-        for (int i = 0; i < 3; ++i) in[c][sb][i] = g[i] * scale;
+        float* dst = in[c][sb] + 3 * granule;
+        for (int i = 0; i < 3; ++i) dst[i] = g[i] * scale;
         // An intensity band's one set of samples serves the second channel at its own scale.
         if (coded == 1 && channels == 2 && IsIntensity(b.kind)) {
           const float scale1 = b.scale[1][part];
-          for (int i = 0; i < 3; ++i) in[1][sb][i] = g[i] * scale1;
+          float* dst1 = in[1][sb] + 3 * granule;
+          for (int i = 0; i < 3; ++i) dst1[i] = g[i] * scale1;
         }
       }
     }
-    for (int c = 0; c < channels; ++c) filters[c].SynthesizeSteps(in[c][0], 3, 3, out);
   }
+  for (int c = 0; c < channels; ++c) filters[c].SynthesizeSteps(in[c][0], kSteps, kSteps, out);
 }
 
 bool Layer12Decoder::DecodeFrame(MpegBitstream& bits, FrameHeader& header, FrameCrc* checksum,
