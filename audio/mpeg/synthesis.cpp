@@ -109,24 +109,24 @@ inline void StoreRow(const Lanes q[8], float* row) {
 
 // out[l](j) = sum over k of the window row k times V of step t + l - k (V[0..31] for even k,
 // V[32..63] for odd k), that is D[32k + j] against row r + l - k, summed in the order of k. The
-// N steps go side by side so each window vector is loaded once for all of them; two vectors
-// of outputs at a time keep 2N independent chains in registers.
+// N steps go side by side so each window vector is loaded once for all of them; J vectors of
+// outputs at a time keep J x N independent chains in registers.
 template <int N>
 inline void Window(const float (*history)[64], int r, float* const* out) {
+  constexpr int J = N >= 3 ? 2 : 8 / N;  // output vectors at a time: about eight chains
   const auto* w = reinterpret_cast<const Lanes*>(kConst.window[0]);
-  for (int j = 0; j < 8; j += 2) {
-    Lanes acc[N][2];
+  for (int j = 0; j < 8; j += J) {
+    Lanes acc[N][J];
     for (int l = 0; l < N; ++l) {
       const auto* v = reinterpret_cast<const Lanes*>(history[r + l]);
-      acc[l][0] = v[j] * w[j];
-      acc[l][1] = v[j + 1] * w[j + 1];
+      for (int i = 0; i < J; ++i) acc[l][i] = v[j + i] * w[j + i];
     }
     for (int k = 1; k < 16; ++k) {
-      const Lanes w0 = w[8 * k + j], w1 = w[8 * k + j + 1];
+      Lanes wk[J];
+      for (int i = 0; i < J; ++i) wk[i] = w[8 * k + j + i];
       for (int l = 0; l < N; ++l) {
         const auto* v = reinterpret_cast<const Lanes*>(history[r + l - k] + 32 * (k & 1));
-        acc[l][0] += v[j] * w0;
-        acc[l][1] += v[j + 1] * w1;
+        for (int i = 0; i < J; ++i) acc[l][i] += v[j + i] * wk[i];
       }
     }
     for (int l = 0; l < N; ++l) std::memcpy(out[l] + 4 * j, acc[l], sizeof acc[l]);
