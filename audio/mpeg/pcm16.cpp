@@ -37,16 +37,17 @@ void RoundPairsToPcm16Portable(int16_t* dst, const float* left, const float* rig
 
 namespace {
 
-// The same steps on four values; the compare masks are -1 where true, so subtracting the
-// first and adding the second moves t up or down by one.
+// Four values: NaN to +0 and held at 32767 from above (the saturating pack and the conversion's
+// 0x80000000 for anything below -2^31 hold the low end), then rounded to the nearest integer,
+// ties to even, as the conversion does under the default rounding mode; the one case where
+// that differs from rounding half up, a remainder of exactly +0.5, is moved up by one (the
+// compare mask is -1 where true).
 inline __m128i RoundFour(__m128 x) {
-  x = _mm_and_ps(x, _mm_cmpord_ps(x, x));  // NaN to +0
-  x = _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(-32768.0f)), _mm_set1_ps(32767.0f));
-  const __m128i t = _mm_cvttps_epi32(x);
-  const __m128 f = _mm_sub_ps(x, _mm_cvtepi32_ps(t));
-  const __m128i up = _mm_castps_si128(_mm_cmpge_ps(f, _mm_set1_ps(0.5f)));
-  const __m128i down = _mm_castps_si128(_mm_cmplt_ps(f, _mm_set1_ps(-0.5f)));
-  return _mm_add_epi32(_mm_sub_epi32(t, up), down);
+  x = _mm_and_ps(x, _mm_cmpord_ps(x, x));
+  x = _mm_min_ps(x, _mm_set1_ps(32767.0f));
+  const __m128i r = _mm_cvtps_epi32(x);
+  const __m128 f = _mm_sub_ps(x, _mm_cvtepi32_ps(r));
+  return _mm_sub_epi32(r, _mm_castps_si128(_mm_cmpeq_ps(f, _mm_set1_ps(0.5f))));
 }
 
 }  // namespace
