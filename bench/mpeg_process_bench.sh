@@ -14,7 +14,9 @@ decode=$build/tools/tumbcrop-decode
 [ -x "$decode" ] || { echo "no $decode (build the tools first)" >&2; exit 2; }
 command -v mpg123 >/dev/null || { echo "mpg123 is not installed" >&2; exit 2; }
 
-work=$(mktemp -d)
+# The output goes to memory where it can (tmpfs): the tool makes its file durable, and a disk
+# would time the disk.
+work=$(mktemp -d -p "$(test -d /dev/shm && echo /dev/shm || echo "${TMPDIR:-/tmp}")")
 trap 'rm -rf "$work"' EXIT
 long=$work/long.bit
 : >"$long"

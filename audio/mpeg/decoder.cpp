@@ -208,14 +208,17 @@ int DecodeStreamToPcm(MpegByteSource* source, uint8_t key, DecodedSoundInfo* out
   const bool plain = !halfRate && ditherAmplitude == 0.0;
   for (;;) {
     if (plain) {
-      // Plain rounding: scaled and rounded from the filters' output, then into the block.
-      const int count = session->DecodeNextFramePcm16(pcm16, 32768.0f);
+      // Plain rounding: scaled and rounded from the filters' output straight into the block
+      // while a whole frame fits, else through pcm16 (the block grows as it would for it).
+      const bool fits = written + DecoderSession::kMaxFrameValues <= out->pcmBytes / 2;
+      int16_t* dst = fits ? out->pcm + written : pcm16;
+      const int count = session->DecodeNextFramePcm16(dst, 32768.0f);
       if (count <= 0) break;
       if (written + count > out->pcmBytes / 2 && !GrowPcm(out, written + count)) {
         zeroTail();
         return 0;
       }
-      std::memcpy(out->pcm + written, pcm16, static_cast<size_t>(count) * 2);
+      if (!fits) std::memcpy(out->pcm + written, pcm16, static_cast<size_t>(count) * 2);
       written += count;
       counts->frames += 1;
       counts->values = written;
