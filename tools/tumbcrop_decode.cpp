@@ -3,6 +3,7 @@
 // interleaved PCM, rounded (or with the game's dither). Rate, channels and frames go to stderr;
 // the exit status is non-zero when the file has no decodable frame. IN must be a regular file
 // of at most 64 MiB; OUT is replaced atomically (the old file or the whole new one).
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,14 +121,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tumbcrop-decode: no decodable frame in %s\n", in);
     return 1;
   }
-  std::vector<uint8_t> le(static_cast<size_t>(counts.values) * 2);
-  for (int64_t i = 0; i < counts.values; ++i) {
-    const auto v = static_cast<uint16_t>(info.pcm[i]);
-    le[2 * i] = static_cast<uint8_t>(v & 0xFF);
-    le[2 * i + 1] = static_cast<uint8_t>(v >> 8);
-  }
+  // The samples made little-endian in place: nothing to do on a little-endian host, and no
+  // second copy of a long sound.
+  if constexpr (std::endian::native != std::endian::little)
+    for (int64_t i = 0; i < counts.values; ++i)
+      info.pcm[i] = static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(info.pcm[i])));
+  const bool written = tc::plat::ReplaceFileWithBytes(
+      out, info.pcm, static_cast<size_t>(counts.values) * 2, &why);
   tc::MemFree(info.pcm);
-  if (!tc::plat::ReplaceFileWithBytes(out, le.data(), le.size(), &why)) {
+  if (!written) {
     std::fprintf(stderr, "tumbcrop-decode: cannot write %s: %s\n", out, why.c_str());
     return 1;
   }
