@@ -4,12 +4,14 @@
 # RUNS runs each (the machine is shared: the least disturbed run measures the code), and the
 # ratio ours / mpg123.
 #   bench/mpeg_process_bench.sh [BUILD_DIR] [RUNS] [STREAM]
-# BUILD_DIR defaults to build/default, RUNS to 7, STREAM to the layer III compliance stream.
+# BUILD_DIR defaults to build/default, RUNS to 7, STREAM to a 44.1 kHz layer III compliance
+# stream whose last frame is whole (mpeg's l3-compl ends in a cut frame, and mpg123 gives up on
+# a repetition of it after the first copy; the script stops when the two outputs differ in size).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build/default}
 runs=${2:-7}
-stream=${3:-$here/../tests/fixtures/mpeg/l3-compl.bit}
+stream=${3:-$here/../tests/fixtures/mpeg/l3-si.bit}
 decode=$build/tools/tumbcrop-decode
 [ -x "$decode" ] || { echo "no $decode (build the tools first)" >&2; exit 2; }
 command -v mpg123 >/dev/null || { echo "mpg123 is not installed" >&2; exit 2; }
@@ -42,7 +44,14 @@ ours_cmd() { "$decode" "$long" "$work/ours.pcm"; }
 peer_cmd() { mpg123 -q -s "$long" >"$work/peer.pcm"; }
 ours_cmd 2>/dev/null
 peer_cmd 2>/dev/null
-echo "stream: $(wc -c <"$long") bytes ($copies x $(basename "$stream")), PCM ours $(wc -c <"$work/ours.pcm") bytes, mpg123 $(wc -c <"$work/peer.pcm") bytes"
+ours_bytes=$(wc -c <"$work/ours.pcm")
+peer_bytes=$(wc -c <"$work/peer.pcm")
+echo "stream: $(wc -c <"$long") bytes ($copies x $(basename "$stream")), PCM $ours_bytes bytes"
+if [ "$ours_bytes" != "$peer_bytes" ]; then
+  echo "the decoders' outputs differ in size ($ours_bytes, mpg123 $peer_bytes): no comparison" >&2
+  exit 1
+fi
+rm -f "$work/ours.pcm" "$work/peer.pcm"
 t_ours=$(best ours_cmd)
 t_peer=$(best peer_cmd)
 echo "$t_ours $t_peer" | awk '{printf "tumbcrop-decode %.4f s, mpg123 -q -s %.4f s, ratio ours/mpg123 %.3f\n", $1, $2, $1 / $2}'
