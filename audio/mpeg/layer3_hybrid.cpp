@@ -121,7 +121,10 @@ struct Imdct {
       y[n] = e[n] + v;
       y[17 - n] = e[n] - v;
     }
-    for (int i = 0; i < 36; ++i) out[i] = y[LongSource(i)] * w[i];
+    // LongSource in three runs, each with a fixed direction, so the loops unroll.
+    for (int i = 0; i < 9; ++i) out[i] = y[i + 9] * w[i];
+    for (int i = 9; i < 27; ++i) out[i] = y[26 - i] * w[i];
+    for (int i = 27; i < 36; ++i) out[i] = y[i - 27] * w[i];
   }
 
   // Block type 2: three 6-point transforms of in[u], in[u + 3], ..., added at out[6 + 6u + i].
