@@ -180,12 +180,22 @@ void AntialiasSubbands(const GranuleInfo& g, float x[576], int subbands) {
   int boundaries = g.ShortBlocks() ? 1 : 31;
   if (boundaries > subbands - 1) boundaries = subbands - 1;
   const ImdctTables& t = Tables();
+  // Four butterflies at a time: lane i holds line -1 - i below the boundary and line i above.
+  Lanes cs[2], ca[2];
+  std::memcpy(cs, t.cs, sizeof cs);
+  std::memcpy(ca, t.ca, sizeof ca);
   for (int sb = 1; sb <= boundaries; ++sb) {
     float* upper = x + 18 * sb;
-    for (int i = 0; i < 8; ++i) {
-      const float a = upper[-1 - i], b = upper[i];
-      upper[-1 - i] = a * t.cs[i] - b * t.ca[i];
-      upper[i] = b * t.cs[i] + a * t.ca[i];
+    for (int h = 0; h < 2; ++h) {
+      Lanes a, b;
+      std::memcpy(&a, upper - 4 - 4 * h, sizeof a);
+      std::memcpy(&b, upper + 4 * h, sizeof b);
+      a = Shuffle<3, 2, 1, 0>(a, a);
+      const Lanes lower = a * cs[h] - b * ca[h];
+      const Lanes higher = b * cs[h] + a * ca[h];
+      const Lanes stored = Shuffle<3, 2, 1, 0>(lower, lower);
+      std::memcpy(upper - 4 - 4 * h, &stored, sizeof stored);
+      std::memcpy(upper + 4 * h, &higher, sizeof higher);
     }
   }
 }
