@@ -12,11 +12,13 @@ constexpr int kPowEntries = 15 + 8192;
 struct PowerTables {
   float pow43[kPowEntries];               // |x|^(4/3)
   float pow2Half[kMaxScaleIndex + 1];     // 2^(-i/2)
+  float gain[256];                        // 2^((global_gain - 210) / 4)
   float lsfIntensity[2][32];              // row 0: 2^(-i/4), row 1: 2^(-i/2)
   float isLeft[16], isRight[16];          // MPEG-1 intensity: ratio/(1+ratio), 1/(1+ratio)
   PowerTables() {
     for (int i = 0; i < kPowEntries; ++i) pow43[i] = static_cast<float>(std::pow(double(i), 4.0 / 3.0));
     for (int i = 0; i <= kMaxScaleIndex; ++i) pow2Half[i] = static_cast<float>(std::pow(2.0, -0.5 * i));
+    for (int i = 0; i < 256; ++i) gain[i] = static_cast<float>(std::pow(2.0, 0.25 * (i - 210)));
     for (int i = 0; i < 32; ++i) {
       lsfIntensity[0][i] = static_cast<float>(std::pow(2.0, -0.25 * i));
       lsfIntensity[1][i] = static_cast<float>(std::pow(2.0, -0.5 * i));
@@ -52,7 +54,7 @@ const float* PowerTable() { return Tables().pow43; }
 void DequantizePowers(const float* powers, int count, const GranuleInfo& g,
                       const ScaleFactors& sf, uint32_t preflag, const BandTable& bands,
                       bool mpeg1, float out[576]) {
-  const float gain = static_cast<float>(std::pow(2.0, 0.25 * (int(g.global_gain) - 210)));
+  const float gain = Tables().gain[g.global_gain & 255];
   const int shift = g.scalefac_scale ? 1 : 0;
   if (count > 576) count = 576;
   int line = 0;
