@@ -82,19 +82,52 @@ struct Trimmed {
   static constexpr int kFirstBits = kFull.firstBits;
 };
 
+// Pairs whose code and signs fit in the next 8 bits, looked up whole: entry bits 0..3 and 4..7
+// the magnitudes of x and y, 8 and 9 their signs (1 negative), 10..13 the bits taken, 15 set
+// for such an entry (0: decode through the code tables). A value of 15 is left to them when
+// the list's tables have linbits.
+constexpr int kWholeBits = 8;
+using WholeLookup = std::array<uint16_t, 1 << kWholeBits>;
+
+constexpr WholeLookup BuildWhole(const l3codes::CodeList& c, bool linbits) {
+  WholeLookup q{};
+  if (c.xSize == 1) return q;  // the quadruple tables have their own
+  for (uint32_t w = 0; w < (1u << kWholeBits); ++w)
+    for (int s = 0; s < c.xSize * c.ySize; ++s) {
+      const int len = c.length[s];
+      if (len > kWholeBits || (w >> (kWholeBits - len)) != c.code[s]) continue;
+      const int x = s / c.ySize, y = s % c.ySize;
+      if (linbits && (x == 15 || y == 15)) break;
+      if (len + (x != 0) + (y != 0) > kWholeBits) break;
+      int at = len, xs = 0, ys = 0;
+      if (x != 0) xs = static_cast<int>((w >> (kWholeBits - 1 - at++)) & 1);
+      if (y != 0) ys = static_cast<int>((w >> (kWholeBits - 1 - at++)) & 1);
+      q[w] = static_cast<uint16_t>(0x8000 | at << 10 | ys << 9 | xs << 8 | y << 4 | x);
+      break;
+    }
+  return q;
+}
+
+template <const l3codes::CodeList& C, bool kLinbits>
+struct Whole {
+  static constexpr WholeLookup kEntries = BuildWhole(C, kLinbits);
+};
+
 struct DecodeTable {
   const uint16_t* entries;  // nullptr: the empty table
   int firstBits;
   int linbits;
   bool quad;
+  const uint16_t* whole;  // WholeLookup entries
 };
 
 template <const l3codes::CodeList& C>
 constexpr DecodeTable Table(int linbits) {
-  return {Trimmed<C>::kEntries.data(), Trimmed<C>::kFirstBits, linbits, C.xSize == 1};
+  const uint16_t* whole = linbits ? Whole<C, true>::kEntries.data() : Whole<C, false>::kEntries.data();
+  return {Trimmed<C>::kEntries.data(), Trimmed<C>::kFirstBits, linbits, C.xSize == 1, whole};
 }
 
-constexpr DecodeTable kEmpty{nullptr, 0, 0, false};
+constexpr DecodeTable kEmpty{nullptr, 0, 0, false, nullptr};
 using namespace l3codes;
 const DecodeTable kDecode[34] = {
     kEmpty,                    Table<kPair1>(0),          Table<kPair2>(0),
@@ -201,6 +234,13 @@ template <bool kLinbits, typename Values>
 inline bool DecodePair(const DecodeTable& t, BitCache& c, const Values& v, int i) {
   c.Need(kPairBits);
   const uint64_t w = c.Bits();
+  const int whole = t.whole[w >> (64 - kWholeBits)];
+  if (whole & 0x8000) {
+    v.Put(i, whole & 15, (whole >> 8) & 1);
+    v.Put(i + 1, (whole >> 4) & 15, (whole >> 9) & 1);
+    c.Skip((whole >> 10) & 15);
+    return true;
+  }
   int used = 0;
   const uint16_t e = FindEntry(t, w, &used);
   if (((e >> 8) & 31) == 0) {
