@@ -16,25 +16,34 @@ constexpr double kPi = 3.14159265358979323846;
 // and its sign (the transform's symmetries).
 constexpr int LongSource(int i) { return i < 9 ? i + 9 : i < 27 ? 26 - i : i - 27; }
 
-struct ImdctTables {
+// The transforms' factors in one value type: float for one subband, and for four side by side
+// the same floats repeated across the lanes (loaded whole, never broadcast in the loops).
+template <typename T>
+struct ImdctFactors {
   // The long transform is an 18-point DCT-IV computed as a DCT-III of neighbour sums, whose
   // outputs need the factor 1/(2 cos(pi/72 (2n+1))); that DCT-III splits into two nine-point
   // DCT-IIIs (even inputs; odd inputs, as a nine-point DCT-IV done the same way, with the
   // factor 1/(2 cos(pi/36 (2n+1)))). The 18-point factors and signs live in the windows.
-  float dct9[4][9];     // cos(pi/18 (2n+1) j), n = 0..3 (the rest follow from symmetry)
-  float odd9[9];        // 1 / (2 cos(pi/36 (2n+1)))
-  alignas(16) float window[4][36];  // block types 0, 1, 3: prescaled; 2: the short window
-  float short6[6][6];   // the 6-point DCT-IV of the short windows, [k][n]
+  T dct9[4][9];     // cos(pi/18 (2n+1) j), n = 0..3 (the rest follow from symmetry)
+  T odd9[9];        // 1 / (2 cos(pi/36 (2n+1)))
+  T window[4][36];  // block types 0, 1, 3: prescaled; 2: the short window
+  T short6[6][6];   // the 6-point DCT-IV of the short windows, [k][n]
+};
+
+struct ImdctTables {
+  ImdctFactors<float> one;
+  ImdctFactors<Lanes> four;
   float cs[8], ca[8];
   ImdctTables() {
+    ImdctFactors<float>& f = one;
     for (int n = 0; n < 4; ++n)
       for (int j = 0; j < 9; ++j)
-        dct9[n][j] = static_cast<float>(std::cos(kPi / 18.0 * (2 * n + 1) * j));
+        f.dct9[n][j] = static_cast<float>(std::cos(kPi / 18.0 * (2 * n + 1) * j));
     for (int n = 0; n < 9; ++n)
-      odd9[n] = static_cast<float>(0.5 / std::cos(kPi / 36.0 * (2 * n + 1)));
+      f.odd9[n] = static_cast<float>(0.5 / std::cos(kPi / 36.0 * (2 * n + 1)));
     for (int k = 0; k < 6; ++k)
       for (int n = 0; n < 6; ++n)
-        short6[k][n] = static_cast<float>(std::cos(kPi / 24.0 * (2 * n + 1) * (2 * k + 1)));
+        f.short6[k][n] = static_cast<float>(std::cos(kPi / 24.0 * (2 * n + 1) * (2 * k + 1)));
     for (int i = 0; i < 36; ++i) {
       const double w0 = std::sin(kPi / 36.0 * (i + 0.5));
       double w1 = w0;
@@ -45,11 +54,16 @@ struct ImdctTables {
         const int n = LongSource(out);
         return (out < 9 ? 0.5 : -0.5) / std::cos(kPi / 72.0 * (2 * n + 1));
       };
-      window[0][i] = static_cast<float>(w0 * factor(i));
-      window[1][i] = static_cast<float>(w1 * factor(i));
-      window[3][35 - i] = static_cast<float>(w1 * factor(35 - i));  // the mirror of type 1
-      window[2][i] = i < 12 ? static_cast<float>(std::sin(kPi / 12.0 * (i + 0.5))) : 0.0f;
+      f.window[0][i] = static_cast<float>(w0 * factor(i));
+      f.window[1][i] = static_cast<float>(w1 * factor(i));
+      f.window[3][35 - i] = static_cast<float>(w1 * factor(35 - i));  // the mirror of type 1
+      f.window[2][i] = i < 12 ? static_cast<float>(std::sin(kPi / 12.0 * (i + 0.5))) : 0.0f;
     }
+    const float* from = &f.dct9[0][0];
+    Lanes* to = &four.dct9[0][0];
+    static_assert(sizeof four == 4 * sizeof one);
+    for (size_t i = 0; i < sizeof one / sizeof(float); ++i)
+      to[i] = Lanes{from[i], from[i], from[i], from[i]};
     static constexpr double kC[8] = {-0.6, -0.535, -0.33, -0.185, -0.095, -0.041, -0.0142, -0.0037};
     for (int i = 0; i < 8; ++i) {
       const double sq = std::sqrt(1.0 + kC[i] * kC[i]);
@@ -57,6 +71,8 @@ struct ImdctTables {
       ca[i] = static_cast<float>(kC[i] / sq);
     }
   }
+  const ImdctFactors<float>& For(float) const { return one; }
+  const ImdctFactors<Lanes>& For(Lanes) const { return four; }
 };
 
 const ImdctTables& Tables() {
@@ -85,9 +101,11 @@ template <typename T>
 struct Imdct {
   // y[n] = sum(j = 0..8) a[j] cos(pi/18 (2n+1) j); outputs n and 8 - n share the even and
   // odd halves of the sum, and n = 1, 4 have simple factors.
-  static void Dct3Of9(const T a[9], T y[9], const ImdctTables& t) {
+  using Factors = ImdctFactors<T>;
+
+  static void Dct3Of9(const T a[9], T y[9], const Factors& t) {
     for (int n : {0, 2, 3}) {
-      const float* c = t.dct9[n];
+      const T* c = t.dct9[n];
       const T even = a[0] + a[2] * c[2] + a[4] * c[4] + a[6] * c[6] + a[8] * c[8];
       const T odd = a[1] * c[1] + a[3] * c[3] + a[5] * c[5] + a[7] * c[7];
       y[n] = even + odd;
@@ -101,7 +119,7 @@ struct Imdct {
   }
 
   // Block types 0, 1, 3: 18 values into 36, windowed with the prescaled window w.
-  static void Long(const T in[18], T out[36], const float* w, const ImdctTables& t) {
+  static void Long(const T in[18], T out[36], const T* w, const Factors& t) {
     T even[9], odd[9];
     even[0] = in[0];
     odd[0] = in[0] + in[1];
@@ -128,7 +146,7 @@ struct Imdct {
   }
 
   // Block type 2: three 6-point transforms of in[u], in[u + 3], ..., added at out[6 + 6u + i].
-  static void Short(const T in[18], T out[36], const ImdctTables& t) {
+  static void Short(const T in[18], T out[36], const Factors& t) {
     for (int i = 0; i < 36; ++i) out[i] = T{};
     for (int u = 0; u < 3; ++u) {
       T z[6];
@@ -137,7 +155,7 @@ struct Imdct {
         for (int n = 0; n < 6; ++n) z[n] = z[n] + in[u + 3 * k] * t.short6[k][n];
       // The 12 outputs from the DCT-IV's symmetries, windowed.
       T* o = out + 6 + 6 * u;
-      const float* w = t.window[2];
+      const T* w = t.window[2];
       for (int i = 0; i < 3; ++i) o[i] = o[i] + z[i + 3] * w[i];
       for (int i = 3; i < 9; ++i) o[i] = o[i] - z[8 - i] * w[i];
       for (int i = 9; i < 12; ++i) o[i] = o[i] - z[i - 9] * w[i];
@@ -145,7 +163,7 @@ struct Imdct {
   }
 
   static void Run(const T in[18], T out[36], int blockType) {
-    const ImdctTables& t = Tables();
+    const Factors& t = Tables().For(T{});
     if (blockType == 2) Short(in, out, t);
     else Long(in, out, t.window[blockType & 3], t);
   }
