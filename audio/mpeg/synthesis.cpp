@@ -14,8 +14,9 @@ namespace {
 // Made once before the program's entry: the DCT's butterfly factors by block size, and the
 // window as floats in rows of 32 (row k holds D[32k .. 32k + 31]) with the signs of V folded in.
 struct SynthesisConstants {
-  // scale[s][n] = c((2n + 1) 32 / N) for blocks of N = 32 >> s, c(j) = 1 / (2 cos(j pi / 64)).
-  alignas(16) float scale[5][16] = {};
+  // scale[s][n] = c((2n + 1) 32 / N) for blocks of N = 32 >> s, c(j) = 1 / (2 cos(j pi / 64)),
+  // repeated across the lanes so the butterflies load it whole.
+  Lanes scale[5][16] = {};
   // V of a step is its DCT outputs with signs: V[j] = A[16 + j] for j < 16, -A[48 - j] above
   // (V[16] = 0), V[32 + j] = -A[|16 - j|]. The history keeps the outputs without the signs, and
   // the window carries them: negating a factor of a product is exact, so the sums are the same.
@@ -23,9 +24,11 @@ struct SynthesisConstants {
   SynthesisConstants() {
     for (int s = 0; s < 5; ++s) {
       const int n = 32 >> s;
-      for (int i = 0; i < n / 2; ++i)
-        scale[s][i] = static_cast<float>(
+      for (int i = 0; i < n / 2; ++i) {
+        const auto c = static_cast<float>(
             1.0 / (2.0 * std::cos((2 * i + 1) * (32 / n) * 3.14159265358979323846 / 64.0)));
+        scale[s][i] = Lanes{c, c, c, c};
+      }
     }
     for (int k = 0; k < 16; ++k)
       for (int j = 0; j < 32; ++j) {
@@ -47,7 +50,7 @@ constexpr int kLanes = 4;
 template <int N>
 inline void Split(const Lanes* x, Lanes* y) {
   constexpr int H = N / 2;
-  const float* c = kConst.scale[__builtin_ctz(32 / N)];
+  const Lanes* c = kConst.scale[__builtin_ctz(32 / N)];
   for (int o = 0; o < 32; o += N)
     for (int n = 0; n < H; ++n) {
       const Lanes a = x[o + n], b = x[o + N - 1 - n];
