@@ -195,10 +195,25 @@ struct IntegerValues {
   void Put(int i, int magnitude, int negative) const {
     out[i] = (magnitude ^ -negative) + negative;
   }
+  // A quadruple: bits 0..3 of q the magnitudes (0 or 1) of values i .. i + 3, 4..7 their signs.
+  void PutQuad(int i, int q) const {
+    for (int k = 0; k < 4; ++k) Put(i + k, (q >> k) & 1, (q >> (4 + k)) & 1);
+  }
   void Clear(int from, int to) const {
     for (int j = from; j < to; ++j) out[j] = 0;
   }
 };
+
+// Every quadruple of powers 0, 1 or -1, by magnitudes (bits 0..3) and signs (bits 4..7).
+using UnitQuads = std::array<std::array<float, 4>, 256>;
+constexpr UnitQuads MakeUnitQuads() {
+  UnitQuads t{};
+  for (int q = 0; q < 256; ++q)
+    for (int k = 0; k < 4; ++k)
+      t[q][k] = ((q >> k) & 1) == 0 ? 0.0f : ((q >> (4 + k)) & 1) ? -1.0f : 1.0f;
+  return t;
+}
+constexpr UnitQuads kUnitQuads = MakeUnitQuads();
 
 struct PowerValues {
   float* out;
@@ -210,6 +225,9 @@ struct PowerValues {
     bits ^= static_cast<uint32_t>(negative) << 31;
     std::memcpy(out + i, &bits, sizeof bits);
   }
+  // A quadruple as IntegerValues::PutQuad takes it: its four powers are 0, 1 or -1, stored
+  // together from a table of every combination.
+  void PutQuad(int i, int q) const { std::memcpy(out + i, kUnitQuads[q].data(), 16); }
   void Clear(int from, int to) const {
     for (int j = from; j < to; ++j) out[j] = 0.0f;
   }
@@ -304,7 +322,7 @@ template <typename Values>
 inline void DecodeQuad(int which, BitCache& c, const Values& v, int i) {
   c.Need(kQuadBits);
   const int e = kQuads[which][c.Bits() >> (64 - kQuadBits)];
-  for (int k = 0; k < 4; ++k) v.Put(i + k, (e >> (4 + k)) & 1, (e >> (8 + k)) & 1);
+  v.PutQuad(i, (e >> 4) & 0xFF);
   c.Skip(e & 15);
 }
 
