@@ -242,15 +242,16 @@ inline int SignAt(uint64_t w, int* at, int magnitude) {
   return negative;
 }
 
-// Bits for a pair: the longest code (19), two linbits fields (13 each) and two signs.
-constexpr int kPairBits = 19 + 2 * 13 + 2;
+// Bits for a pair: the longest code (19) and two signs, and two linbits fields where the table
+// has them (up to 13 bits each).
+constexpr int kPairBits = 19 + 2;
 
 // The pair of a pair table into values i, i + 1: linbits (for a value of 15, kLinbits only for
 // tables that have them) before each sign. False (the values 0) when the bits are no code of
 // the table.
 template <bool kLinbits, typename Values>
 inline bool DecodePair(const DecodeTable& t, BitCache& c, const Values& v, int i) {
-  c.Need(kPairBits);
+  c.Need(kLinbits ? kPairBits + 2 * t.linbits : kPairBits);
   const uint64_t w = c.Bits();
   const int whole = t.whole[w >> (64 - kWholeBits)];
   if (whole & 0x8000) {
