@@ -127,9 +127,11 @@ inline void Window(const float (*history)[64], int r, float* const* out) {
     for (int k = 1; k < 16; ++k) {
       Lanes wk[J];
       for (int i = 0; i < J; ++i) wk[i] = w[8 * k + j + i];
+      // Row r + l - k is 64 l floats past row r - k: one pointer per k, fixed offsets per step.
+      const float* base = history[r - k] + 32 * (k & 1) + 4 * j;
       for (int l = 0; l < N; ++l) {
-        const auto* v = reinterpret_cast<const Lanes*>(history[r + l - k] + 32 * (k & 1));
-        for (int i = 0; i < J; ++i) acc[l][i] += v[j + i] * wk[i];
+        const auto* v = reinterpret_cast<const Lanes*>(base + 64 * l);
+        for (int i = 0; i < J; ++i) acc[l][i] += v[i] * wk[i];
       }
     }
     for (int l = 0; l < N; ++l) std::memcpy(out[l] + 4 * j, acc[l], sizeof acc[l]);
