@@ -34,16 +34,19 @@ best() {
     s=$(date +%s.%N)
     "$@" >/dev/null 2>&1
     e=$(date +%s.%N)
-    b=$(echo "$s $e ${b:-none}" | awk '{t = $2 - $1; if ($3 == "none" || t < $3) print t; else print $3}')
+    b=$(echo "$s $e ${b:-none}" |
+        awk '{t = $2 - $1; if ($3 == "none" || t < $3) print t; else print $3}')
     i=$((i + 1))
   done
   echo "$b"
 }
 
+# The tool writes its file (to memory here); mpg123 writes to standard output, timed into
+# /dev/null.
 ours_cmd() { "$decode" "$long" "$work/ours.pcm"; }
-peer_cmd() { mpg123 -q -s "$long" >"$work/peer.pcm"; }
+peer_cmd() { mpg123 -q -s "$long"; }
 ours_cmd 2>/dev/null
-peer_cmd 2>/dev/null
+peer_cmd 2>/dev/null >"$work/peer.pcm"
 ours_bytes=$(wc -c <"$work/ours.pcm")
 peer_bytes=$(wc -c <"$work/peer.pcm")
 echo "stream: $(wc -c <"$long") bytes ($copies x $(basename "$stream")), PCM $ours_bytes bytes"
@@ -54,4 +57,6 @@ fi
 rm -f "$work/ours.pcm" "$work/peer.pcm"
 t_ours=$(best ours_cmd)
 t_peer=$(best peer_cmd)
-echo "$t_ours $t_peer" | awk '{printf "tumbcrop-decode %.4f s, mpg123 -q -s %.4f s, ratio ours/mpg123 %.3f\n", $1, $2, $1 / $2}'
+echo "$t_ours $t_peer" |
+  awk '{printf "tumbcrop-decode %.4f s, mpg123 -q -s %.4f s, ratio ours/mpg123 %.3f\n",
+        $1, $2, $1 / $2}'

@@ -135,7 +135,8 @@ int DecoderSession::DecodeNextFrame(float* dst) {
 }
 
 int DecoderSession::DecodeNextFramePcm16(int16_t* dst, float scale) {
-  return NextFrame([dst, scale](FrameOutputBuffer& out) { return out.TakeRoundedSamples(dst, scale); });
+  return NextFrame(
+      [dst, scale](FrameOutputBuffer& out) { return out.TakeRoundedSamples(dst, scale); });
 }
 
 void DecoderSession::CloseMpegStream() {

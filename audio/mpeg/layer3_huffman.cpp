@@ -123,7 +123,8 @@ struct DecodeTable {
 
 template <const l3codes::CodeList& C>
 constexpr DecodeTable Table(int linbits) {
-  const uint16_t* whole = linbits ? Whole<C, true>::kEntries.data() : Whole<C, false>::kEntries.data();
+  const uint16_t* whole =
+      linbits ? Whole<C, true>::kEntries.data() : Whole<C, false>::kEntries.data();
   return {Trimmed<C>::kEntries.data(), Trimmed<C>::kFirstBits, linbits, C.xSize == 1, whole};
 }
 
@@ -148,7 +149,9 @@ const DecodeTable kDecode[34] = {
 // register, so that a code, its linbits and its signs come from one look.
 class BitCache {
  public:
-  explicit BitCache(const BitReservoir& res) : res_(res), pos_(res.ReservoirPosition()) { Refill(); }
+  explicit BitCache(const BitReservoir& res) : res_(res), pos_(res.ReservoirPosition()) {
+    Refill();
+  }
   // At least n (<= 57) valid bits at the top of Bits().
   void Need(int n) {
     if (valid_ < n) Refill();

@@ -77,8 +77,9 @@ class PolyphaseSynthesis {
 
   void Batch(const float* in, int stride, int steps, float* const* out);
 
-  // Row r holds one step's V[0..63]. The window of the step at row r reads V[0..31] of rows
-  // r, r - 2, ... and V[32..63] of rows r - 1, r - 3, ... (16 rows in all).
+  // Row r holds one step's V[0..63] without its signs (the window carries them). The window
+  // of the step at row r reads V[0..31] of rows r, r - 2, ... and V[32..63] of rows r - 1,
+  // r - 3, ... (16 rows in all).
   alignas(16) float history_[kHistoryRows][64] = {};
   int row_ = 15;  // the next step's row
   alignas(16) float samples_[32] = {};

@@ -25,7 +25,8 @@ uint32_t NaiveBits(const std::vector<uint8_t>& body, size_t* pos, int n) {
 TEST(MpegBitstream, GetBitsMatchesANaiveReaderIncludingPastTheBody) {
   std::mt19937 rng(7);
   for (int round = 0; round < 51; ++round) {
-    const int length = round == 50 ? MpegBitstream::kBufferBytes : static_cast<int>(rng() % 200) + 1;
+    const int length =
+        round == 50 ? MpegBitstream::kBufferBytes : static_cast<int>(rng() % 200) + 1;
     const uint8_t key = static_cast<uint8_t>(rng());
     std::vector<uint8_t> stored(static_cast<size_t>(length)), body(stored.size());
     for (size_t i = 0; i < stored.size(); ++i) {
