@@ -3,9 +3,11 @@
 // interleaved PCM, rounded (or with the game's dither). Rate, channels and frames go to stderr;
 // the exit status is non-zero when the file has no decodable frame. IN must be a regular file
 // of at most 64 MiB; OUT is replaced atomically (the old file or the whole new one).
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,7 @@ bool ReadWhole(const char* path, std::vector<uint8_t>* bytes, std::string* why) 
     *why = tc::plat::OpenFailureText(error);
     return false;
   }
+  bytes->reserve(static_cast<size_t>(status.size));
   uint8_t buffer[65536];
   size_t got = 0;
   bool ok = true;
@@ -77,6 +80,83 @@ bool ReadWhole(const char* path, std::vector<uint8_t>* bytes, std::string* why) 
   }
   std::fclose(f);
   return ok;
+}
+
+// values as 16-bit little-endian words into f: straight on a little-endian host.
+bool WriteLittleEndian(std::FILE* f, int16_t* values, size_t count) {
+  if constexpr (std::endian::native != std::endian::little)
+    for (size_t i = 0; i < count; ++i)
+      values[i] = static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(values[i])));
+  return std::fwrite(values, 2, count, f) == count;
+}
+
+// The end of a decode: its report, and the exit status.
+int Report(const char* in, const char* out, int rate, int channels, int frames, bool written,
+           const std::string& why) {
+  std::fprintf(stderr, "rate %d channels %d frames %d\n", rate, channels, frames);
+  if (frames == 0) {
+    std::fprintf(stderr, "tumbcrop-decode: no decodable frame in %s\n", in);
+    return 1;
+  }
+  if (!written) {
+    std::fprintf(stderr, "tumbcrop-decode: cannot write %s: %s\n", out, why.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+// Rounded samples go into the file in runs of frames as the decoder gives them (the values the
+// whole-sound decode gives), so a long sound is never held in memory whole. The first frame is
+// decoded before the file is made: a stream without one leaves OUT alone.
+int DecodeRounded(const char* in, const char* out, const std::vector<uint8_t>& bytes,
+                  uint8_t key) {
+  constexpr size_t kFrameValues = tc::DecoderSession::kMaxFrameValues;
+  tc::MemoryByteSource source(bytes.data(), bytes.size());
+  auto session = std::make_unique<tc::DecoderSession>();
+  tc::StreamInfo info{};
+  std::vector<int16_t> run(64 * kFrameValues);  // written out whenever a frame might not fit
+  size_t held = 0;
+  const auto next = [&] {
+    const int count = session->DecodeNextFramePcm16(run.data() + held, 32768.0f);
+    held += static_cast<size_t>(count > 0 ? count : 0);
+    return count > 0;
+  };
+  bool more = session->OpenMpegStream(&source, key) && session->GetStreamInfo(&info) && next();
+  int frames = more ? 1 : 0;
+  std::string why;
+  const auto write = [&](std::FILE* f) {
+    while (more) {
+      if (held + kFrameValues > run.size()) {
+        if (!WriteLittleEndian(f, run.data(), held)) return false;
+        held = 0;
+      }
+      more = next();
+      frames += more ? 1 : 0;
+    }
+    return WriteLittleEndian(f, run.data(), held);
+  };
+  const bool written = frames > 0 && tc::plat::ReplaceFile(out, write, &why, 0644);
+  return Report(in, out, info.sampleRate, info.channels, frames, written, why);
+}
+
+// The game's dither runs over the whole sound's decode.
+int DecodeDithered(const char* in, const char* out, const std::vector<uint8_t>& bytes,
+                   uint8_t key) {
+  tc::MemoryByteSource source(bytes.data(), bytes.size());
+  tc::DecodedSoundInfo info{};
+  tc::DecodeCounts counts;
+  tc::DecodeStreamToPcm(&source, key, &info, 0, 1.0, &counts);
+  std::string why;
+  const bool written =
+      counts.frames > 0 &&
+      tc::plat::ReplaceFile(
+          out,
+          [&](std::FILE* f) {
+            return WriteLittleEndian(f, info.pcm, static_cast<size_t>(counts.values));
+          },
+          &why, 0644);
+  tc::MemFree(info.pcm);
+  return Report(in, out, info.sampleRate, info.channels, counts.frames, written, why);
 }
 
 }  // namespace
@@ -109,27 +189,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tumbcrop-decode: cannot read %s: %s\n", in, why.c_str());
     return 1;
   }
-  tc::MemoryByteSource source(bytes.data(), bytes.size());
-  tc::DecodedSoundInfo info{};
-  tc::DecodeCounts counts;
-  tc::DecodeStreamToPcm(&source, key, &info, 0, dither ? 1.0 : 0.0, &counts);
-  std::fprintf(stderr, "rate %d channels %d frames %d\n", info.sampleRate, info.channels,
-               counts.frames);
-  if (counts.frames == 0) {
-    tc::MemFree(info.pcm);
-    std::fprintf(stderr, "tumbcrop-decode: no decodable frame in %s\n", in);
-    return 1;
-  }
-  std::vector<uint8_t> le(static_cast<size_t>(counts.values) * 2);
-  for (int64_t i = 0; i < counts.values; ++i) {
-    const auto v = static_cast<uint16_t>(info.pcm[i]);
-    le[2 * i] = static_cast<uint8_t>(v & 0xFF);
-    le[2 * i + 1] = static_cast<uint8_t>(v >> 8);
-  }
-  tc::MemFree(info.pcm);
-  if (!tc::plat::ReplaceFileWithBytes(out, le.data(), le.size(), &why)) {
-    std::fprintf(stderr, "tumbcrop-decode: cannot write %s: %s\n", out, why.c_str());
-    return 1;
-  }
-  return 0;
+  return dither ? DecodeDithered(in, out, bytes, key) : DecodeRounded(in, out, bytes, key);
 }

@@ -97,6 +97,17 @@ class MpegBitstream {
     pos_ += n;
     return static_cast<uint32_t>(v >> (64 - n));
   }
+  // The 64 bits from bit position pos on, most significant first (57 of them from the buffer,
+  // which reads zero after the body); 0 from the end of the buffer on, as GetBits gives.
+  uint64_t Peek64At(int pos) const {
+    if (pos >= kBufferBytes * 8) return 0;
+    uint64_t v;
+    std::memcpy(&v, bytes_ + (pos >> 3), 8);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v << (pos & 7);
+  }
+  // Moves the bit position to pos (>= 0), for readers that took bits through Peek64At.
+  void SetBitPosition(int pos) { pos_ = pos; }
   // n whole bytes (n >= 0) into dst, as n calls of GetBits(8) would give them.
   void GetBytes(uint8_t* dst, int n);
   // Bits taken from the body so far.
@@ -114,6 +125,34 @@ class MpegBitstream {
   int dirtyBytes_ = 0;  // bytes that hold some body (zeroed again on the next read)
   uint32_t pattern_ = 0;
   bool singleChannel_ = false;
+};
+
+// A run of reads from a bitstream with the next bits in a register: each read gives what
+// GetBits would; Finish puts the position back into the bitstream.
+class MpegBitRun {
+ public:
+  explicit MpegBitRun(MpegBitstream& bits) : bits_(bits), pos_(bits.BitPosition()) {}
+  // At least n (<= 57) bits in hand for the reads that follow.
+  void Need(int n) {
+    if (valid_ >= n) return;
+    cache_ = bits_.Peek64At(pos_);
+    valid_ = 64 - (pos_ & 7);
+  }
+  // The next n bits (1 .. the bits in hand).
+  uint32_t Get(int n) {
+    const auto v = static_cast<uint32_t>(cache_ >> (64 - n));
+    cache_ <<= n;
+    valid_ -= n;
+    pos_ += n;
+    return v;
+  }
+  void Finish() { bits_.SetBitPosition(pos_); }
+
+ private:
+  MpegBitstream& bits_;
+  int pos_;
+  uint64_t cache_ = 0;
+  int valid_ = 0;
 };
 
 }  // namespace tc

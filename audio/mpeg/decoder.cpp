@@ -113,19 +113,30 @@ bool DecoderSession::DecodeFrame() {
   return layer12_.DecodeFrame(bits_, header_, checksum_, filters_, channels, &output_);
 }
 
-int DecoderSession::DecodeNextFrame(float* dst) {
+template <typename Take>
+int DecoderSession::NextFrame(Take take) {
   while (open_ && !end_) {
     const bool yielded = DecodeFrame();
     if (!header_.ReadFrameHeader(bits_, &checksum_)) end_ = true;
-    int bytes = 0;
-    const float* data = output_.TakeOutputSamples(&bytes);
+    const int taken = take(output_);
     // A frame that yields nothing is passed over; the sound goes on with the next one.
-    if (yielded && bytes > 0) {
-      std::memcpy(dst, data, static_cast<size_t>(bytes));
-      return bytes;
-    }
+    if (yielded && taken > 0) return taken;
   }
   return 0;
+}
+
+int DecoderSession::DecodeNextFrame(float* dst) {
+  return NextFrame([dst](FrameOutputBuffer& out) {
+    int bytes = 0;
+    const float* data = out.TakeOutputSamples(&bytes);
+    if (bytes > 0) std::memcpy(dst, data, static_cast<size_t>(bytes));
+    return bytes;
+  });
+}
+
+int DecoderSession::DecodeNextFramePcm16(int16_t* dst, float scale) {
+  return NextFrame(
+      [dst, scale](FrameOutputBuffer& out) { return out.TakeRoundedSamples(dst, scale); });
 }
 
 void DecoderSession::CloseMpegStream() {
@@ -222,6 +233,22 @@ class PcmBlockWriter {
     return true;
   }
 
+  bool Plain() const { return !halfRate_ && dither_ == 0.0; }
+
+  // Plain rounding of the session's next frame, from the filters' output straight into the
+  // block while a whole frame fits, else through the scratch (the block grows as it would for
+  // it): 1 added, 0 no frame left, -1 the block cannot grow (its tail is zeroed then).
+  int AddNextPlainFrame(DecoderSession* session) {
+    const bool fits = written_ + DecoderSession::kMaxFrameValues <= out_->pcmBytes / 2;
+    int16_t* dst = fits ? out_->pcm + written_ : pcm16_;
+    const int count = session->DecodeNextFramePcm16(dst, 32768.0f);
+    if (count <= 0) return 0;
+    if (!Room(count)) return -1;
+    if (!fits) std::memcpy(out_->pcm + written_, pcm16_, static_cast<size_t>(count) * 2);
+    Advance(count);
+    return 1;
+  }
+
   // What the sound does not reach is zeroed when it ends, so nothing is written twice.
   void Finish() {
     std::memset(out_->pcm + written_, 0, static_cast<size_t>(out_->pcmBytes - 2 * written_));
@@ -262,6 +289,15 @@ int DecodeStreamToPcm(MpegByteSource* source, uint8_t key, DecodedSoundInfo* out
   auto block = std::make_unique<PcmBlockWriter>(out, counts, halfRate, ditherAmplitude);
   if (!block->Start(info)) return 0;
 
+  if (block->Plain()) {
+    for (;;) {
+      const int added = block->AddNextPlainFrame(session.get());
+      if (added < 0) return 0;
+      if (added == 0) break;
+    }
+    block->Finish();
+    return 1;
+  }
   static_assert(DecoderSession::kMaxFrameValues % 4 == 0);
   float frame[DecoderSession::kMaxFrameValues];
   for (;;) {

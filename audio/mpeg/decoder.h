@@ -50,12 +50,19 @@ class DecoderSession {
   // One frame's interleaved floats (at most kMaxFrameValues) into dst; gives their bytes, 0 at
   // the end. Frames that yield nothing (bad checksum, no main data) are passed over.
   int DecodeNextFrame(float* dst);
+  // The same frame times scale rounded to 16 bits (RoundFloatsToPcm16) into dst; gives the
+  // values written, 0 at the end.
+  int DecodeNextFramePcm16(int16_t* dst, float scale);
   void CloseMpegStream();
   // The header of the frame to be decoded next.
   const FrameHeader& Header() const { return header_; }
 
  private:
   bool DecodeFrame();  // the frame in hand into output_; false when it yields nothing
+  // Decodes frames until one yields output, which take(output_) empties: gives what take
+  // gives, 0 at the end.
+  template <typename Take>
+  int NextFrame(Take take);
   bool MakeLayer3();  // made (or reset) for the frames of layer III
   void ReleaseLayer3();
 

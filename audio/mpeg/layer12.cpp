@@ -112,48 +112,54 @@ void Layer12Decoder::DecodeLayer1(MpegBitstream& bits, PolyphaseSynthesis* filte
   // The frame's 12 scaled inputs per channel and subband, synthesised together at the end.
   // Bands without samples stay zero, since the allocation holds for the whole frame.
   alignas(16) float in[2][32][12] = {};
+  MpegBitRun run(bits);
   for (int period = 0; period < 12; ++period) {
     for (int sb = 0; sb < bandCount_; ++sb) {
       const SubbandState& b = bands_[sb];
+      run.Need(2 * 16);
       if (b.kind == BandKind::kLayer1Intensity) {
         if (b.allocation[0] == 0) continue;
-        const float s = static_cast<float>(bits.GetBits(b.bits[0])) * b.mul[0] + b.add[0];
+        const float s = static_cast<float>(run.Get(b.bits[0])) * b.mul[0] + b.add[0];
         in[0][sb][period] = s * b.scale[0][0];
         in[1][sb][period] = s * b.scale[1][0];
         continue;
       }
       for (int c = 0; c < CodedChannels(b.kind); ++c) {
         if (b.allocation[c] == 0) continue;
-        const float s = static_cast<float>(bits.GetBits(b.bits[c])) * b.mul[c] + b.add[c];
+        const float s = static_cast<float>(run.Get(b.bits[c])) * b.mul[c] + b.add[c];
         in[c][sb][period] = s * b.scale[c][0];
       }
     }
   }
+  run.Finish();
   for (int c = 0; c < channels; ++c) filters[c].SynthesizeSteps(in[c][0], 12, 12, out);
 }
 
 namespace {
 
-// One granule of one channel: three samples of a subband.
-inline void ReadGranule(MpegBitstream& bits, const Layer2Class* cls, float* s) {
+// One granule of one channel: three samples of a subband (codes of at most 16 bits).
+inline void ReadGranule(MpegBitRun& bits, const Layer2Class* cls, float* s) {
+  bits.Need(3 * 16);
   if (cls->group != nullptr) {
-    const float* g = cls->group + 3 * bits.GetBits(cls->bits);
+    const float* g = cls->group + 3 * bits.Get(cls->bits);
     s[0] = g[0];
     s[1] = g[1];
     s[2] = g[2];
     return;
   }
-  for (int i = 0; i < 3; ++i) s[i] = static_cast<float>(bits.GetBits(cls->bits)) * cls->mul + cls->add;
+  for (int i = 0; i < 3; ++i) s[i] = static_cast<float>(bits.Get(cls->bits)) * cls->mul + cls->add;
 }
 
 }  // namespace
 
 void Layer12Decoder::DecodeLayer2(MpegBitstream& bits, PolyphaseSynthesis* filters,
                                   int channels, FrameOutputBuffer* out) {
-  // The scaled inputs of a granule's three steps, per channel and subband, in the order the
-  // synthesis takes them. Bands without samples stay zero through the frame, since the
-  // allocation holds for all of it.
-  alignas(16) float in[2][32][3] = {};
+  // The frame's 36 scaled inputs per channel and subband (three per granule), synthesised
+  // together at the end so the filters take full batches of steps. Bands without samples stay
+  // zero, since the allocation holds for the whole frame.
+  constexpr int kSteps = 36;
+  alignas(16) float in[2][32][kSteps] = {};
+  MpegBitRun run(bits);
   for (int granule = 0; granule < 12; ++granule) {
     const int part = granule / 4;
     for (int sb = 0; sb < bandCount_; ++sb) {
@@ -162,18 +168,21 @@ void Layer12Decoder::DecodeLayer2(MpegBitstream& bits, PolyphaseSynthesis* filte
       for (int c = 0; c < coded; ++c) {
         if (b.cls[c] == nullptr) continue;
         float g[3];
-        ReadGranule(bits, b.cls[c], g);
+        ReadGranule(run, b.cls[c], g);
         const float scale = b.scale[c][part];
-        for (int i = 0; i < 3; ++i) in[c][sb][i] = g[i] * scale;
+        float* dst = in[c][sb] + 3 * granule;
+        for (int i = 0; i < 3; ++i) dst[i] = g[i] * scale;
         // An intensity band's one set of samples serves the second channel at its own scale.
         if (coded == 1 && channels == 2 && IsIntensity(b.kind)) {
           const float scale1 = b.scale[1][part];
-          for (int i = 0; i < 3; ++i) in[1][sb][i] = g[i] * scale1;
+          float* dst1 = in[1][sb] + 3 * granule;
+          for (int i = 0; i < 3; ++i) dst1[i] = g[i] * scale1;
         }
       }
     }
-    for (int c = 0; c < channels; ++c) filters[c].SynthesizeSteps(in[c][0], 3, 3, out);
   }
+  run.Finish();
+  for (int c = 0; c < channels; ++c) filters[c].SynthesizeSteps(in[c][0], kSteps, kSteps, out);
 }
 
 bool Layer12Decoder::DecodeFrame(MpegBitstream& bits, FrameHeader& header, FrameCrc* checksum,

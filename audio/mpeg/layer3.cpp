@@ -80,8 +80,8 @@ void Layer3Decoder::DecodeGranule(int gr) {
     } else {
       ReadLsfScaleFactors(reservoir_, g, intensity && ch == 1, &sf_[ch], &preflag_[ch]);
     }
-    nonZero_[ch] = ReadHuffmanSamples(reservoir_, g, bands.longBand, part2Start, spectral_);
-    DequantizeSamples(spectral_, nonZero_[ch], g, sf_[ch], preflag_[ch], bands, mpeg1_, xr_[ch]);
+    nonZero_[ch] = ReadHuffmanPowers(reservoir_, g, bands.longBand, part2Start, powers_);
+    DequantizePowers(powers_, nonZero_[ch], g, sf_[ch], preflag_[ch], bands, mpeg1_, xr_[ch]);
   }
 
   if (channels_ == 2) {
@@ -100,21 +100,48 @@ void Layer3Decoder::DecodeGranule(int gr) {
   for (int ch = firstChannel_; ch <= lastChannel_; ++ch) SynthesiseChannel(gr, ch);
 }
 
+namespace {
+
+// The number of lines of x[0 .. end) up to the last one that is not zero (0 when all are),
+// passing over zeros four at a time by their bits (either sign of zero is zero).
+int NonZeroLines(const float* x, int end) {
+  for (; end >= 4; end -= 4) {
+    uint64_t a, b;
+    std::memcpy(&a, x + end - 4, 8);
+    std::memcpy(&b, x + end - 2, 8);
+    if (((a | b) & 0x7FFFFFFF7FFFFFFFull) != 0) break;
+  }
+  while (end > 0 && x[end - 1] == 0.0f) --end;
+  return end;
+}
+
+}  // namespace
+
 void Layer3Decoder::SynthesiseChannel(int gr, int ch) {
   const GranuleInfo& g = side_.gr[gr][ch];
-  ReorderShortBlocks(xr_[ch], g, kBandTables[rateIndex_], mpeg1_, work_);
+  // Long blocks are transformed in place; lines from the highest count the Huffman data gave
+  // on are zero in both channels (the stereo step keeps zeros zero). Short blocks are put into
+  // the transform's order first, which moves lines within their band.
+  float* x = xr_[ch];
+  int end = nonZero_[0];
+  if (channels_ == 2 && nonZero_[1] > end) end = nonZero_[1];
+  if (g.ShortBlocks()) {
+    ReorderShortBlocks(xr_[ch], g, kBandTables[rateIndex_], mpeg1_, work_);
+    x = work_;
+    end = 576;
+  }
+  if (end > 576) end = 576;
   // Subbands above the last non-zero line (and the one alias reduction spreads it into) hold
   // zeros: their transforms are skipped.
-  int last = 575;
-  while (last >= 0 && work_[last] == 0.0f) --last;
+  const int last = NonZeroLines(x, end) - 1;
   int subbands = last < 0 ? 0 : last / 18 + 2;
   if (subbands > 32) subbands = 32;
-  AntialiasSubbands(g, work_, subbands);
-  HybridSynthesis(g, work_, overlap_[ch], subbands);
+  AntialiasSubbands(g, x, subbands);
+  HybridSynthesis(g, x, overlap_[ch], subbands);
 
   PolyphaseSynthesis* filter =
       (ch != 0 && which_ != WhichChannels::kSecond) ? filters_[1] : filters_[0];
-  filter->SynthesizeSteps(work_, 18, 18, output_);  // subband sb's 18 values at 18 sb
+  filter->SynthesizeSteps(x, 18, 18, output_);  // subband sb's 18 values at 18 sb
 }
 
 }  // namespace tc

@@ -52,7 +52,7 @@ class Layer3Decoder {
   uint32_t preflag_[2] = {0, 0};
   int nonZero_[2] = {576, 576};
   uint8_t mainData_[MpegBitstream::kBufferBytes] = {};
-  alignas(16) int32_t spectral_[kSpectralRoom] = {};
+  alignas(16) float powers_[kSpectralRoom] = {};  // the granule's values as sign x |v|^(4/3)
   alignas(16) float xr_[2][576] = {};
   alignas(16) float work_[576] = {};
   alignas(16) float overlap_[2][576] = {};

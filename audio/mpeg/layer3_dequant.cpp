@@ -12,11 +12,13 @@ constexpr int kPowEntries = 15 + 8192;
 struct PowerTables {
   float pow43[kPowEntries];               // |x|^(4/3)
   float pow2Half[kMaxScaleIndex + 1];     // 2^(-i/2)
+  float gain[256];                        // 2^((global_gain - 210) / 4)
   float lsfIntensity[2][32];              // row 0: 2^(-i/4), row 1: 2^(-i/2)
   float isLeft[16], isRight[16];          // MPEG-1 intensity: ratio/(1+ratio), 1/(1+ratio)
   PowerTables() {
     for (int i = 0; i < kPowEntries; ++i) pow43[i] = static_cast<float>(std::pow(double(i), 4.0 / 3.0));
     for (int i = 0; i <= kMaxScaleIndex; ++i) pow2Half[i] = static_cast<float>(std::pow(2.0, -0.5 * i));
+    for (int i = 0; i < 256; ++i) gain[i] = static_cast<float>(std::pow(2.0, 0.25 * (i - 210)));
     for (int i = 0; i < 32; ++i) {
       lsfIntensity[0][i] = static_cast<float>(std::pow(2.0, -0.25 * i));
       lsfIntensity[1][i] = static_cast<float>(std::pow(2.0, -0.5 * i));
@@ -40,24 +42,19 @@ inline float ScaleFactor(int index) {
   return Tables().pow2Half[index < kMaxScaleIndex ? index : kMaxScaleIndex];
 }
 
-// Lines [from, to) of values scaled by factor into out (zero stays zero: the table starts at 0).
-inline void ScaleLines(const int32_t* values, int from, int to, float factor, float* out) {
-  const float* table = Tables().pow43;
-  for (int j = from; j < to; ++j) {
-    const int32_t v = values[j];
-    int32_t a = v < 0 ? -v : v;
-    a = a < kPowEntries ? a : kPowEntries - 1;
-    const float m = table[a] * factor;
-    out[j] = v < 0 ? -m : m;
-  }
+// Lines [from, to) of powers scaled by factor into out.
+inline void ScaleLines(const float* powers, int from, int to, float factor, float* out) {
+  for (int j = from; j < to; ++j) out[j] = powers[j] * factor;
 }
 
 }  // namespace
 
-void DequantizeSamples(const int32_t* values, int count, const GranuleInfo& g,
-                       const ScaleFactors& sf, uint32_t preflag, const BandTable& bands,
-                       bool mpeg1, float out[576]) {
-  const float gain = static_cast<float>(std::pow(2.0, 0.25 * (int(g.global_gain) - 210)));
+const float* PowerTable() { return Tables().pow43; }
+
+void DequantizePowers(const float* powers, int count, const GranuleInfo& g,
+                      const ScaleFactors& sf, uint32_t preflag, const BandTable& bands,
+                      bool mpeg1, float out[576]) {
+  const float gain = Tables().gain[g.global_gain & 255];
   const int shift = g.scalefac_scale ? 1 : 0;
   if (count > 576) count = 576;
   int line = 0;
@@ -66,7 +63,7 @@ void DequantizeSamples(const int32_t* values, int count, const GranuleInfo& g,
   for (int b = 0; b < longBandsEnd && line < count; ++b) {
     const int end = bands.longBand[b + 1] < count ? bands.longBand[b + 1] : count;
     const int i = (sf.longSf[b] + (preflag ? kPretab[b] : 0)) << shift;
-    ScaleLines(values, line, end, gain * ScaleFactor(i), out);
+    ScaleLines(powers, line, end, gain * ScaleFactor(i), out);
     line = end;
   }
   if (g.ShortBlocks()) {
@@ -75,12 +72,29 @@ void DequantizeSamples(const int32_t* values, int count, const GranuleInfo& g,
       for (int w = 0; w < 3 && line < count; ++w) {
         const int end = line + width < count ? line + width : count;
         const int i = (sf.shortSf[w][b] << shift) + 4 * static_cast<int>(g.subblock_gain[w]);
-        ScaleLines(values, line, end, gain * ScaleFactor(i), out);
+        ScaleLines(powers, line, end, gain * ScaleFactor(i), out);
         line = end;
       }
     }
   }
   for (int j = line; j < 576; ++j) out[j] = 0.0f;
+}
+
+void DequantizeSamples(const int32_t* values, int count, const GranuleInfo& g,
+                       const ScaleFactors& sf, uint32_t preflag, const BandTable& bands,
+                       bool mpeg1, float out[576]) {
+  if (count > 576) count = 576;
+  if (count < 0) count = 0;
+  // sign x |v|^(4/3) times the factor is the same float as the product negated for v < 0.
+  float powers[576];
+  const float* table = Tables().pow43;
+  for (int j = 0; j < count; ++j) {
+    const int32_t v = values[j];
+    int32_t a = v < 0 ? -v : v;
+    a = a < kPowEntries ? a : kPowEntries - 1;
+    powers[j] = v < 0 ? -table[a] : table[a];
+  }
+  DequantizePowers(powers, count, g, sf, preflag, bands, mpeg1, out);
 }
 
 void LsfIntensityRatios(int position, int scale, float* factor0, float* factor1) {

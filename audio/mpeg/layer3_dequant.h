@@ -16,6 +16,14 @@ void DequantizeSamples(const int32_t* values, int count, const GranuleInfo& g,
                        const ScaleFactors& sf, uint32_t preflag, const BandTable& bands,
                        bool mpeg1, float out[576]);
 
+// The same from powers[0 .. count): sign(v) x |v|^(4/3) of each value (ReadHuffmanPowers).
+void DequantizePowers(const float* powers, int count, const GranuleInfo& g,
+                      const ScaleFactors& sf, uint32_t preflag, const BandTable& bands,
+                      bool mpeg1, float out[576]);
+
+// |v|^(4/3) for every magnitude a stream can code, 0 .. 15 + 8191.
+const float* PowerTable();
+
 struct StereoParams {
   bool midSide = false;
   bool intensity = false;

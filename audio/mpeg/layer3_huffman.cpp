@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
+#include "audio/mpeg/layer3_dequant.h"
 #include "audio/mpeg/layer3_huffman_codes.h"
 
 namespace tc {
@@ -80,19 +82,53 @@ struct Trimmed {
   static constexpr int kFirstBits = kFull.firstBits;
 };
 
+// Pairs whose code and signs fit in the next 8 bits, looked up whole: entry bits 0..3 and 4..7
+// the magnitudes of x and y, 8 and 9 their signs (1 negative), 10..13 the bits taken, 15 set
+// for such an entry (0: decode through the code tables). A value of 15 is left to them when
+// the list's tables have linbits.
+constexpr int kWholeBits = 8;
+using WholeLookup = std::array<uint16_t, 1 << kWholeBits>;
+
+constexpr WholeLookup BuildWhole(const l3codes::CodeList& c, bool linbits) {
+  WholeLookup q{};
+  if (c.xSize == 1) return q;  // the quadruple tables have their own
+  for (uint32_t w = 0; w < (1u << kWholeBits); ++w)
+    for (int s = 0; s < c.xSize * c.ySize; ++s) {
+      const int len = c.length[s];
+      if (len > kWholeBits || (w >> (kWholeBits - len)) != c.code[s]) continue;
+      const int x = s / c.ySize, y = s % c.ySize;
+      if (linbits && (x == 15 || y == 15)) break;
+      if (len + (x != 0) + (y != 0) > kWholeBits) break;
+      int at = len, xs = 0, ys = 0;
+      if (x != 0) xs = static_cast<int>((w >> (kWholeBits - 1 - at++)) & 1);
+      if (y != 0) ys = static_cast<int>((w >> (kWholeBits - 1 - at++)) & 1);
+      q[w] = static_cast<uint16_t>(0x8000 | at << 10 | ys << 9 | xs << 8 | y << 4 | x);
+      break;
+    }
+  return q;
+}
+
+template <const l3codes::CodeList& C, bool kLinbits>
+struct Whole {
+  static constexpr WholeLookup kEntries = BuildWhole(C, kLinbits);
+};
+
 struct DecodeTable {
   const uint16_t* entries;  // nullptr: the empty table
   int firstBits;
   int linbits;
   bool quad;
+  const uint16_t* whole;  // WholeLookup entries
 };
 
 template <const l3codes::CodeList& C>
 constexpr DecodeTable Table(int linbits) {
-  return {Trimmed<C>::kEntries.data(), Trimmed<C>::kFirstBits, linbits, C.xSize == 1};
+  const uint16_t* whole =
+      linbits ? Whole<C, true>::kEntries.data() : Whole<C, false>::kEntries.data();
+  return {Trimmed<C>::kEntries.data(), Trimmed<C>::kFirstBits, linbits, C.xSize == 1, whole};
 }
 
-constexpr DecodeTable kEmpty{nullptr, 0, 0, false};
+constexpr DecodeTable kEmpty{nullptr, 0, 0, false, nullptr};
 using namespace l3codes;
 const DecodeTable kDecode[34] = {
     kEmpty,                    Table<kPair1>(0),          Table<kPair2>(0),
@@ -109,109 +145,200 @@ const DecodeTable kDecode[34] = {
     Table<kQuadB>(0),
 };
 
-// The entry of the code that starts at the top of w (at least 25 valid bits, enough for the
-// longest code), and the bits it spans in *used (the level bits for "no code").
-inline uint16_t FindEntry(const DecodeTable& t, uint32_t w, int* used) {
+// The reservoir's read position held locally, with the bits from it on at the top of a
+// register, so that a code, its linbits and its signs come from one look.
+class BitCache {
+ public:
+  explicit BitCache(const BitReservoir& res) : res_(res), pos_(res.ReservoirPosition()) {
+    Refill();
+  }
+  // At least n (<= 57) valid bits at the top of Bits().
+  void Need(int n) {
+    if (valid_ < n) Refill();
+  }
+  uint64_t Bits() const { return bits_; }
+  void Skip(int n) {
+    bits_ <<= n;
+    valid_ -= n;
+    pos_ += n;
+  }
+  int32_t Position() const { return pos_; }
+
+ private:
+  void Refill() {
+    bits_ = res_.Peek64At(pos_);
+    valid_ = 64 - (pos_ & 7);
+  }
+  const BitReservoir& res_;
+  int32_t pos_;
+  uint64_t bits_ = 0;
+  int valid_ = 0;
+};
+
+// The entry of the code that starts at the top of w (enough valid bits for the longest code),
+// and the bits it spans in *used (the level bits for "no code").
+inline uint16_t FindEntry(const DecodeTable& t, uint64_t w, int* used) {
   int bits = t.firstBits;
   int taken = 0;
-  uint16_t e = t.entries[w >> (32 - bits)];
+  uint16_t e = t.entries[w >> (64 - bits)];
   while (e & 0x8000) {
     taken += bits;
     bits = (e >> 11) & 15;
-    e = t.entries[(e & 0x7FF) + ((w << taken) >> (32 - bits))];
+    e = t.entries[(e & 0x7FF) + ((w << taken) >> (64 - bits))];
   }
   const int len = (e >> 8) & 31;
   *used = taken + (len == 0 ? bits : len);
   return e;
 }
 
-inline int Signed(BitReservoir& res, int magnitude) {
-  if (magnitude == 0) return 0;
-  return res.ReservoirGetBit() ? -magnitude : magnitude;
+// Where decoded values go: as integers, or as sign x |v|^(4/3) (the dequantiser's lines before
+// their band's factor). Put takes a magnitude and its sign bit (1: negative).
+struct IntegerValues {
+  int32_t* out;
+  void Put(int i, int magnitude, int negative) const {
+    out[i] = (magnitude ^ -negative) + negative;
+  }
+  // A quadruple: bits 0..3 of q the magnitudes (0 or 1) of values i .. i + 3, 4..7 their signs.
+  void PutQuad(int i, int q) const {
+    for (int k = 0; k < 4; ++k) Put(i + k, (q >> k) & 1, (q >> (4 + k)) & 1);
+  }
+  void Clear(int from, int to) const {
+    for (int j = from; j < to; ++j) out[j] = 0;
+  }
+};
+
+// Every quadruple of powers 0, 1 or -1, by magnitudes (bits 0..3) and signs (bits 4..7).
+using UnitQuads = std::array<std::array<float, 4>, 256>;
+constexpr UnitQuads MakeUnitQuads() {
+  UnitQuads t{};
+  for (int q = 0; q < 256; ++q)
+    for (int k = 0; k < 4; ++k)
+      t[q][k] = ((q >> k) & 1) == 0 ? 0.0f : ((q >> (4 + k)) & 1) ? -1.0f : 1.0f;
+  return t;
+}
+constexpr UnitQuads kUnitQuads = MakeUnitQuads();
+
+struct PowerValues {
+  float* out;
+  const float* pow43;
+  // The sign bit put onto the power: the same bits as negating it.
+  void Put(int i, int magnitude, int negative) const {
+    uint32_t bits;
+    std::memcpy(&bits, pow43 + magnitude, sizeof bits);
+    bits ^= static_cast<uint32_t>(negative) << 31;
+    std::memcpy(out + i, &bits, sizeof bits);
+  }
+  // A quadruple as IntegerValues::PutQuad takes it: its four powers are 0, 1 or -1, stored
+  // together from a table of every combination.
+  void PutQuad(int i, int q) const { std::memcpy(out + i, kUnitQuads[q].data(), 16); }
+  void Clear(int from, int to) const {
+    for (int j = from; j < to; ++j) out[j] = 0.0f;
+  }
+};
+
+// The sign bit at bit `at` of w when the magnitude is not zero (at then moves on past it), else
+// 0, without a branch on the data.
+inline int SignAt(uint64_t w, int* at, int magnitude) {
+  const int present = magnitude != 0;
+  const int negative = static_cast<int>((w << *at) >> 63) & present;
+  *at += present;
+  return negative;
 }
 
-// The sign of a non-zero magnitude from bit `at` of w, which then moves on.
-inline int SignedFrom(uint32_t w, int* at, int magnitude) {
-  if (magnitude == 0) return 0;
-  const bool negative = ((w << *at) >> 31) != 0;
-  ++*at;
-  return negative ? -magnitude : magnitude;
-}
+// Bits for a pair: the longest code (19) and two signs, and two linbits fields where the table
+// has them (up to 13 bits each).
+constexpr int kPairBits = 19 + 2;
 
-// x, y of a pair table: linbits (for a value of 15) before the sign. One look at the reservoir
-// serves the code and both signs (at most 19 + 2 bits) unless linbits follow.
-inline bool DecodePair(const DecodeTable& t, BitReservoir& res, int* x, int* y) {
-  if (!t.entries) {
-    *x = *y = 0;
+// The pair of a pair table into values i, i + 1: linbits (for a value of 15, kLinbits only for
+// tables that have them) before each sign. False (the values 0) when the bits are no code of
+// the table.
+template <bool kLinbits, typename Values>
+inline bool DecodePair(const DecodeTable& t, BitCache& c, const Values& v, int i) {
+  c.Need(kLinbits ? kPairBits + 2 * t.linbits : kPairBits);
+  const uint64_t w = c.Bits();
+  const int whole = t.whole[w >> (64 - kWholeBits)];
+  if (whole & 0x8000) {
+    v.Put(i, whole & 15, (whole >> 8) & 1);
+    v.Put(i + 1, (whole >> 4) & 15, (whole >> 9) & 1);
+    c.Skip((whole >> 10) & 15);
     return true;
   }
-  const uint32_t w = res.Peek32();
   int used = 0;
   const uint16_t e = FindEntry(t, w, &used);
   if (((e >> 8) & 31) == 0) {
-    res.SkipBits(used);
-    *x = *y = 0;
+    c.Skip(used);
+    v.Put(i, 0, 0);
+    v.Put(i + 1, 0, 0);
     return false;
   }
   int a = (e >> 4) & 15, b = e & 15;
-  if (t.linbits == 0 || (a != 15 && b != 15)) {
-    *x = SignedFrom(w, &used, a);
-    *y = SignedFrom(w, &used, b);
-    res.SkipBits(used);
-    return true;
+  if (kLinbits && a == 15) {
+    a += static_cast<int>((w << used) >> (64 - t.linbits));
+    used += t.linbits;
   }
-  res.SkipBits(used);
-  if (a == 15) a += static_cast<int>(res.ReservoirGetBits(t.linbits));
-  a = Signed(res, a);
-  if (b == 15) b += static_cast<int>(res.ReservoirGetBits(t.linbits));
-  b = Signed(res, b);
-  *x = a;
-  *y = b;
+  v.Put(i, a, SignAt(w, &used, a));
+  if (kLinbits && b == 15) {
+    b += static_cast<int>((w << used) >> (64 - t.linbits));
+    used += t.linbits;
+  }
+  v.Put(i + 1, b, SignAt(w, &used, b));
+  c.Skip(used);
   return true;
 }
 
-// A quadruple: its code (at most 6 bits) and four signs from one look at the reservoir.
-inline bool DecodeQuad(const DecodeTable& t, BitReservoir& res, int32_t* out) {
-  const uint32_t w = res.Peek32();
-  int used = 0;
-  const uint16_t e = FindEntry(t, w, &used);
-  if (((e >> 8) & 31) == 0) {
-    res.SkipBits(used);
-    out[0] = out[1] = out[2] = out[3] = 0;
-    return false;
-  }
-  const int sym = e & 0xFF;
-  out[0] = SignedFrom(w, &used, (sym >> 3) & 1);
-  out[1] = SignedFrom(w, &used, (sym >> 2) & 1);
-  out[2] = SignedFrom(w, &used, (sym >> 1) & 1);
-  out[3] = SignedFrom(w, &used, sym & 1);
-  res.SkipBits(used);
+// The quadruple tables looked up with their signs: a code has at most 6 bits and four signs
+// follow, so the next 10 bits decide all. Entry bits 0..3: the bits taken, 4..7: the
+// magnitudes of v, w, x, y, 8..11: their signs (1 negative).
+constexpr int kQuadBits = 10;
+using QuadLookup = std::array<uint16_t, 1 << kQuadBits>;
+
+constexpr QuadLookup BuildQuad(const l3codes::CodeList& c) {
+  QuadLookup q{};
+  for (uint32_t w = 0; w < (1u << kQuadBits); ++w)
+    for (int s = 0; s < 16; ++s) {
+      const int len = c.length[s];
+      if ((w >> (kQuadBits - len)) != c.code[s]) continue;
+      int at = len, mags = 0, signs = 0;
+      for (int k = 0; k < 4; ++k) {
+        if (((s >> (3 - k)) & 1) == 0) continue;
+        mags |= 1 << k;
+        signs |= static_cast<int>((w >> (kQuadBits - 1 - at)) & 1) << k;
+        ++at;
+      }
+      q[w] = static_cast<uint16_t>(at | mags << 4 | signs << 8);
+      break;
+    }
+  return q;
+}
+
+// Both codes are complete, so every entry holds a code.
+constexpr bool EveryEntryFound(const QuadLookup& q) {
+  for (uint16_t e : q)
+    if ((e & 15) == 0) return false;
   return true;
 }
 
-}  // namespace
+constexpr QuadLookup kQuads[2] = {BuildQuad(l3codes::kQuadA), BuildQuad(l3codes::kQuadB)};
+static_assert(EveryEntryFound(kQuads[0]) && EveryEntryFound(kQuads[1]));
 
-int HuffmanDecode(int table, BitReservoir& res, int* x, int* y, int* v, int* w) {
-  if (table < 0 || table > 33) {
-    *x = *y = *v = *w = 0;
-    return 1;
-  }
-  const DecodeTable& t = kDecode[table];
-  if (t.quad) {
-    int32_t q[4];
-    const bool ok = DecodeQuad(t, res, q);
-    *v = q[0];
-    *w = q[1];
-    *x = q[2];
-    *y = q[3];
-    return ok ? 0 : 1;
-  }
-  *v = *w = 0;
-  return DecodePair(t, res, x, y) ? 0 : 1;
+// A quadruple of table 32 + which into values i .. i + 3.
+template <typename Values>
+inline void DecodeQuad(int which, BitCache& c, const Values& v, int i) {
+  c.Need(kQuadBits);
+  const int e = kQuads[which][c.Bits() >> (64 - kQuadBits)];
+  v.PutQuad(i, (e >> 4) & 0xFF);
+  c.Skip(e & 15);
 }
 
-int ReadHuffmanSamples(BitReservoir& res, const GranuleInfo& g, const int16_t* longBands,
-                       int32_t part2Start, int32_t values[kSpectralRoom]) {
+// Pairs into values [from, to) (to - from even).
+template <bool kLinbits, typename Values>
+void DecodePairs(const DecodeTable& t, BitCache& c, int from, int to, const Values& v) {
+  for (int i = from; i < to; i += 2) DecodePair<kLinbits>(t, c, v, i);
+}
+
+template <typename Values>
+int ReadValues(BitReservoir& res, const GranuleInfo& g, const int16_t* longBands,
+               int32_t part2Start, const Values& values) {
   const int32_t end = part2Start + static_cast<int32_t>(g.part2_3_length);
   int region1, region2;
   if (g.ShortBlocks()) {
@@ -231,33 +358,66 @@ int ReadHuffmanSamples(BitReservoir& res, const GranuleInfo& g, const int16_t* l
 
   int i = 0;
   const int bounds[3] = {region1, region2, bigEnd};
+  BitCache c(res);
   for (int r = 0; r < 3; ++r) {
     const DecodeTable& t = kDecode[g.table_select[r] & 31];
+    if (i >= bounds[r]) continue;
     if (!t.entries) {
-      for (; i < bounds[r]; ++i) values[i] = 0;
+      values.Clear(i, bounds[r]);
+      i = bounds[r];
       continue;
     }
-    for (; i < bounds[r]; i += 2) {
-      int x, y;
-      DecodePair(t, res, &x, &y);
-      values[i] = x;
-      values[i + 1] = y;
-    }
+    if (t.linbits) DecodePairs<true>(t, c, i, bounds[r], values);
+    else DecodePairs<false>(t, c, i, bounds[r], values);
+    i += (bounds[r] - i + 1) & ~1;
   }
 
-  const DecodeTable& quad = kDecode[32 + (g.count1table_select & 1)];
+  const int quad = static_cast<int>(g.count1table_select & 1);
   bool overran = false;
-  while (i < 576 && res.ReservoirPosition() < end) {
-    DecodeQuad(quad, res, values + i);
+  while (i < 576 && c.Position() < end) {
+    DecodeQuad(quad, c, values, i);
     i += 4;
-    if (res.ReservoirPosition() > end) overran = true;
+    if (c.Position() > end) overran = true;
   }
   // A quadruple that runs past the granule's bits is not part of it.
   if (overran) i -= 4;
   if (i > 576) i = 576;
   res.SetPosition(end);
-  for (int j = i; j < kSpectralRoom; ++j) values[j] = 0;
+  values.Clear(i, kSpectralRoom);
   return i;
+}
+
+}  // namespace
+
+int HuffmanDecode(int table, BitReservoir& res, int* x, int* y, int* v, int* w) {
+  if (table < 0 || table > 33) {
+    *x = *y = *v = *w = 0;
+    return 1;
+  }
+  const DecodeTable& t = kDecode[table];
+  BitCache c(res);
+  int32_t q[4] = {0, 0, 0, 0};
+  const IntegerValues out{q};
+  bool ok = true;
+  if (t.quad) DecodeQuad(table - 32, c, out, 0);
+  else if (t.linbits) ok = DecodePair<true>(t, c, out, 2);
+  else if (t.entries) ok = DecodePair<false>(t, c, out, 2);
+  res.SetPosition(c.Position());
+  *v = q[0];
+  *w = q[1];
+  *x = q[2];
+  *y = q[3];
+  return ok ? 0 : 1;
+}
+
+int ReadHuffmanSamples(BitReservoir& res, const GranuleInfo& g, const int16_t* longBands,
+                       int32_t part2Start, int32_t values[kSpectralRoom]) {
+  return ReadValues(res, g, longBands, part2Start, IntegerValues{values});
+}
+
+int ReadHuffmanPowers(BitReservoir& res, const GranuleInfo& g, const int16_t* longBands,
+                      int32_t part2Start, float powers[kSpectralRoom]) {
+  return ReadValues(res, g, longBands, part2Start, PowerValues{powers, PowerTable()});
 }
 
 }  // namespace tc

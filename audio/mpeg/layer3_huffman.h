@@ -22,5 +22,9 @@ int HuffmanDecode(int table, BitReservoir& res, int* x, int* y, int* v, int* w);
 // are the rate's 23 long band boundaries. Values past the returned count are 0.
 int ReadHuffmanSamples(BitReservoir& res, const GranuleInfo& g, const int16_t* longBands,
                        int32_t part2Start, int32_t values[kSpectralRoom]);
+// The same read giving each value v as sign(v) x |v|^(4/3) (PowerTable), the dequantiser's
+// lines before their band's factor.
+int ReadHuffmanPowers(BitReservoir& res, const GranuleInfo& g, const int16_t* longBands,
+                      int32_t part2Start, float powers[kSpectralRoom]);
 
 }  // namespace tc

@@ -4,39 +4,46 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "audio/mpeg/lanes.h"
+
 namespace tc {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Four subbands side by side in the compiler's four-float vector type (SSE2 registers on
-// x86-64, plain scalar code elsewhere).
-using Lanes = float __attribute__((vector_size(16)));
-
 // The output index n of the 18-point DCT-IV that output i of the 36-point transform takes,
 // and its sign (the transform's symmetries).
 constexpr int LongSource(int i) { return i < 9 ? i + 9 : i < 27 ? 26 - i : i - 27; }
 
-struct ImdctTables {
+// The transforms' factors in one value type: float for one subband, and for four side by side
+// the same floats repeated across the lanes (loaded whole, never broadcast in the loops).
+template <typename T>
+struct ImdctFactors {
   // The long transform is an 18-point DCT-IV computed as a DCT-III of neighbour sums, whose
   // outputs need the factor 1/(2 cos(pi/72 (2n+1))); that DCT-III splits into two nine-point
   // DCT-IIIs (even inputs; odd inputs, as a nine-point DCT-IV done the same way, with the
   // factor 1/(2 cos(pi/36 (2n+1)))). The 18-point factors and signs live in the windows.
-  float dct9[4][9];     // cos(pi/18 (2n+1) j), n = 0..3 (the rest follow from symmetry)
-  float odd9[9];        // 1 / (2 cos(pi/36 (2n+1)))
-  alignas(16) float window[4][36];  // block types 0, 1, 3: prescaled; 2: the short window
-  float short6[6][6];   // the 6-point DCT-IV of the short windows, [k][n]
+  T dct9[4][9];     // cos(pi/18 (2n+1) j), n = 0..3 (the rest follow from symmetry)
+  T odd9[9];        // 1 / (2 cos(pi/36 (2n+1)))
+  T window[4][36];  // block types 0, 1, 3: prescaled; 2: the short window
+  T short6[6][6];   // the 6-point DCT-IV of the short windows, [k][n]
+};
+
+struct ImdctTables {
+  ImdctFactors<float> one;
+  ImdctFactors<Lanes> four;
   float cs[8], ca[8];
   ImdctTables() {
+    ImdctFactors<float>& f = one;
     for (int n = 0; n < 4; ++n)
       for (int j = 0; j < 9; ++j)
-        dct9[n][j] = static_cast<float>(std::cos(kPi / 18.0 * (2 * n + 1) * j));
+        f.dct9[n][j] = static_cast<float>(std::cos(kPi / 18.0 * (2 * n + 1) * j));
     for (int n = 0; n < 9; ++n)
-      odd9[n] = static_cast<float>(0.5 / std::cos(kPi / 36.0 * (2 * n + 1)));
+      f.odd9[n] = static_cast<float>(0.5 / std::cos(kPi / 36.0 * (2 * n + 1)));
     for (int k = 0; k < 6; ++k)
       for (int n = 0; n < 6; ++n)
-        short6[k][n] = static_cast<float>(std::cos(kPi / 24.0 * (2 * n + 1) * (2 * k + 1)));
+        f.short6[k][n] = static_cast<float>(std::cos(kPi / 24.0 * (2 * n + 1) * (2 * k + 1)));
     for (int i = 0; i < 36; ++i) {
       const double w0 = std::sin(kPi / 36.0 * (i + 0.5));
       double w1 = w0;
@@ -47,11 +54,16 @@ struct ImdctTables {
         const int n = LongSource(out);
         return (out < 9 ? 0.5 : -0.5) / std::cos(kPi / 72.0 * (2 * n + 1));
       };
-      window[0][i] = static_cast<float>(w0 * factor(i));
-      window[1][i] = static_cast<float>(w1 * factor(i));
-      window[3][35 - i] = static_cast<float>(w1 * factor(35 - i));  // the mirror of type 1
-      window[2][i] = i < 12 ? static_cast<float>(std::sin(kPi / 12.0 * (i + 0.5))) : 0.0f;
+      f.window[0][i] = static_cast<float>(w0 * factor(i));
+      f.window[1][i] = static_cast<float>(w1 * factor(i));
+      f.window[3][35 - i] = static_cast<float>(w1 * factor(35 - i));  // the mirror of type 1
+      f.window[2][i] = i < 12 ? static_cast<float>(std::sin(kPi / 12.0 * (i + 0.5))) : 0.0f;
     }
+    const float* from = &f.dct9[0][0];
+    Lanes* to = &four.dct9[0][0];
+    static_assert(sizeof four == 4 * sizeof one);
+    for (size_t i = 0; i < sizeof one / sizeof(float); ++i)
+      to[i] = Lanes{from[i], from[i], from[i], from[i]};
     static constexpr double kC[8] = {-0.6, -0.535, -0.33, -0.185, -0.095, -0.041, -0.0142, -0.0037};
     for (int i = 0; i < 8; ++i) {
       const double sq = std::sqrt(1.0 + kC[i] * kC[i]);
@@ -59,35 +71,13 @@ struct ImdctTables {
       ca[i] = static_cast<float>(kC[i] / sq);
     }
   }
+  const ImdctFactors<float>& For(float) const { return one; }
+  const ImdctFactors<Lanes>& For(Lanes) const { return four; }
 };
 
 const ImdctTables& Tables() {
   static const ImdctTables tables;
   return tables;
-}
-
-// Lanes i0..i3 of the eight lanes of a and b (a's first). The two compilers spell the
-// two-vector shuffle differently; both give one shuffle instruction.
-template <int I0, int I1, int I2, int I3>
-inline Lanes Shuffle(Lanes a, Lanes b) {
-#if defined(__clang__)
-  return __builtin_shufflevector(a, b, I0, I1, I2, I3);
-#else
-  using LaneIndex = int __attribute__((vector_size(16)));
-  return __builtin_shuffle(a, b, LaneIndex{I0, I1, I2, I3});
-#endif
-}
-
-// Lanes a[l] becomes lane l of each of the four.
-inline void Transpose(Lanes a[4]) {
-  const Lanes t0 = Shuffle<0, 4, 1, 5>(a[0], a[1]);
-  const Lanes t1 = Shuffle<2, 6, 3, 7>(a[0], a[1]);
-  const Lanes t2 = Shuffle<0, 4, 1, 5>(a[2], a[3]);
-  const Lanes t3 = Shuffle<2, 6, 3, 7>(a[2], a[3]);
-  a[0] = Shuffle<0, 1, 4, 5>(t0, t2);
-  a[1] = Shuffle<2, 3, 6, 7>(t0, t2);
-  a[2] = Shuffle<0, 1, 4, 5>(t1, t3);
-  a[3] = Shuffle<2, 3, 6, 7>(t1, t3);
 }
 
 // Lines i..i+3 of four subbands (rows 18 floats apart) to and from one vector per line. The
@@ -111,9 +101,11 @@ template <typename T>
 struct Imdct {
   // y[n] = sum(j = 0..8) a[j] cos(pi/18 (2n+1) j); outputs n and 8 - n share the even and
   // odd halves of the sum, and n = 1, 4 have simple factors.
-  static void Dct3Of9(const T a[9], T y[9], const ImdctTables& t) {
+  using Factors = ImdctFactors<T>;
+
+  static void Dct3Of9(const T a[9], T y[9], const Factors& t) {
     for (int n : {0, 2, 3}) {
-      const float* c = t.dct9[n];
+      const T* c = t.dct9[n];
       const T even = a[0] + a[2] * c[2] + a[4] * c[4] + a[6] * c[6] + a[8] * c[8];
       const T odd = a[1] * c[1] + a[3] * c[3] + a[5] * c[5] + a[7] * c[7];
       y[n] = even + odd;
@@ -127,7 +119,7 @@ struct Imdct {
   }
 
   // Block types 0, 1, 3: 18 values into 36, windowed with the prescaled window w.
-  static void Long(const T in[18], T out[36], const float* w, const ImdctTables& t) {
+  static void Long(const T in[18], T out[36], const T* w, const Factors& t) {
     T even[9], odd[9];
     even[0] = in[0];
     odd[0] = in[0] + in[1];
@@ -147,11 +139,14 @@ struct Imdct {
       y[n] = e[n] + v;
       y[17 - n] = e[n] - v;
     }
-    for (int i = 0; i < 36; ++i) out[i] = y[LongSource(i)] * w[i];
+    // LongSource in three runs, each with a fixed direction, so the loops unroll.
+    for (int i = 0; i < 9; ++i) out[i] = y[i + 9] * w[i];
+    for (int i = 9; i < 27; ++i) out[i] = y[26 - i] * w[i];
+    for (int i = 27; i < 36; ++i) out[i] = y[i - 27] * w[i];
   }
 
   // Block type 2: three 6-point transforms of in[u], in[u + 3], ..., added at out[6 + 6u + i].
-  static void Short(const T in[18], T out[36], const ImdctTables& t) {
+  static void Short(const T in[18], T out[36], const Factors& t) {
     for (int i = 0; i < 36; ++i) out[i] = T{};
     for (int u = 0; u < 3; ++u) {
       T z[6];
@@ -160,7 +155,7 @@ struct Imdct {
         for (int n = 0; n < 6; ++n) z[n] = z[n] + in[u + 3 * k] * t.short6[k][n];
       // The 12 outputs from the DCT-IV's symmetries, windowed.
       T* o = out + 6 + 6 * u;
-      const float* w = t.window[2];
+      const T* w = t.window[2];
       for (int i = 0; i < 3; ++i) o[i] = o[i] + z[i + 3] * w[i];
       for (int i = 3; i < 9; ++i) o[i] = o[i] - z[8 - i] * w[i];
       for (int i = 9; i < 12; ++i) o[i] = o[i] - z[i - 9] * w[i];
@@ -168,7 +163,7 @@ struct Imdct {
   }
 
   static void Run(const T in[18], T out[36], int blockType) {
-    const ImdctTables& t = Tables();
+    const Factors& t = Tables().For(T{});
     if (blockType == 2) Short(in, out, t);
     else Long(in, out, t.window[blockType & 3], t);
   }
@@ -203,12 +198,22 @@ void AntialiasSubbands(const GranuleInfo& g, float x[576], int subbands) {
   int boundaries = g.ShortBlocks() ? 1 : 31;
   if (boundaries > subbands - 1) boundaries = subbands - 1;
   const ImdctTables& t = Tables();
+  // Four butterflies at a time: lane i holds line -1 - i below the boundary and line i above.
+  Lanes cs[2], ca[2];
+  std::memcpy(cs, t.cs, sizeof cs);
+  std::memcpy(ca, t.ca, sizeof ca);
   for (int sb = 1; sb <= boundaries; ++sb) {
     float* upper = x + 18 * sb;
-    for (int i = 0; i < 8; ++i) {
-      const float a = upper[-1 - i], b = upper[i];
-      upper[-1 - i] = a * t.cs[i] - b * t.ca[i];
-      upper[i] = b * t.cs[i] + a * t.ca[i];
+    for (int h = 0; h < 2; ++h) {
+      Lanes a, b;
+      std::memcpy(&a, upper - 4 - 4 * h, sizeof a);
+      std::memcpy(&b, upper + 4 * h, sizeof b);
+      a = Shuffle<3, 2, 1, 0>(a, a);
+      const Lanes lower = a * cs[h] - b * ca[h];
+      const Lanes higher = b * cs[h] + a * ca[h];
+      const Lanes stored = Shuffle<3, 2, 1, 0>(lower, lower);
+      std::memcpy(upper - 4 - 4 * h, &stored, sizeof stored);
+      std::memcpy(upper + 4 * h, &higher, sizeof higher);
     }
   }
 }

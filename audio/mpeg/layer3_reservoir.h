@@ -48,6 +48,13 @@ class BitReservoir {
     return w << (bitsRead_ & 7);
   }
   void SkipBits(int n) { bitsRead_ += n; }
+  // The 64 bits from bit position `bits` on; the top 57 are always valid.
+  uint64_t Peek64At(int32_t bits) const {
+    uint64_t w;
+    std::memcpy(&w, ring_ + ((bits >> 3) & (kBytes - 1)), 8);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+    return w << (bits & 7);
+  }
 
   // The next n bits (0..25), most significant first.
   uint32_t ReservoirGetBits(int n) {
@@ -69,7 +76,7 @@ class BitReservoir {
   int32_t ReservoirPosition() const { return bitsRead_; }
 
  private:
-  static constexpr int kMirror = 4;
+  static constexpr int kMirror = 8;
   int writeIndex_ = 0;  // ring slot of the next byte put
   int32_t bitsRead_ = 0;
   uint8_t ring_[kBytes + kMirror] = {};

@@ -25,20 +25,29 @@ void RoundFloatsToPcm16Portable(int16_t* dst, const float* src, int count, float
   for (int i = 0; i < count; ++i) dst[i] = RoundOne(src[i] * scale);
 }
 
+void RoundPairsToPcm16Portable(int16_t* dst, const float* left, const float* right, int frames,
+                               float scale) {
+  for (int i = 0; i < frames; ++i) {
+    dst[2 * i] = RoundOne(left[i] * scale);
+    dst[2 * i + 1] = RoundOne(right[i] * scale);
+  }
+}
+
 #if defined(__SSE2__)
 
 namespace {
 
-// The same steps on four values; the compare masks are -1 where true, so subtracting the
-// first and adding the second moves t up or down by one.
+// Four values: NaN to +0 and held at 32767 from above (the saturating pack and the conversion's
+// 0x80000000 for anything below -2^31 hold the low end), then rounded to the nearest integer,
+// ties to even, as the conversion does under the default rounding mode; the one case where
+// that differs from rounding half up, a remainder of exactly +0.5, is moved up by one (the
+// compare mask is -1 where true).
 inline __m128i RoundFour(__m128 x) {
-  x = _mm_and_ps(x, _mm_cmpord_ps(x, x));  // NaN to +0
-  x = _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(-32768.0f)), _mm_set1_ps(32767.0f));
-  const __m128i t = _mm_cvttps_epi32(x);
-  const __m128 f = _mm_sub_ps(x, _mm_cvtepi32_ps(t));
-  const __m128i up = _mm_castps_si128(_mm_cmpge_ps(f, _mm_set1_ps(0.5f)));
-  const __m128i down = _mm_castps_si128(_mm_cmplt_ps(f, _mm_set1_ps(-0.5f)));
-  return _mm_add_epi32(_mm_sub_epi32(t, up), down);
+  x = _mm_and_ps(x, _mm_cmpord_ps(x, x));
+  x = _mm_min_ps(x, _mm_set1_ps(32767.0f));
+  const __m128i r = _mm_cvtps_epi32(x);
+  const __m128 f = _mm_sub_ps(x, _mm_cvtepi32_ps(r));
+  return _mm_sub_epi32(r, _mm_castps_si128(_mm_cmpeq_ps(f, _mm_set1_ps(0.5f))));
 }
 
 }  // namespace
@@ -56,10 +65,31 @@ void RoundFloatsToPcm16(int16_t* dst, const float* src, int count, float scale) 
   RoundFloatsToPcm16Portable(dst + i, src + i, count - i, scale);
 }
 
+// Eight values of each channel packed to 16 bits, then the two sets interleaved word by word.
+void RoundPairsToPcm16(int16_t* dst, const float* left, const float* right, int frames,
+                       float scale) {
+  const __m128 s = _mm_set1_ps(scale);
+  int i = 0;
+  for (; i + 8 <= frames; i += 8) {
+    const __m128i l = _mm_packs_epi32(RoundFour(_mm_mul_ps(_mm_loadu_ps(left + i), s)),
+                                      RoundFour(_mm_mul_ps(_mm_loadu_ps(left + i + 4), s)));
+    const __m128i r = _mm_packs_epi32(RoundFour(_mm_mul_ps(_mm_loadu_ps(right + i), s)),
+                                      RoundFour(_mm_mul_ps(_mm_loadu_ps(right + i + 4), s)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i), _mm_unpacklo_epi16(l, r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i + 8), _mm_unpackhi_epi16(l, r));
+  }
+  RoundPairsToPcm16Portable(dst + 2 * i, left + i, right + i, frames - i, scale);
+}
+
 #else
 
 void RoundFloatsToPcm16(int16_t* dst, const float* src, int count, float scale) {
   RoundFloatsToPcm16Portable(dst, src, count, scale);
+}
+
+void RoundPairsToPcm16(int16_t* dst, const float* left, const float* right, int frames,
+                       float scale) {
+  RoundPairsToPcm16Portable(dst, left, right, frames, scale);
 }
 
 #endif

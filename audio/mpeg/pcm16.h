@@ -10,5 +10,10 @@ namespace tc {
 void RoundFloatsToPcm16(int16_t* dst, const float* src, int count, float scale);
 // The same in plain C++: the path where no vector unit is known, and the tests' second opinion.
 void RoundFloatsToPcm16Portable(int16_t* dst, const float* src, int count, float scale);
+// frames values of each channel, rounded alike, interleaved into dst (left, right).
+void RoundPairsToPcm16(int16_t* dst, const float* left, const float* right, int frames,
+                       float scale);
+void RoundPairsToPcm16Portable(int16_t* dst, const float* left, const float* right, int frames,
+                               float scale);
 
 }  // namespace tc

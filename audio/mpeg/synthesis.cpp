@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "audio/mpeg/lanes.h"
+#include "audio/mpeg/pcm16.h"
 #include "audio/mpeg/synthesis_window.h"
 
 namespace tc {
@@ -10,20 +12,29 @@ namespace tc {
 namespace {
 
 // Made once before the program's entry: the DCT's butterfly factors by block size, and the
-// window as floats in rows of 32 (row k holds D[32k .. 32k + 31]).
+// window as floats in rows of 32 (row k holds D[32k .. 32k + 31]) with the signs of V folded in.
 struct SynthesisConstants {
-  // scale[s][n] = c((2n + 1) 32 / N) for blocks of N = 32 >> s, c(j) = 1 / (2 cos(j pi / 64)).
-  alignas(16) float scale[5][16] = {};
+  // scale[s][n] = c((2n + 1) 32 / N) for blocks of N = 32 >> s, c(j) = 1 / (2 cos(j pi / 64)),
+  // repeated across the lanes so the butterflies load it whole.
+  Lanes scale[5][16] = {};
+  // V of a step is its DCT outputs with signs: V[j] = A[16 + j] for j < 16, -A[48 - j] above
+  // (V[16] = 0), V[32 + j] = -A[|16 - j|]. The history keeps the outputs without the signs, and
+  // the window carries them: negating a factor of a product is exact, so the sums are the same.
   alignas(16) float window[16][32];
   SynthesisConstants() {
     for (int s = 0; s < 5; ++s) {
       const int n = 32 >> s;
-      for (int i = 0; i < n / 2; ++i)
-        scale[s][i] = static_cast<float>(
+      for (int i = 0; i < n / 2; ++i) {
+        const auto c = static_cast<float>(
             1.0 / (2.0 * std::cos((2 * i + 1) * (32 / n) * 3.14159265358979323846 / 64.0)));
+        scale[s][i] = Lanes{c, c, c, c};
+      }
     }
     for (int k = 0; k < 16; ++k)
-      for (int j = 0; j < 32; ++j) window[k][j] = static_cast<float>(SynthesisWindow(32 * k + j));
+      for (int j = 0; j < 32; ++j) {
+        const float d = static_cast<float>(SynthesisWindow(32 * k + j));
+        window[k][j] = (k & 1) || j > 16 ? -d : d;
+      }
   }
 };
 const SynthesisConstants kConst;
@@ -34,16 +45,12 @@ const SynthesisConstants kConst;
 // block of N splits into mirrored sums (the even outputs' half) and scaled mirrored differences
 // (the odd ones'); after the last split the halves are joined back from the smallest blocks up,
 // the odd outputs as the sums of neighbours.
-// The lanes are a four-float vector type of the compiler (SSE2 registers on x86-64, plain
-// scalar code where the machine has none): the butterflies of the small blocks would otherwise
-// be left scalar.
 constexpr int kLanes = 4;
-using Lanes = float __attribute__((vector_size(16)));
 
 template <int N>
 inline void Split(const Lanes* x, Lanes* y) {
   constexpr int H = N / 2;
-  const float* c = kConst.scale[__builtin_ctz(32 / N)];
+  const Lanes* c = kConst.scale[__builtin_ctz(32 / N)];
   for (int o = 0; o < 32; o += N)
     for (int n = 0; n < H; ++n) {
       const Lanes a = x[o + n], b = x[o + N - 1 - n];
@@ -78,33 +85,57 @@ inline void Dct32(const Lanes* in, Lanes* out) {
   Join<32>(b, out);
 }
 
-// One step's V[0..63] from its DCT outputs a: V[i] = A[16 + i] for i < 16, V[16] = 0,
-// V[i] = -A[48 - i] for 17..48, V[i] = -A[i - 48] above (the matrixing's cosines folded onto
-// the DCT's).
-inline void StoreV(const float* a, float* v) {
-  for (int i = 0; i < 16; ++i) v[i] = a[16 + i];
-  v[16] = 0.0f;
-  for (int i = 17; i < 32; ++i) v[i] = -a[48 - i];
-  for (int i = 0; i < 16; ++i) v[32 + i] = -a[16 - i];
-  v[48] = -a[0];
-  for (int i = 17; i < 32; ++i) v[32 + i] = -a[i - 16];
+// {hi[0], lo[3], lo[2], lo[1]}: four outputs of a descending run that starts one lane early.
+inline Lanes StepDown(Lanes hi, Lanes lo) { return Shuffle<0, 7, 6, 5>(hi, lo); }
+
+// One step's row of history from its DCT outputs q[g] = A[4g .. 4g + 3]: V[0..63] without the
+// signs, so V[16..31] = 0, A[31] .. A[17] and V[32..63] = A[16] .. A[1], A[0] .. A[15].
+inline void StoreRow(const Lanes q[8], float* row) {
+  auto* v = reinterpret_cast<Lanes*>(row);
+  v[0] = q[4];
+  v[1] = q[5];
+  v[2] = q[6];
+  v[3] = q[7];
+  v[4] = StepDown(Lanes{}, q[7]);
+  v[5] = StepDown(q[7], q[6]);
+  v[6] = StepDown(q[6], q[5]);
+  v[7] = StepDown(q[5], q[4]);
+  v[8] = StepDown(q[4], q[3]);
+  v[9] = StepDown(q[3], q[2]);
+  v[10] = StepDown(q[2], q[1]);
+  v[11] = StepDown(q[1], q[0]);
+  v[12] = q[0];
+  v[13] = q[1];
+  v[14] = q[2];
+  v[15] = q[3];
 }
 
-// out(j) = sum over k of the step's window row k times V of step t - k (V[0..31] for even k,
-// V[32..63] for odd k), that is D[32k + j] against row r - k. All 32 sums stay in registers
-// through the 16 rows, as eight independent vector chains.
-inline void Window(const float (*history)[64], int r, float* out) {
-  constexpr int kVectors = 32 / kLanes;
+// out[l](j) = sum over k of the window row k times V of step t + l - k (V[0..31] for even k,
+// V[32..63] for odd k), that is D[32k + j] against row r + l - k, summed in the order of k. The
+// N steps go side by side so each window vector is loaded once for all of them; J vectors of
+// outputs at a time keep J x N independent chains in registers.
+template <int N>
+inline void Window(const float (*history)[64], int r, float* const* out) {
+  constexpr int J = N >= 3 ? 2 : 8 / N;  // output vectors at a time: about eight chains
   const auto* w = reinterpret_cast<const Lanes*>(kConst.window[0]);
-  const auto* v = reinterpret_cast<const Lanes*>(history[r]);
-  Lanes acc[kVectors];
-  for (int j = 0; j < kVectors; ++j) acc[j] = v[j] * w[j];
-  for (int k = 1; k < 16; ++k) {
-    v = reinterpret_cast<const Lanes*>(history[r - k] + 32 * (k & 1));
-    w += kVectors;
-    for (int j = 0; j < kVectors; ++j) acc[j] += v[j] * w[j];
+  for (int j = 0; j < 8; j += J) {
+    Lanes acc[N][J];
+    for (int l = 0; l < N; ++l) {
+      const auto* v = reinterpret_cast<const Lanes*>(history[r + l]);
+      for (int i = 0; i < J; ++i) acc[l][i] = v[j + i] * w[j + i];
+    }
+    for (int k = 1; k < 16; ++k) {
+      Lanes wk[J];
+      for (int i = 0; i < J; ++i) wk[i] = w[8 * k + j + i];
+      // Row r + l - k is 64 l floats past row r - k: one pointer per k, fixed offsets per step.
+      const float* base = history[r - k] + 32 * (k & 1) + 4 * j;
+      for (int l = 0; l < N; ++l) {
+        const auto* v = reinterpret_cast<const Lanes*>(base + 64 * l);
+        for (int i = 0; i < J; ++i) acc[l][i] += v[i] * wk[i];
+      }
+    }
+    for (int l = 0; l < N; ++l) std::memcpy(out[l] + 4 * j, acc[l], sizeof acc[l]);
   }
-  std::memcpy(out, acc, sizeof acc);
 }
 
 }  // namespace
@@ -124,9 +155,16 @@ void FrameOutputBuffer::AppendOutputSamples(int channel, const float* values, in
   count_[channel] += n;
 }
 
+int FrameOutputBuffer::TakeRoundedSamples(int16_t* dst, float scale) {
+  const int frames = CompleteFrames();
+  count_[0] = count_[1] = 0;
+  if (channels_ == 1) RoundFloatsToPcm16(dst, planar_[0], frames, scale);
+  else RoundPairsToPcm16(dst, planar_[0], planar_[1], frames, scale);
+  return frames * channels_;
+}
+
 const float* FrameOutputBuffer::TakeOutputSamples(int* bytes) {
-  int frames = count_[0];
-  if (channels_ == 2 && count_[1] < frames) frames = count_[1];
+  const int frames = CompleteFrames();
   *bytes = frames * channels_ * 4;
   count_[0] = count_[1] = 0;
   if (channels_ == 1) return planar_[0];
@@ -153,16 +191,29 @@ void PolyphaseSynthesis::Batch(const float* in, int stride, int steps, float* co
     row_ = 15;
   }
   Lanes x[32], a[32];
-  for (int k = 0; k < 32; ++k) {
-    const float* p = in + k * stride;
-    x[k] = Lanes{p[0], steps > 1 ? p[1] : 0.0f, steps > 2 ? p[2] : 0.0f, steps > 3 ? p[3] : 0.0f};
+  if (steps == kLanes) {
+    for (int k = 0; k < 32; ++k) std::memcpy(&x[k], in + k * stride, sizeof x[k]);
+  } else {
+    for (int k = 0; k < 32; ++k) {
+      const float* p = in + k * stride;
+      x[k] = Lanes{p[0], steps > 1 ? p[1] : 0.0f, steps > 2 ? p[2] : 0.0f, 0.0f};
+    }
   }
   Dct32(x, a);
-  alignas(16) float t[kLanes][32];
-  for (int k = 0; k < 32; ++k)
-    for (int l = 0; l < kLanes; ++l) t[l][k] = a[k][l];
-  for (int l = 0; l < steps; ++l) StoreV(t[l], history_[row_ + l]);
-  for (int l = 0; l < steps; ++l) Window(history_, row_ + l, out[l]);
+  // Lane l of a[k] is output k of step l: four at a time turned into each step's vectors.
+  Lanes q[kLanes][8];
+  for (int g = 0; g < 8; ++g) {
+    Lanes t[kLanes] = {a[4 * g], a[4 * g + 1], a[4 * g + 2], a[4 * g + 3]};
+    Transpose(t);
+    for (int l = 0; l < kLanes; ++l) q[l][g] = t[l];
+  }
+  for (int l = 0; l < steps; ++l) StoreRow(q[l], history_[row_ + l]);
+  switch (steps) {
+    case 1: Window<1>(history_, row_, out); break;
+    case 2: Window<2>(history_, row_, out); break;
+    case 3: Window<3>(history_, row_, out); break;
+    default: Window<4>(history_, row_, out); break;
+  }
   row_ += steps;
 }
 

@@ -34,9 +34,16 @@ class FrameOutputBuffer {
   }
   // The complete interleaved sample frames so far and their size in bytes; empties the buffer.
   const float* TakeOutputSamples(int* bytes);
+  // The same frames times scale, rounded to 16 bits (RoundFloatsToPcm16) into dst; gives the
+  // values written and empties the buffer.
+  int TakeRoundedSamples(int16_t* dst, float scale);
   void NotifyFrameDone(int) {}
 
  private:
+  int CompleteFrames() const {
+    return channels_ == 2 && count_[1] < count_[0] ? count_[1] : count_[0];
+  }
+
   int channels_ = 1;
   int count_[2] = {0, 0};  // values of each channel so far
   // Each channel's values kept apart while the frame is made, interleaved when it is taken.
@@ -70,8 +77,9 @@ class PolyphaseSynthesis {
 
   void Batch(const float* in, int stride, int steps, float* const* out);
 
-  // Row r holds one step's V[0..63]. The window of the step at row r reads V[0..31] of rows
-  // r, r - 2, ... and V[32..63] of rows r - 1, r - 3, ... (16 rows in all).
+  // Row r holds one step's V[0..63] without its signs (the window carries them). The window
+  // of the step at row r reads V[0..31] of rows r, r - 2, ... and V[32..63] of rows r - 1,
+  // r - 3, ... (16 rows in all).
   alignas(16) float history_[kHistoryRows][64] = {};
   int row_ = 15;  // the next step's row
   alignas(16) float samples_[32] = {};

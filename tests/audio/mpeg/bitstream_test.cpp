@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -19,10 +20,13 @@ uint32_t NaiveBits(const std::vector<uint8_t>& body, size_t* pos, int n) {
   return v;
 }
 
+// GetBits and a run of reads kept in a register, past the body and (for a body that fills the
+// buffer) past the buffer's end.
 TEST(MpegBitstream, GetBitsMatchesANaiveReaderIncludingPastTheBody) {
   std::mt19937 rng(7);
-  for (int round = 0; round < 50; ++round) {
-    const int length = static_cast<int>(rng() % 200) + 1;
+  for (int round = 0; round < 51; ++round) {
+    const int length =
+        round == 50 ? MpegBitstream::kBufferBytes : static_cast<int>(rng() % 200) + 1;
     const uint8_t key = static_cast<uint8_t>(rng());
     std::vector<uint8_t> stored(static_cast<size_t>(length)), body(stored.size());
     for (size_t i = 0; i < stored.size(); ++i) {
@@ -38,6 +42,23 @@ TEST(MpegBitstream, GetBitsMatchesANaiveReaderIncludingPastTheBody) {
       const int n = static_cast<int>(rng() % 33);
       ASSERT_EQ(bits.GetBits(n), NaiveBits(body, &pos, n)) << "round " << round << " at " << pos;
     }
+    MemoryByteSource again(stored.data(), stored.size());
+    MpegBitstream other;
+    other.Open(&again, key);
+    ASSERT_TRUE(other.ReadFrameBody(length));
+    MpegBitRun run(other);
+    pos = 0;
+    while (pos < body.size() * 8 + 200) {
+      const int need = static_cast<int>(rng() % 57) + 1;
+      run.Need(need);
+      for (int left = need; left > 0;) {
+        const int n = std::min(left, static_cast<int>(rng() % 25) + 1);
+        ASSERT_EQ(run.Get(n), NaiveBits(body, &pos, n)) << "run, round " << round << " at " << pos;
+        left -= n;
+      }
+    }
+    run.Finish();
+    EXPECT_EQ(other.BitPosition(), static_cast<int>(pos));
   }
 }
 

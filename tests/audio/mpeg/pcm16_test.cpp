@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace tc {
@@ -19,9 +20,9 @@ int16_t Direct(float v, float scale) {
   return static_cast<int16_t>(std::clamp(std::trunc(x + 500000.5) - 500000.0, -32768.0, 32767.0));
 }
 
-// Both paths against the formula at either scale, on the floats next to every half step
-// (where a float sum would round the wrong way), the edges, and at random; the odd length
-// leaves a remainder after the vector loop.
+// Both paths, of one channel and of two interleaved, against the formula at either scale, on
+// the floats next to every half step (where a float sum would round the wrong way), the edges,
+// and at random; the odd length leaves a remainder after the vector loop.
 TEST(RoundFloatsToPcm16, BothPathsEqualTheDoubleFormula) {
   for (const float scale : {1.0f, 32768.0f}) {
     std::vector<float> in;
@@ -48,6 +49,17 @@ TEST(RoundFloatsToPcm16, BothPathsEqualTheDoubleFormula) {
       ASSERT_EQ(fast[i], want) << "x = " << in[i] << " scale " << scale;
       ASSERT_EQ(plain[i], want) << "x = " << in[i] << " scale " << scale;
     }
+    // The two-channel paths: the same values as the left channel, reversed as the right.
+    const std::vector<float> right(in.rbegin(), in.rend());
+    std::vector<int16_t> pairs(2 * in.size()), pairsPlain(2 * in.size());
+    RoundPairsToPcm16(pairs.data(), in.data(), right.data(), n, scale);
+    RoundPairsToPcm16Portable(pairsPlain.data(), in.data(), right.data(), n, scale);
+    for (int i = 0; i < n; ++i)
+      for (const auto& [got, what] :
+           {std::pair{&pairs, "vector"}, std::pair{&pairsPlain, "plain"}}) {
+        ASSERT_EQ((*got)[2 * i], Direct(in[i], scale)) << what << " left x = " << in[i];
+        ASSERT_EQ((*got)[2 * i + 1], Direct(right[i], scale)) << what << " right x = " << right[i];
+      }
   }
 }
 
