@@ -24,6 +24,7 @@
 #include "game/screens/game_frame.h"
 #include "game/screens/hud.h"
 #include "graphics/objects.h"
+#include "graphics/prepared_frames.h"
 #include "graphics/renderer.h"
 #include "graphics/video/video.h"
 #include "platform/headless/headless.h"
@@ -159,6 +160,15 @@ void BM_PlayFrame(benchmark::State& state) {
       tc::RenderFrame();
     }
     state.counters["board_pieces"] = ShownPieces(tc::kBoardPieceObjects);
+    // What the sprites hold: their stored frames and their frames prepared for drawing.
+    double stored = 0, prepared = 0;
+    for (const tc::Sprite& s : tc::gSprites.table) {
+      for (int32_t f = 0; s.frames != nullptr && f < s.frameCount; ++f)
+        stored += s.frames[f].storedSize;
+      prepared += static_cast<double>(tc::PreparedBytes(s));
+    }
+    state.counters["stored_MB"] = stored / 1e6;
+    state.counters["prepared_MB"] = prepared / 1e6;
     state.counters["flying"] = ShownPieces(tc::kRemovalPieceObjects);
     int frame = 0;
     BesideMemcpy(

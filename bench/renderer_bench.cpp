@@ -17,6 +17,7 @@
 #include "graphics/frame_storage.h"
 #include "graphics/objects.h"
 #include "graphics/palette/inverse_colour_table.h"
+#include "graphics/prepared_frames.h"
 #include "graphics/renderer.h"
 #include "graphics/screen_copy.h"
 #include "graphics/sprite.h"
@@ -336,6 +337,7 @@ struct Scene {
       for (int i = 0; i < 256; ++i)
         s.paletteLut->u16[i] = uint16_t(i * 257), s.paletteLut->u32[i] = i * 65793u;
     }
+    tc::PrepareSpriteFrames(s);  // as loading does
   }
   static tc::SpriteObject* Show(int slot, int sprite, int x, int y, int layer) {
     tc::SpriteObject* o = &tc::gObjects.table[slot];

@@ -8,6 +8,7 @@
 #include "graphics/blit.h"
 #include "graphics/frame_storage.h"
 #include "graphics/palette/game_palette.h"
+#include "graphics/prepared_frames.h"
 #include "graphics/video/video.h"
 #include "platform/platform.h"
 
@@ -248,13 +249,37 @@ void FreeBuffers() {
   r.background = nullptr;
 }
 
+const PaletteLut* ObjectLut(const SpriteObject* o) {
+  return o->lutOverride != nullptr ? o->lutOverride : o->sprite->paletteLut;
+}
+
+// The kernel's palette table and clip for the object (its frame valid).
+void SelectObjectState(const SpriteObject* o) {
+  if (gVideo.displayInfo.BytesPerPixel > 1) gRenderer.activeLut = ObjectLut(o);
+  gRenderer.clipRect = o->clip;
+}
+
+// The prepared runs of the object's current frame for the target, when the object takes the
+// plain sprite path and they still hold its pixels; else null.
+const RunFrame* PreparedRuns(const SpriteObject* o, const plat::Surface& target) {
+  if (o->zTest || o->twoPass || o->transformed || !FrameValid(o)) return nullptr;
+  return PreparedFrame(*o->sprite, o->frame, target.format, ObjectLut(o));
+}
+
+// The object's current frame from its prepared runs, clipped to `clip`; false when it has none.
+bool DrawPreparedFrame(const plat::Surface& target, const SpriteObject* o, const Rect& clip) {
+  const RunFrame* runs = PreparedRuns(o, target);
+  if (runs == nullptr) return false;
+  const SpriteFrame& fr = o->sprite->frames[o->frame];
+  DrawFrameRuns(target, clip, o->x - fr.hotX, o->y - fr.hotY, *runs, target.format);
+  return true;
+}
+
 // The kernel's palette table and the pixels of the object's current frame, or null when the
 // frame is not valid or cannot be decoded.
 const uint8_t* PrepareFrame(SpriteObject* o) {
   if (!FrameValid(o)) return nullptr;
-  if (gVideo.displayInfo.BytesPerPixel > 1)
-    gRenderer.activeLut = o->lutOverride != nullptr ? o->lutOverride : o->sprite->paletteLut;
-  gRenderer.clipRect = o->clip;
+  SelectObjectState(o);
   if (o->transformed) return nullptr;  // drawn by DrawTransformed
   if (!DecodeSpriteFrame(*o->sprite, o->frame)) return nullptr;
   return FramePixels(*o->sprite, o->frame);
@@ -415,9 +440,15 @@ void DrawChangedParts() {
     RecordBox({Clamp32(d.x0), Clamp32(d.y0), Clamp32(d.x0 + d.width), Clamp32(d.y0 + d.height)});
     if (Empty(d.area) || Empty(Within(d.area, all))) continue;
     const uint8_t* px = nullptr;
+    const bool prepared = PreparedRuns(o, r.target) != nullptr;
+    if (prepared) SelectObjectState(o);
     for (int32_t k = 0; k < g.changedCount && !failed; ++k) {
       const Rect part = Within(d.area, g.changed[k]);
       if (Empty(part)) continue;
+      if (prepared) {
+        DrawPreparedFrame(r.target, o, part);
+        continue;
+      }
       if (px == nullptr && (px = PrepareFrame(o)) == nullptr) failed = true;
       if (px != nullptr)
         DrawFrame8(r.target, part, static_cast<int32_t>(d.x0), static_cast<int32_t>(d.y0),
@@ -668,6 +699,11 @@ void DrawObject(SpriteObject* o, int pass) {
   if (!FrameValid(o)) return;
   if (pass == 0) RecordBox(DrawnBox(o));
   const plat::Surface& target = gRenderer.target;
+  if (PreparedRuns(o, target) != nullptr) {
+    SelectObjectState(o);
+    DrawPreparedFrame(target, o, gRenderer.clipRect);
+    return;
+  }
   const uint8_t* px = PrepareFrame(o);
   if (o->transformed) return DrawTransformed(target, o);
   if (px == nullptr) {
@@ -696,10 +732,17 @@ void StampObject(SpriteObject* o) {
     AddDirtyRect(&marked);
   }
   if (!hasBox) return;
-  const uint8_t* px = PrepareFrame(o);
+  const bool prepared = PreparedRuns(o, BackgroundSurface()) != nullptr;
+  const uint8_t* px = nullptr;
+  if (prepared)
+    SelectObjectState(o);
+  else
+    px = PrepareFrame(o);
   for (const plat::Surface& into : {BackgroundSurface(), ComposeSurface()}) {
     if (into.bits == nullptr) continue;
-    if (o->transformed)
+    if (prepared)
+      DrawPreparedFrame(into, o, r.clipRect);
+    else if (o->transformed)
       DrawTransformed(into, o);
     else if (px != nullptr)
       DrawFramePixels(into, o, px);

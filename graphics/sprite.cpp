@@ -9,6 +9,7 @@
 #include "graphics/frame_storage.h"
 #include "graphics/load_passes.h"
 #include "graphics/palette/game_palette.h"
+#include "graphics/prepared_frames.h"
 #include "graphics/palette/inverse_colour_table.h"
 #include "graphics/sprite_file.h"
 #include "graphics/video/video.h"
@@ -101,6 +102,7 @@ void FreeSprite(Sprite* sprite) {
     MemFree(sprite->frames);
   }
   MemFree(sprite->paletteLut);
+  MemFree(sprite->prepared);
   std::memset(sprite, 0, sizeof *sprite);
   if (gSprites.releasedHook != nullptr) gSprites.releasedHook(sprite);
 }
@@ -122,6 +124,7 @@ int LoadSprite(Sprite* sprite, const char* path) {
   if (ok) ok = RescaleSprite(sprite);
   if (ok && mode != formats::kSpriteStorageRaw)
     ok = SetSpriteStorage(*sprite, RepackMode(*sprite, mode));
+  if (ok) PrepareSpriteFrames(*sprite);  // without it the frames are drawn as they are stored
   // The file's cube served this load only, whatever became of it.
   if (gSprites.colourCubeOnLoad) RestoreInverseColourTable();
   MemFree(data);
