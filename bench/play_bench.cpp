@@ -1,12 +1,14 @@
 // The game's frames on the data set, each beside memcpy of one frame of its display mode: a play
 // frame (the tick and the render) with every cell holding a fruit and a line of removed fruits
-// flying to the money counter, at 1024x768x32 and at 640x480x8 ("/0"); and the field background
+// flying to the money counter, in every display format (1024x768 in 15, 16, 24 and 32 bits, and
+// 640x480x8, "/0"), with what the sprites hold in memory; and the field background
 // (the field picture, its elements and stones into the background) against the plain copy of
 // the picture that starts it.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -92,15 +94,19 @@ void InLevelOne(benchmark::State& state, int64_t mode, const std::function<void(
     c.frameStrideMs = 50;
     c.budgetMs = kMeasureMs + 200;
     // The one mode measured: the backend offers only it (the game takes its best mode otherwise).
-    c.modes = {mode == 0 ? tc::plat::DisplayMode{1024, 768, 32, 0xFF0000, 0xFF00, 0xFF}
-                         : tc::plat::DisplayMode{640, 480, 8, 0, 0, 0}};
+    static const tc::plat::DisplayMode kModes[] = {{1024, 768, 32, 0xFF0000, 0xFF00, 0xFF},
+                                                   {640, 480, 8, 0, 0, 0},
+                                                   {1024, 768, 24, 0xFF0000, 0xFF00, 0xFF},
+                                                   {1024, 768, 16, 0xF800, 0x7E0, 0x1F},
+                                                   {1024, 768, 16, 0x7C00, 0x3E0, 0x1F}};
+    c.modes = {kModes[mode]};
     BenchPlatform platform(c, [&] {
       if (tc::gGameState.TurnState != tc::kTurnIdle || tc::gGameState.GameMode == tc::kGameNotChosen)
         return;
       measured = true;
       measure();
     });
-    tc::RunProgram(mode == 0 ? std::vector<std::string>{"/R"}
+    tc::RunProgram(mode != 1 ? std::vector<std::string>{"/R"}
                              : std::vector<std::string>{"/R", "/0"},
                    platform);
     tc::ResetProgram();
@@ -118,8 +124,9 @@ size_t FrameBytes() {
 
 void Label(benchmark::State& state, const std::string& what) {
   const tc::DisplayInfo& d = tc::gVideo.displayInfo;
+  static const char* const kBits[] = {"8", "15", "16", "24", "32"};
   state.SetLabel(what + " at " + std::to_string(d.Width) + "x" + std::to_string(d.Height) + "x" +
-                 std::to_string(d.BytesPerPixel == 1 ? 8 : d.BytesPerPixel * 8));
+                 kBits[std::clamp(d.ColourMode, 0, 4)]);
 }
 
 // Every cell a fruit at rest but the middle row's (a board with no free cell would end the
@@ -185,7 +192,8 @@ void BM_PlayFrame(benchmark::State& state) {
     Label(state, flight ? "play frame, removal in flight" : "play frame, all at rest");
   });
 }
-BENCHMARK(BM_PlayFrame)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime();
+// Modes: 0 1024x768x32, 1 640x480x8, 2 1024x768x24, 3 1024x768x16, 4 1024x768x15.
+BENCHMARK(BM_PlayFrame)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->UseManualTime();
 
 // The field background whole, and only the copy of the field picture it starts with.
 void BM_FieldBackground(benchmark::State& state) {
