@@ -362,15 +362,50 @@ void RecordBox(const Rect& box) {
 }
 
 // The visible objects, lowest layer first and the highest slot first within a layer.
+// Gathered from the highest slot down, the objects are in that order already within each layer,
+// so a stable order by layer alone is the whole order. A frame has only a few distinct layers:
+// they are counted into place; many take the general sort.
 void SortDrawOrder() {
   RendererState& r = gRenderer;
-  r.drawCount = 0;
-  for (int32_t slot = kObjectCount - 1; slot >= 0; --slot)
-    if (gObjects.table[slot].layer > 0)
-      r.drawOrder[r.drawCount++] = {slot, gObjects.table[slot].layer};
-  std::sort(
-      r.drawOrder, r.drawOrder + r.drawCount,
-      [](const DrawOrderPair& a, const DrawOrderPair& b) { return CompareDrawOrder(a, b) < 0; });
+  constexpr int kFewLayers = 16;
+  int32_t layers[kFewLayers];
+  int32_t count[kFewLayers + 1] = {};
+  uint8_t bucket[kObjectCount];
+  DrawOrderPair gathered[kObjectCount];
+  int32_t n = 0, distinct = 0;
+  bool few = true;
+  for (int32_t slot = kObjectCount - 1; slot >= 0; --slot) {
+    const int32_t layer = gObjects.table[slot].layer;
+    if (layer <= 0) continue;
+    gathered[n] = {slot, layer};
+    if (few) {
+      int b = 0;
+      while (b < distinct && layers[b] != layer) ++b;
+      if (b == distinct) {
+        if (distinct == kFewLayers) few = false;
+        else layers[distinct++] = layer;
+      }
+      bucket[n] = static_cast<uint8_t>(b);
+    }
+    ++n;
+  }
+  r.drawCount = n;
+  if (!few) {
+    std::copy(gathered, gathered + n, r.drawOrder);
+    std::sort(r.drawOrder, r.drawOrder + n, [](const DrawOrderPair& a, const DrawOrderPair& b) {
+      return CompareDrawOrder(a, b) < 0;
+    });
+    return;
+  }
+  // Each bucket's place among the layers in ascending order, then its first entry.
+  int32_t rank[kFewLayers];
+  for (int b = 0; b < distinct; ++b) {
+    rank[b] = 0;
+    for (int c = 0; c < distinct; ++c) rank[b] += layers[c] < layers[b];
+  }
+  for (int32_t i = 0; i < n; ++i) ++count[rank[bucket[i]] + 1];
+  for (int k = 1; k <= distinct; ++k) count[k] += count[k - 1];
+  for (int32_t i = 0; i < n; ++i) r.drawOrder[count[rank[bucket[i]]]++] = gathered[i];
 }
 
 // The page now shows the background under this frame's list (when every object of it is a

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "graphics/effects/renderer_effects.h"
@@ -142,6 +143,31 @@ TEST_F(RendererTest, DrawOrderIsTotal) {
   for (const Case& c : cases) {
     EXPECT_EQ(CompareDrawOrder(c.a, c.b), c.want) << c.a.slot << "/" << c.a.layer;
     EXPECT_EQ(CompareDrawOrder(c.b, c.a), -c.want);
+  }
+}
+
+// The frame's draw list is the visible objects sorted by CompareDrawOrder, with a few distinct
+// layers and with many.
+TEST_F(RendererTest, FrameDrawsInTheComparatorsOrder) {
+  OpenMode(8, 1);
+  std::mt19937 rng(7);
+  for (const int layers : {3, 40, 2000}) {
+    SCOPED_TRACE(layers);
+    std::vector<DrawOrderPair> want;
+    for (int slot = 0; slot < kObjectCount; ++slot) {
+      const int layer = static_cast<int>(rng() % (layers + 2)) - 1;  // -1 and 0 are not drawn
+      gObjects.table[slot].layer = layer;
+      if (layer > 0) want.push_back({slot, layer});
+    }
+    std::sort(want.begin(), want.end(), [](const DrawOrderPair& a, const DrawOrderPair& b) {
+      return CompareDrawOrder(a, b) < 0;
+    });
+    ASSERT_EQ(RenderFrame(), 1);
+    ASSERT_EQ(gRenderer.drawCount, static_cast<int32_t>(want.size()));
+    for (size_t i = 0; i < want.size(); ++i) {
+      ASSERT_EQ(gRenderer.drawOrder[i].slot, want[i].slot) << "entry " << i;
+      ASSERT_EQ(gRenderer.drawOrder[i].layer, want[i].layer) << "entry " << i;
+    }
   }
 }
 
