@@ -44,6 +44,21 @@ int32_t Pages() { return std::clamp(gVideo.pageCount, 1, kHistoryPages); }
 // pixel of the page is already right. The history itself is kept exactly as before, so the
 // whole-page paths work on unchanged.
 
+constexpr int kNextList = kDrawnLists - 1;
+
+DrawnObject* ListOf(int owner) {
+  PartialState& g = gRenderer.partial;
+  return g.lists[(owner + g.listShift[owner]) % kDrawnLists];
+}
+
+// Owners a and b trade lists.
+void SwapLists(int a, int b) {
+  PartialState& g = gRenderer.partial;
+  const int la = (a + g.listShift[a]) % kDrawnLists, lb = (b + g.listShift[b]) % kDrawnLists;
+  g.listShift[a] = (lb - a + kDrawnLists) % kDrawnLists;
+  g.listShift[b] = (la - b + kDrawnLists) % kDrawnLists;
+}
+
 bool SameDrawing(const DrawnObject& a, const DrawnObject& b) {
   return a.slot == b.slot && a.layer == b.layer && a.sprite == b.sprite && a.frames == b.frames &&
          a.frame == b.frame && a.lut == b.lut && a.x0 == b.x0 && a.y0 == b.y0 &&
@@ -121,6 +136,7 @@ void BuildDrawnList() {
   PartialState& g = gRenderer.partial;
   const RendererState& r = gRenderer;
   g.nextCount = 0;
+  DrawnObject* const next = ListOf(kNextList);
   // Depth buffers and effect state can change under an object without a mark, so pages that
   // show z-tested, two-pass or transformed objects, or a compose buffer, are restored whole.
   g.nextPlain = gRenderer.flyerShown == 0 && gRenderer.compose == nullptr;
@@ -129,7 +145,7 @@ void BuildDrawnList() {
     if (o.drawCallback != nullptr || o.twoPass || o.transformed || o.zTest) g.nextPlain = false;
     if (!FrameValid(&o)) continue;
     const SpriteFrame& fr = o.sprite->frames[o.frame];
-    DrawnObject& d = g.next[g.nextCount++];
+    DrawnObject& d = next[g.nextCount++];
     d.slot = r.drawOrder[i].slot;
     d.layer = o.layer;
     d.sprite = o.sprite;
@@ -178,12 +194,13 @@ void CollectChanges() {
   RendererState& r = gRenderer;
   const PageRecord& rec = g.pages[r.currentPage];
   g.changedCount = 0;
-  for (int32_t slot = 0; slot < kObjectCount; ++slot) {
+  for (int32_t slot = 0; r.stampFrames > 0 && slot < kObjectCount; ++slot) {
     if (r.restoreCounters[slot] <= 0) continue;
     --r.restoreCounters[slot];
     const Rect& b = r.stampBoxes[slot];
     AddChanged(BoxArea(b.x0, b.y0, b.x1, b.y1));
   }
+  if (r.stampFrames > 0) --r.stampFrames;
   const int32_t pages = Pages();
   for (int32_t q = 0; q < pages; ++q) {
     const PageRecord& p = g.pages[q];
@@ -197,20 +214,25 @@ void CollectChanges() {
       }
   }
   for (int32_t k = 0; k < rec.markCount; ++k) AddChanged(rec.marks[k]);
-  std::fill(std::begin(g.oldIndex), std::end(g.oldIndex), -1);
-  for (int32_t i = 0; i < rec.count; ++i) g.oldIndex[rec.drawn[i].slot] = i;
+  // oldIndex holds an entry's place in the page's list plus one, and is all 0 between frames.
+  const DrawnObject* const drawn = ListOf(r.currentPage);
+  const DrawnObject* const next = ListOf(kNextList);
+  for (int32_t i = 0; i < rec.count; ++i) g.oldIndex[drawn[i].slot] = i + 1;
   for (int32_t i = 0; i < g.nextCount; ++i) {
-    const DrawnObject& d = g.next[i];
-    const int32_t old = g.oldIndex[d.slot];
+    const DrawnObject& d = next[i];
+    const int32_t old = g.oldIndex[d.slot] - 1;
     if (old >= 0) {
-      g.oldIndex[d.slot] = -1;
-      if (SameDrawing(rec.drawn[old], d)) continue;
-      AddChanged(rec.drawn[old].area);
+      g.oldIndex[d.slot] = 0;
+      if (SameDrawing(drawn[old], d)) continue;
+      AddChanged(drawn[old].area);
     }
     AddChanged(d.area);
   }
-  for (int32_t i = 0; i < rec.count; ++i)
-    if (g.oldIndex[rec.drawn[i].slot] >= 0) AddChanged(rec.drawn[i].area);
+  for (int32_t i = 0; i < rec.count; ++i) {
+    int32_t& old = g.oldIndex[drawn[i].slot];
+    if (old > 0) AddChanged(drawn[i].area);
+    old = 0;
+  }
 }
 
 size_t ShadeTableBytes(int colourMode) {
@@ -417,7 +439,7 @@ void RememberPage(const plat::Surface& target, bool drawn) {
   rec.surface = target;
   rec.pages = Pages();
   rec.count = g.nextCount;
-  std::copy(g.next, g.next + g.nextCount, rec.drawn);
+  SwapLists(gRenderer.currentPage, kNextList);  // this frame's list is not read again
   rec.markCount = 0;
   rec.marksLost = false;
 }
@@ -469,7 +491,7 @@ void DrawChangedParts() {
   g.inFramePasses = true;
   bool failed = false;
   for (int32_t i = 0; i < g.nextCount; ++i) {
-    const DrawnObject& d = g.next[i];
+    const DrawnObject& d = ListOf(kNextList)[i];
     SpriteObject* o = &gObjects.table[d.slot];
     // The box GetObjectRect gives a plain object.
     RecordBox({Clamp32(d.x0), Clamp32(d.y0), Clamp32(d.x0 + d.width), Clamp32(d.y0 + d.height)});
@@ -761,6 +783,7 @@ void StampObject(SpriteObject* o) {
     // Every page gets the stamp; two stamps within those frames both reach every page.
     r.stampBoxes[slot] = r.restoreCounters[slot] > 0 ? RectUnion(r.stampBoxes[slot], box) : box;
     r.restoreCounters[slot] = Pages();
+    r.stampFrames = std::max(r.stampFrames, Pages());
   }
   if (gVideo.gdiOutputMode || gVideo.windowedMode) {
     Rect marked = box;
@@ -788,12 +811,13 @@ void StampObject(SpriteObject* o) {
 void RestoreDirtyAreas() {
   RendererState& r = gRenderer;
   const plat::Surface background = BackgroundSurface();
-  for (int32_t slot = 0; slot < kObjectCount; ++slot) {
+  for (int32_t slot = 0; r.stampFrames > 0 && slot < kObjectCount; ++slot) {
     if (r.restoreCounters[slot] <= 0) continue;
     --r.restoreCounters[slot];
     const Rect& b = r.stampBoxes[slot];
     CopyRectToSurface(background, r.target, b.x0, b.y0, b.x1, b.y1);
   }
+  if (r.stampFrames > 0) --r.stampFrames;
   const int32_t pages = Pages();
   const plat::Surface compose = ComposeSurface();
   for (int32_t i = 0; i < pages; ++i) {
