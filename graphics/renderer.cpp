@@ -383,6 +383,37 @@ void RecordBox(const Rect& box) {
   }
 }
 
+// The box GetObjectRect gives a plain object of the list.
+Rect ListedBox(const DrawnObject& d) {
+  return {Clamp32(d.x0), Clamp32(d.y0), Clamp32(d.x0 + d.width), Clamp32(d.y0 + d.height)};
+}
+
+// RecordBox for each object of the list in turn, in one pass when they all fit the page's
+// history.
+void RecordListBoxes(const DrawnObject* list, int32_t n) {
+  RendererState& r = gRenderer;
+  int32_t& count = r.historyCounts[r.currentPage];
+  if (n < 1) return;
+  if (gVideo.redrawFrames > Pages() || count + n > kHistoryRects ||
+      !gRenderer.partial.inFramePasses) {
+    for (int32_t i = 0; i < n; ++i) RecordBox(ListedBox(list[i]));
+    return;
+  }
+  Rect* const out = r.history[r.currentPage] + count;
+  for (int32_t i = 0; i < n; ++i) out[i] = ListedBox(list[i]);
+  // The run of the frame's own records, as RecordBox keeps it for its first record and then
+  // extends it with every further one.
+  PageRecord& rec = gRenderer.partial.pages[r.currentPage];
+  if (rec.ownRuns == 0 || count < rec.ownEnd) {
+    rec.ownRuns = 1;
+    rec.ownBegin = count;
+  } else if (rec.ownRuns != 1 || count != rec.ownEnd) {
+    rec.ownRuns = 2;
+  }
+  count += n;
+  if (rec.ownRuns == 1) rec.ownEnd = count;
+}
+
 // The visible objects, lowest layer first and the highest slot first within a layer.
 // Gathered from the highest slot down, the objects are in that order already within each layer,
 // so a stable order by layer alone is the whole order. A frame has only a few distinct layers:
@@ -489,13 +520,13 @@ void DrawChangedParts() {
     CopyScreenRect(background, r.target, &c);
   }
   g.inFramePasses = true;
+  const DrawnObject* const list = ListOf(kNextList);
+  RecordListBoxes(list, g.nextCount);
   bool failed = false;
   for (int32_t i = 0; i < g.nextCount; ++i) {
-    const DrawnObject& d = ListOf(kNextList)[i];
-    SpriteObject* o = &gObjects.table[d.slot];
-    // The box GetObjectRect gives a plain object.
-    RecordBox({Clamp32(d.x0), Clamp32(d.y0), Clamp32(d.x0 + d.width), Clamp32(d.y0 + d.height)});
+    const DrawnObject& d = list[i];
     if (Empty(d.area) || Empty(Within(d.area, all))) continue;
+    SpriteObject* o = &gObjects.table[d.slot];
     const uint8_t* px = nullptr;
     const bool prepared = PreparedRuns(o, r.target) != nullptr;
     if (prepared) SelectObjectState(o);
