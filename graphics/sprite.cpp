@@ -122,9 +122,11 @@ int LoadSprite(Sprite* sprite, const char* path) {
   if (ok && gSprites.remapStaticOnLoad) ok = RemapStaticColours(sprite);
   if (ok && gPalette.remapToGamePalette) ok = RemapToCommonPalette(sprite);
   if (ok) ok = RescaleSprite(sprite);
+  // From the raw frames, before they are packed again; without them the frames are drawn as
+  // they are stored.
+  if (ok) PrepareSpriteFrames(*sprite);
   if (ok && mode != formats::kSpriteStorageRaw)
     ok = SetSpriteStorage(*sprite, RepackMode(*sprite, mode));
-  if (ok) PrepareSpriteFrames(*sprite);  // without it the frames are drawn as they are stored
   // The file's cube served this load only, whatever became of it.
   if (gSprites.colourCubeOnLoad) RestoreInverseColourTable();
   MemFree(data);
