@@ -8,7 +8,7 @@
 // their sizes and keys, its palette table and the display format stay as they were when they
 // were made: the renderer draws through them only then, else from the frames themselves.
 // Whatever rewrites a prepared sprite's pixels or its palette table must forget them first
-// (the storage changes and every pass over the frames do).
+// (every pass over the frames does; a change of storage mode keeps the pixels, and them).
 #pragma once
 
 #include <cstddef>
