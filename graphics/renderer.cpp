@@ -288,13 +288,11 @@ const RunFrame* PreparedRuns(const SpriteObject* o, const plat::Surface& target)
   return PreparedFrame(*o->sprite, o->frame, target.format, ObjectLut(o));
 }
 
-// The object's current frame from its prepared runs, clipped to `clip`; false when it has none.
-bool DrawPreparedFrame(const plat::Surface& target, const SpriteObject* o, const Rect& clip) {
-  const RunFrame* runs = PreparedRuns(o, target);
-  if (runs == nullptr) return false;
+// The object's current frame from its prepared runs, clipped to `clip`.
+void DrawPreparedFrame(const plat::Surface& target, const SpriteObject* o, const RunFrame& runs,
+                       const Rect& clip) {
   const SpriteFrame& fr = o->sprite->frames[o->frame];
-  DrawFrameRuns(target, clip, o->x - fr.hotX, o->y - fr.hotY, *runs, target.format);
-  return true;
+  DrawFrameRuns(target, clip, o->x - fr.hotX, o->y - fr.hotY, runs, target.format);
 }
 
 // The kernel's palette table and the pixels of the object's current frame, or null when the
@@ -528,13 +526,13 @@ void DrawChangedParts() {
     if (Empty(d.area) || Empty(Within(d.area, all))) continue;
     SpriteObject* o = &gObjects.table[d.slot];
     const uint8_t* px = nullptr;
-    const bool prepared = PreparedRuns(o, r.target) != nullptr;
-    if (prepared) SelectObjectState(o);
+    const RunFrame* const runs = PreparedRuns(o, r.target);
+    if (runs != nullptr) SelectObjectState(o);
     for (int32_t k = 0; k < g.changedCount && !failed; ++k) {
       const Rect part = Within(d.area, g.changed[k]);
       if (Empty(part)) continue;
-      if (prepared) {
-        DrawPreparedFrame(r.target, o, part);
+      if (runs != nullptr) {
+        DrawPreparedFrame(r.target, o, *runs, part);
         continue;
       }
       if (px == nullptr && (px = PrepareFrame(o)) == nullptr) failed = true;
@@ -787,9 +785,9 @@ void DrawObject(SpriteObject* o, int pass) {
   if (!FrameValid(o)) return;
   if (pass == 0) RecordBox(DrawnBox(o));
   const plat::Surface& target = gRenderer.target;
-  if (PreparedRuns(o, target) != nullptr) {
+  if (const RunFrame* runs = PreparedRuns(o, target)) {
     SelectObjectState(o);
-    DrawPreparedFrame(target, o, gRenderer.clipRect);
+    DrawPreparedFrame(target, o, *runs, gRenderer.clipRect);
     return;
   }
   const uint8_t* px = PrepareFrame(o);
@@ -821,16 +819,16 @@ void StampObject(SpriteObject* o) {
     AddDirtyRect(&marked);
   }
   if (!hasBox) return;
-  const bool prepared = PreparedRuns(o, BackgroundSurface()) != nullptr;
+  const RunFrame* const runs = PreparedRuns(o, BackgroundSurface());
   const uint8_t* px = nullptr;
-  if (prepared)
+  if (runs != nullptr)
     SelectObjectState(o);
   else
     px = PrepareFrame(o);
   for (const plat::Surface& into : {BackgroundSurface(), ComposeSurface()}) {
     if (into.bits == nullptr) continue;
-    if (prepared)
-      DrawPreparedFrame(into, o, r.clipRect);
+    if (runs != nullptr)
+      DrawPreparedFrame(into, o, *runs, r.clipRect);
     else if (o->transformed)
       DrawTransformed(into, o);
     else if (px != nullptr)
