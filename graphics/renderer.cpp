@@ -217,8 +217,17 @@ void CollectChanges() {
   // oldIndex holds an entry's place in the page's list plus one, and is all 0 between frames.
   const DrawnObject* const drawn = ListOf(r.currentPage);
   const DrawnObject* const next = ListOf(kNextList);
-  for (int32_t i = 0; i < rec.count; ++i) g.oldIndex[drawn[i].slot] = i + 1;
-  for (int32_t i = 0; i < g.nextCount; ++i) {
+  // The lists mostly hold the same objects in the same order: that common start is compared
+  // entry by entry, the rest matched by slot (a slot is in a list at most once).
+  int32_t same = 0;
+  for (const int32_t n = std::min(rec.count, g.nextCount);
+       same < n && drawn[same].slot == next[same].slot; ++same) {
+    if (SameDrawing(drawn[same], next[same])) continue;
+    AddChanged(drawn[same].area);
+    AddChanged(next[same].area);
+  }
+  for (int32_t i = same; i < rec.count; ++i) g.oldIndex[drawn[i].slot] = i + 1;
+  for (int32_t i = same; i < g.nextCount; ++i) {
     const DrawnObject& d = next[i];
     const int32_t old = g.oldIndex[d.slot] - 1;
     if (old >= 0) {
@@ -228,7 +237,7 @@ void CollectChanges() {
     }
     AddChanged(d.area);
   }
-  for (int32_t i = 0; i < rec.count; ++i) {
+  for (int32_t i = same; i < rec.count; ++i) {
     int32_t& old = g.oldIndex[drawn[i].slot];
     if (old > 0) AddChanged(drawn[i].area);
     old = 0;
