@@ -1,13 +1,14 @@
 // The game's frames on the data set, each beside memcpy of one frame of its display mode: a play
 // frame (the tick and the render) with every cell holding a fruit and a line of removed fruits
-// flying to the money counter, at 1024x768x32 and at 640x480x8 ("/0"); a steady frame of the
-// level select (the road re-applied and the render); and the field background (the field
-// picture, its elements and stones into the background) against the plain copy of the picture
-// that starts it.
+// flying to the money counter, in every display format (1024x768 in 15, 16, 24 and 32 bits, and
+// 640x480x8, "/0"), with what the sprites hold in memory; a steady frame of the level select (the
+// road re-applied and the render); and the field background (the field picture, its elements and
+// stones into the background) against the plain copy of the picture that starts it.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "game/screens/road_map.h"
 #include "game/screens/screen_flags.h"
 #include "graphics/objects.h"
+#include "graphics/prepared_frames.h"
 #include "graphics/renderer.h"
 #include "graphics/video/video.h"
 #include "platform/headless/headless.h"
@@ -101,8 +103,12 @@ void OnScreen(benchmark::State& state, int64_t mode, Screen at,
     c.frameStrideMs = 50;
     c.budgetMs = kMeasureMs + 200;
     // The one mode measured: the backend offers only it (the game takes its best mode otherwise).
-    c.modes = {mode == 0 ? tc::plat::DisplayMode{1024, 768, 32, 0xFF0000, 0xFF00, 0xFF}
-                         : tc::plat::DisplayMode{640, 480, 8, 0, 0, 0}};
+    static const tc::plat::DisplayMode kModes[] = {{1024, 768, 32, 0xFF0000, 0xFF00, 0xFF},
+                                                   {640, 480, 8, 0, 0, 0},
+                                                   {1024, 768, 24, 0xFF0000, 0xFF00, 0xFF},
+                                                   {1024, 768, 16, 0xF800, 0x7E0, 0x1F},
+                                                   {1024, 768, 16, 0x7C00, 0x3E0, 0x1F}};
+    c.modes = {kModes[mode]};
     BenchPlatform platform(c, at, [&] {
       if (at == Screen::kLevelSelect ? !tc::gScreenFlags.levelSelectShown
                                      : tc::gGameState.TurnState != tc::kTurnIdle ||
@@ -111,7 +117,7 @@ void OnScreen(benchmark::State& state, int64_t mode, Screen at,
       measured = true;
       measure();
     });
-    tc::RunProgram(mode == 0 ? std::vector<std::string>{"/R"}
+    tc::RunProgram(mode != 1 ? std::vector<std::string>{"/R"}
                              : std::vector<std::string>{"/R", "/0"},
                    platform);
     tc::ResetProgram();
@@ -135,8 +141,9 @@ size_t FrameBytes() {
 
 void Label(benchmark::State& state, const std::string& what) {
   const tc::DisplayInfo& d = tc::gVideo.displayInfo;
+  static const char* const kBits[] = {"8", "15", "16", "24", "32"};
   state.SetLabel(what + " at " + std::to_string(d.Width) + "x" + std::to_string(d.Height) + "x" +
-                 std::to_string(d.BytesPerPixel == 1 ? 8 : d.BytesPerPixel * 8));
+                 kBits[std::clamp(d.ColourMode, 0, 4)]);
 }
 
 // Every cell a fruit at rest but the middle row's (a board with no free cell would end the
@@ -177,6 +184,15 @@ void BM_PlayFrame(benchmark::State& state) {
       tc::RenderFrame();
     }
     state.counters["board_pieces"] = ShownPieces(tc::kBoardPieceObjects);
+    // What the sprites hold: their stored frames and their frames prepared for drawing.
+    double stored = 0, prepared = 0;
+    for (const tc::Sprite& s : tc::gSprites.table) {
+      for (int32_t f = 0; s.frames != nullptr && f < s.frameCount; ++f)
+        stored += s.frames[f].storedSize;
+      prepared += static_cast<double>(tc::PreparedBytes(s));
+    }
+    state.counters["stored_MB"] = stored / 1e6;
+    state.counters["prepared_MB"] = prepared / 1e6;
     state.counters["flying"] = ShownPieces(tc::kRemovalPieceObjects);
     int frame = 0;
     BesideMemcpy(
@@ -193,7 +209,8 @@ void BM_PlayFrame(benchmark::State& state) {
     Label(state, flight ? "play frame, removal in flight" : "play frame, all at rest");
   });
 }
-BENCHMARK(BM_PlayFrame)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime();
+// Modes: 0 1024x768x32, 1 640x480x8, 2 1024x768x24, 3 1024x768x16, 4 1024x768x15.
+BENCHMARK(BM_PlayFrame)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->UseManualTime();
 
 // A steady level-select frame: all 117 points re-applied to their objects (which marks nothing
 // while nothing changes) and the render of what is dirty. The blink timer is held back so that

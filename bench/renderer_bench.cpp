@@ -1,4 +1,5 @@
 // The renderer's hot paths, each beside memcpy of the same bytes: kernels, copies, decodes.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "graphics/frame_storage.h"
 #include "graphics/objects.h"
 #include "graphics/palette/inverse_colour_table.h"
+#include "graphics/prepared_frames.h"
 #include "graphics/renderer.h"
 #include "graphics/screen_copy.h"
 #include "graphics/sprite.h"
@@ -265,7 +267,7 @@ BENCHMARK(BM_LoadSprite_800x600)->Unit(benchmark::kMillisecond);
 // the background, leaving only the walking piece, the markers and the HUD as objects.
 namespace frame {
 
-enum Kind { kWholeRedraw, kPlayFrameLiveField, kPlayFrameStampedField };
+enum Kind { kWholeRedraw, kSdlRlePeer, kPlayFrameLiveField, kPlayFrameStampedField };
 
 struct Scene {
   std::unique_ptr<tc::plat::HeadlessPlatform> platform;
@@ -335,6 +337,7 @@ struct Scene {
       for (int i = 0; i < 256; ++i)
         s.paletteLut->u16[i] = uint16_t(i * 257), s.paletteLut->u32[i] = i * 65793u;
     }
+    tc::PrepareSpriteFrames(s);  // as loading does
   }
   static tc::SpriteObject* Show(int slot, int sprite, int x, int y, int layer) {
     tc::SpriteObject* o = &tc::gObjects.table[slot];
@@ -344,10 +347,81 @@ struct Scene {
   }
 };
 
+// The peer of the whole redraw: SDL's own blitter on the same frames at the same places, each
+// frame an RLE-accelerated surface already converted to the target's format (its best case),
+// over a copy of the same backdrop.
+class SdlPeer {
+ public:
+  explicit SdlPeer(int colourMode) {
+    static const Uint32 kFormats[] = {SDL_PIXELFORMAT_INDEX8, SDL_PIXELFORMAT_RGB555,
+                                      SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_BGR24,
+                                      SDL_PIXELFORMAT_RGB888};
+    const tc::DisplayInfo& d = tc::gVideo.displayInfo;
+    const int bpp = d.BytesPerPixel;
+    SDL_Palette* palette = SDL_AllocPalette(256);
+    for (int i = 0; i < 256; ++i) palette->colors[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 255};
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, d.Width, d.Height, 0, kFormats[colourMode]);
+    backdrop_ = SDL_CreateRGBSurfaceWithFormat(0, d.Width, d.Height, 0, kFormats[colourMode]);
+    if (colourMode == 0) {
+      SDL_SetSurfacePalette(target_, palette);
+      SDL_SetSurfacePalette(backdrop_, palette);
+    }
+    for (int y = 0; y < d.Height; ++y)
+      std::memcpy(static_cast<uint8_t*>(backdrop_->pixels) + y * backdrop_->pitch,
+                  d.BackgroundBuffer + size_t(y) * d.Width * bpp, size_t(d.Width) * bpp);
+    // The objects in the renderer's draw order, each frame converted once.
+    for (int i = 0; i < tc::gRenderer.drawCount; ++i) {
+      const tc::SpriteObject& o = tc::gObjects.table[tc::gRenderer.drawOrder[i].slot];
+      const tc::SpriteFrame& fr = o.sprite->frames[o.frame];
+      SDL_Surface* indexed =
+          SDL_CreateRGBSurfaceWithFormat(0, fr.width, fr.height, 8, SDL_PIXELFORMAT_INDEX8);
+      SDL_SetSurfacePalette(indexed, palette);
+      for (int y = 0; y < fr.height; ++y)
+        std::memcpy(static_cast<uint8_t*>(indexed->pixels) + y * indexed->pitch,
+                    fr.pixels + size_t(y) * fr.width, size_t(fr.width));
+      SDL_SetColorKey(indexed, SDL_TRUE, 0);
+      SDL_Surface* converted = SDL_ConvertSurface(indexed, target_->format, 0);
+      SDL_FreeSurface(indexed);
+      SDL_SetSurfaceRLE(converted, 1);
+      frames_.push_back(converted);
+      places_.push_back({o.x - fr.hotX, o.y - fr.hotY, fr.width, fr.height});
+    }
+    SDL_FreePalette(palette);
+    Draw();  // the RLE forms are made on the first blit
+  }
+  ~SdlPeer() {
+    for (SDL_Surface* s : frames_) SDL_FreeSurface(s);
+    SDL_FreeSurface(backdrop_);
+    SDL_FreeSurface(target_);
+  }
+  void Draw() {
+    SDL_BlitSurface(backdrop_, nullptr, target_, nullptr);
+    for (size_t i = 0; i < frames_.size(); ++i) {
+      SDL_Rect at = places_[i];
+      SDL_BlitSurface(frames_[i], nullptr, target_, &at);
+    }
+  }
+
+ private:
+  SDL_Surface* target_ = nullptr;
+  SDL_Surface* backdrop_ = nullptr;
+  std::vector<SDL_Surface*> frames_;
+  std::vector<SDL_Rect> places_;
+};
+
 void BM_Frame_1024x768(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(0));
   const auto kind = static_cast<Kind>(state.range(1));
   Scene scene(mode, kind == kPlayFrameStampedField);
+  static const char* const kKinds[] = {"whole redraw", "whole redraw, SDL peer (RLE)",
+                                       "play frame, live field", "play frame, stamped field"};
+  if (kind == kSdlRlePeer) {
+    SdlPeer peer(mode);
+    blits::BesideMemcpy(state, size_t{1024} * 768 * tc::BytesPerPixelOfMode(mode),
+                        [&] { peer.Draw(); });
+    state.SetLabel(kKinds[kind]);
+    return;
+  }
   int step = 0;
   blits::BesideMemcpy(state, size_t{1024} * 768 * tc::BytesPerPixelOfMode(mode), [&] {
     if (kind == kWholeRedraw) {
@@ -359,12 +433,11 @@ void BM_Frame_1024x768(benchmark::State& state) {
     }
     tc::RenderFrame();
   });
-  static const char* const kKinds[] = {"whole redraw", "play frame, live field",
-                                       "play frame, stamped field"};
   state.SetLabel(kKinds[kind]);
 }
 BENCHMARK(BM_Frame_1024x768)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {kWholeRedraw, kPlayFrameLiveField, kPlayFrameStampedField}})
+    ->ArgsProduct({{0, 1, 2, 3, 4},
+                   {kWholeRedraw, kSdlRlePeer, kPlayFrameLiveField, kPlayFrameStampedField}})
     ->UseManualTime();
 
 }  // namespace frame

@@ -1,7 +1,7 @@
 // Any bytes as a SPRITE file, loaded through the whole pipeline on an 800x600 15-bit display
 // (so the colour cube, the lut and the rescale all run): the load must succeed or fail without
-// a read or write out of bounds, a loaded sprite must decode every frame within its size, and
-// the game's colour cube must be back afterwards either way.
+// a read or write out of bounds, a loaded sprite must decode every frame within its size and
+// draw its prepared frames, and the game's colour cube must be back afterwards either way.
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,9 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/blit.h"
 #include "graphics/frame_storage.h"
 #include "graphics/palette/game_palette.h"
 #include "graphics/palette/inverse_colour_table.h"
+#include "graphics/prepared_frames.h"
 #include "graphics/sprite.h"
 #include "graphics/video/video.h"
 
@@ -55,6 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       unsigned sum = 0;
       for (int32_t p = 0; p < fr.unpackedSize; ++p) sum += px[p];  // every byte readable
       (void)sum;
+      // Its prepared form, when made, drawn across the corner of a small page.
+      const tc::RunFrame* runs =
+          tc::PreparedFrame(sprite, i, tc::plat::PixelFormat::Rgb555, sprite.paletteLut);
+      if (runs != nullptr) {
+        uint16_t page[32 * 24] = {};
+        const tc::plat::Surface s{reinterpret_cast<uint8_t*>(page), 32, 24, 64,
+                                  tc::plat::PixelFormat::Rgb555};
+        tc::DrawFrameRuns(s, tc::ScreenClip(s), 16 - fr.width / 2, 12 - fr.height / 2, *runs,
+                          tc::plat::PixelFormat::Rgb555);
+      }
     }
   }
   Check(std::memcmp(tc::gPalette.inverseColourTable, tc::gPalette.savedInverseColourTable,

@@ -8,6 +8,7 @@
 #include "core/format_constants.h"
 #include "graphics/blit_clip.h"
 #include "graphics/blit_kernels.h"
+#include "graphics/prepared_frames.h"
 #include "graphics/sprite.h"
 
 namespace tc {
@@ -171,6 +172,60 @@ void ClipAndBlit(const Surface& t, const Rect& clip, int32_t x, int32_t y, int32
                    s->w, s->rows, key, map);
 }
 
+// n bytes from s to d in at most two fixed-size moves for short runs (overlapping when n is not
+// a power of two), whole vectors for long ones; nothing outside the n bytes is touched.
+inline void CopyRun(uint8_t* __restrict d, const uint8_t* __restrict s, size_t n) {
+  if (n >= 16) {
+    size_t i = 0;
+    for (; i + 16 < n; i += 16) std::memcpy(d + i, s + i, 16);
+    std::memcpy(d + n - 16, s + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(d, s, 8);
+    std::memcpy(d + n - 8, s + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(d, s, 4);
+    std::memcpy(d + n - 4, s + n - 4, 4);
+  } else if (n >= 2) {
+    std::memcpy(d, s, 2);
+    std::memcpy(d + n - 2, s + n - 2, 2);
+  } else if (n == 1) {
+    *d = *s;
+  }
+}
+
+// The runs of rows row0.. of a prepared frame whose columns col0..col1 - 1 are drawn, the
+// first of them at dst. Rows the clip leaves whole take each run as it is.
+template <int Bpp>
+void RunRows(const RunFrame& f, int64_t row0, int64_t rows, int64_t col0, int64_t col1,
+             uint8_t* dst, int64_t pitch) {
+  const bool whole = col0 == 0 && col1 == f.width;
+  for (int64_t r = row0; r < row0 + rows; ++r, dst += pitch) {
+    const FrameRun* run = f.runs + f.rowRuns[r];
+    const FrameRun* const end = f.runs + f.rowRuns[r + 1];
+    const uint8_t* px = f.pixels + size_t(f.rowPixels[r]) * Bpp;
+    if (whole) {
+      uint8_t* d = dst;
+      for (; run != end; ++run) {
+        d += size_t(run->skip) * Bpp;
+        const size_t n = size_t(run->count) * Bpp;
+        CopyRun(d, px, n);
+        d += n;
+        px += n;
+      }
+      continue;
+    }
+    int64_t c = 0;
+    for (; run != end && c < col1; ++run) {
+      c += run->skip;
+      const int64_t from = std::max(c, col0), to = std::min<int64_t>(c + run->count, col1);
+      if (from < to)
+        CopyRun(dst + (from - col0) * Bpp, px + (from - c) * Bpp, size_t(to - from) * Bpp);
+      px += size_t(run->count) * Bpp;
+      c += run->count;
+    }
+  }
+}
+
 // The z-buffer under the first drawn pixel: entries of the target's own rows.
 DepthRows DepthAt(const Surface& t, const Span& s, const int16_t* zbuffer, int32_t depth) {
   return {zbuffer + s.y * t.width + s.x, t.width, DepthOf(depth)};
@@ -263,6 +318,27 @@ void DrawDirect32(const Surface& target, const Rect& clip, int32_t x, int32_t y,
   if (target.format != PixelFormat::Bgrx32) return;
   ClipAndBlit<uint32_t, 4>(target, clip, x, y, width, height, pixels, formats::kPictureKey32,
                            Same{});
+}
+
+void DrawFrameRuns(const Surface& target, const Rect& clip, int32_t x, int32_t y,
+                   const RunFrame& frame, PixelFormat preparedFor) {
+  if (target.format != preparedFor) return;
+  const std::optional<Span> s = Clip(target, clip, x, y, frame.width, frame.height);
+  if (!s) return;
+  const int64_t row0 = s->y - y, col0 = s->x - x;
+  uint8_t* dst = blit::At(target, s->x, s->y);
+  switch (target.format) {
+    case PixelFormat::Indexed8:
+      return BlitRows<uint8_t, 1>(frame.pixels + s->srcOffset, frame.width, dst, target.pitch,
+                                  s->w, s->rows, frame.key, Same{});
+    case PixelFormat::Rgb555:
+    case PixelFormat::Rgb565:
+      return RunRows<2>(frame, row0, s->rows, col0, col0 + s->w, dst, target.pitch);
+    case PixelFormat::Bgr24:
+      return RunRows<3>(frame, row0, s->rows, col0, col0 + s->w, dst, target.pitch);
+    case PixelFormat::Bgrx32:
+      return RunRows<4>(frame, row0, s->rows, col0, col0 + s->w, dst, target.pitch);
+  }
 }
 
 }  // namespace tc

@@ -20,6 +20,7 @@
 namespace tc {
 
 struct PaletteLut;  // graphics/sprite.h: a sprite's palette index -> screen pixel table
+struct RunFrame;    // graphics/prepared_frames.h: a frame's opaque runs in a display format
 
 inline Rect ScreenClip(const plat::Surface& target) {
   return {0, 0, target.width - 1, target.height - 1};
@@ -33,6 +34,12 @@ inline Rect ScreenClip(const plat::Surface& target) {
 void DrawFrame8(const plat::Surface& target, const Rect& clip, int32_t x, int32_t y,
                 int32_t width, int32_t height, const uint8_t* pixels, uint8_t key,
                 const PaletteLut* lut);
+
+// A prepared frame (graphics/prepared_frames.h): its runs copied as they are, so it must have
+// been prepared for the target's format; anything else draws nothing. Clipped like DrawFrame8,
+// and drawing the same pixels DrawFrame8 would draw from the frame it was prepared from.
+void DrawFrameRuns(const plat::Surface& target, const Rect& clip, int32_t x, int32_t y,
+                   const RunFrame& frame, plat::PixelFormat preparedFor);
 
 // Direct-colour pictures, each only on its own target format (else nothing), with the format's
 // transparent value from core/format_constants.h:

@@ -8,6 +8,7 @@
 #include "graphics/blit.h"
 #include "graphics/frame_storage.h"
 #include "graphics/palette/game_palette.h"
+#include "graphics/prepared_frames.h"
 #include "graphics/video/video.h"
 #include "platform/platform.h"
 
@@ -42,6 +43,21 @@ int32_t Pages() { return std::clamp(gVideo.pageCount, 1, kHistoryPages); }
 // did not come from the frames' own object drawing (pictures drawn into a page). Every other
 // pixel of the page is already right. The history itself is kept exactly as before, so the
 // whole-page paths work on unchanged.
+
+constexpr int kNextList = kDrawnLists - 1;
+
+DrawnObject* ListOf(int owner) {
+  PartialState& g = gRenderer.partial;
+  return g.lists[(owner + g.listShift[owner]) % kDrawnLists];
+}
+
+// Owners a and b trade lists.
+void SwapLists(int a, int b) {
+  PartialState& g = gRenderer.partial;
+  const int la = (a + g.listShift[a]) % kDrawnLists, lb = (b + g.listShift[b]) % kDrawnLists;
+  g.listShift[a] = (lb - a + kDrawnLists) % kDrawnLists;
+  g.listShift[b] = (la - b + kDrawnLists) % kDrawnLists;
+}
 
 bool SameDrawing(const DrawnObject& a, const DrawnObject& b) {
   return a.slot == b.slot && a.layer == b.layer && a.sprite == b.sprite && a.frames == b.frames &&
@@ -120,6 +136,7 @@ void BuildDrawnList() {
   PartialState& g = gRenderer.partial;
   const RendererState& r = gRenderer;
   g.nextCount = 0;
+  DrawnObject* const next = ListOf(kNextList);
   // Depth buffers and effect state can change under an object without a mark, so pages that
   // show z-tested, two-pass or transformed objects, or a compose buffer, are restored whole.
   g.nextPlain = gRenderer.flyerShown == 0 && gRenderer.compose == nullptr;
@@ -128,7 +145,7 @@ void BuildDrawnList() {
     if (o.drawCallback != nullptr || o.twoPass || o.transformed || o.zTest) g.nextPlain = false;
     if (!FrameValid(&o)) continue;
     const SpriteFrame& fr = o.sprite->frames[o.frame];
-    DrawnObject& d = g.next[g.nextCount++];
+    DrawnObject& d = next[g.nextCount++];
     d.slot = r.drawOrder[i].slot;
     d.layer = o.layer;
     d.sprite = o.sprite;
@@ -177,12 +194,13 @@ void CollectChanges() {
   RendererState& r = gRenderer;
   const PageRecord& rec = g.pages[r.currentPage];
   g.changedCount = 0;
-  for (int32_t slot = 0; slot < kObjectCount; ++slot) {
+  for (int32_t slot = 0; r.stampFrames > 0 && slot < kObjectCount; ++slot) {
     if (r.restoreCounters[slot] <= 0) continue;
     --r.restoreCounters[slot];
     const Rect& b = r.stampBoxes[slot];
     AddChanged(BoxArea(b.x0, b.y0, b.x1, b.y1));
   }
+  if (r.stampFrames > 0) --r.stampFrames;
   const int32_t pages = Pages();
   for (int32_t q = 0; q < pages; ++q) {
     const PageRecord& p = g.pages[q];
@@ -196,20 +214,34 @@ void CollectChanges() {
       }
   }
   for (int32_t k = 0; k < rec.markCount; ++k) AddChanged(rec.marks[k]);
-  std::fill(std::begin(g.oldIndex), std::end(g.oldIndex), -1);
-  for (int32_t i = 0; i < rec.count; ++i) g.oldIndex[rec.drawn[i].slot] = i;
-  for (int32_t i = 0; i < g.nextCount; ++i) {
-    const DrawnObject& d = g.next[i];
-    const int32_t old = g.oldIndex[d.slot];
+  // oldIndex holds an entry's place in the page's list plus one, and is all 0 between frames.
+  const DrawnObject* const drawn = ListOf(r.currentPage);
+  const DrawnObject* const next = ListOf(kNextList);
+  // The lists mostly hold the same objects in the same order: that common start is compared
+  // entry by entry, the rest matched by slot (a slot is in a list at most once).
+  int32_t same = 0;
+  for (const int32_t n = std::min(rec.count, g.nextCount);
+       same < n && drawn[same].slot == next[same].slot; ++same) {
+    if (SameDrawing(drawn[same], next[same])) continue;
+    AddChanged(drawn[same].area);
+    AddChanged(next[same].area);
+  }
+  for (int32_t i = same; i < rec.count; ++i) g.oldIndex[drawn[i].slot] = i + 1;
+  for (int32_t i = same; i < g.nextCount; ++i) {
+    const DrawnObject& d = next[i];
+    const int32_t old = g.oldIndex[d.slot] - 1;
     if (old >= 0) {
-      g.oldIndex[d.slot] = -1;
-      if (SameDrawing(rec.drawn[old], d)) continue;
-      AddChanged(rec.drawn[old].area);
+      g.oldIndex[d.slot] = 0;
+      if (SameDrawing(drawn[old], d)) continue;
+      AddChanged(drawn[old].area);
     }
     AddChanged(d.area);
   }
-  for (int32_t i = 0; i < rec.count; ++i)
-    if (g.oldIndex[rec.drawn[i].slot] >= 0) AddChanged(rec.drawn[i].area);
+  for (int32_t i = same; i < rec.count; ++i) {
+    int32_t& old = g.oldIndex[drawn[i].slot];
+    if (old > 0) AddChanged(drawn[i].area);
+    old = 0;
+  }
 }
 
 size_t ShadeTableBytes(int colourMode) {
@@ -248,13 +280,35 @@ void FreeBuffers() {
   r.background = nullptr;
 }
 
+const PaletteLut* ObjectLut(const SpriteObject* o) {
+  return o->lutOverride != nullptr ? o->lutOverride : o->sprite->paletteLut;
+}
+
+// The kernel's palette table and clip for the object (its frame valid).
+void SelectObjectState(const SpriteObject* o) {
+  if (gVideo.displayInfo.BytesPerPixel > 1) gRenderer.activeLut = ObjectLut(o);
+  gRenderer.clipRect = o->clip;
+}
+
+// The prepared runs of the object's current frame for the target, when the object takes the
+// plain sprite path and they still hold its pixels; else null.
+const RunFrame* PreparedRuns(const SpriteObject* o, const plat::Surface& target) {
+  if (o->zTest || o->twoPass || o->transformed || !FrameValid(o)) return nullptr;
+  return PreparedFrame(*o->sprite, o->frame, target.format, ObjectLut(o));
+}
+
+// The object's current frame from its prepared runs, clipped to `clip`.
+void DrawPreparedFrame(const plat::Surface& target, const SpriteObject* o, const RunFrame& runs,
+                       const Rect& clip) {
+  const SpriteFrame& fr = o->sprite->frames[o->frame];
+  DrawFrameRuns(target, clip, o->x - fr.hotX, o->y - fr.hotY, runs, target.format);
+}
+
 // The kernel's palette table and the pixels of the object's current frame, or null when the
 // frame is not valid or cannot be decoded.
 const uint8_t* PrepareFrame(SpriteObject* o) {
   if (!FrameValid(o)) return nullptr;
-  if (gVideo.displayInfo.BytesPerPixel > 1)
-    gRenderer.activeLut = o->lutOverride != nullptr ? o->lutOverride : o->sprite->paletteLut;
-  gRenderer.clipRect = o->clip;
+  SelectObjectState(o);
   if (o->transformed) return nullptr;  // drawn by DrawTransformed
   if (!DecodeSpriteFrame(*o->sprite, o->frame)) return nullptr;
   return FramePixels(*o->sprite, o->frame);
@@ -336,16 +390,82 @@ void RecordBox(const Rect& box) {
   }
 }
 
+// The box GetObjectRect gives a plain object of the list.
+Rect ListedBox(const DrawnObject& d) {
+  return {Clamp32(d.x0), Clamp32(d.y0), Clamp32(d.x0 + d.width), Clamp32(d.y0 + d.height)};
+}
+
+// RecordBox for each object of the list in turn, in one pass when they all fit the page's
+// history.
+void RecordListBoxes(const DrawnObject* list, int32_t n) {
+  RendererState& r = gRenderer;
+  int32_t& count = r.historyCounts[r.currentPage];
+  if (n < 1) return;
+  if (gVideo.redrawFrames > Pages() || count + n > kHistoryRects ||
+      !gRenderer.partial.inFramePasses) {
+    for (int32_t i = 0; i < n; ++i) RecordBox(ListedBox(list[i]));
+    return;
+  }
+  Rect* const out = r.history[r.currentPage] + count;
+  for (int32_t i = 0; i < n; ++i) out[i] = ListedBox(list[i]);
+  // The run of the frame's own records, as RecordBox keeps it for its first record and then
+  // extends it with every further one.
+  PageRecord& rec = gRenderer.partial.pages[r.currentPage];
+  if (rec.ownRuns == 0 || count < rec.ownEnd) {
+    rec.ownRuns = 1;
+    rec.ownBegin = count;
+  } else if (rec.ownRuns != 1 || count != rec.ownEnd) {
+    rec.ownRuns = 2;
+  }
+  count += n;
+  if (rec.ownRuns == 1) rec.ownEnd = count;
+}
+
 // The visible objects, lowest layer first and the highest slot first within a layer.
+// Gathered from the highest slot down, the objects are in that order already within each layer,
+// so a stable order by layer alone is the whole order. A frame has only a few distinct layers:
+// they are counted into place; many take the general sort.
 void SortDrawOrder() {
   RendererState& r = gRenderer;
-  r.drawCount = 0;
-  for (int32_t slot = kObjectCount - 1; slot >= 0; --slot)
-    if (gObjects.table[slot].layer > 0)
-      r.drawOrder[r.drawCount++] = {slot, gObjects.table[slot].layer};
-  std::sort(
-      r.drawOrder, r.drawOrder + r.drawCount,
-      [](const DrawOrderPair& a, const DrawOrderPair& b) { return CompareDrawOrder(a, b) < 0; });
+  constexpr int kFewLayers = 16;
+  int32_t layers[kFewLayers];
+  int32_t count[kFewLayers + 1] = {};
+  uint8_t bucket[kObjectCount];
+  DrawOrderPair gathered[kObjectCount];
+  int32_t n = 0, distinct = 0;
+  bool few = true;
+  for (int32_t slot = kObjectCount - 1; slot >= 0; --slot) {
+    const int32_t layer = gObjects.table[slot].layer;
+    if (layer <= 0) continue;
+    gathered[n] = {slot, layer};
+    if (few) {
+      int b = 0;
+      while (b < distinct && layers[b] != layer) ++b;
+      if (b == distinct) {
+        if (distinct == kFewLayers) few = false;
+        else layers[distinct++] = layer;
+      }
+      bucket[n] = static_cast<uint8_t>(b);
+    }
+    ++n;
+  }
+  r.drawCount = n;
+  if (!few) {
+    std::copy(gathered, gathered + n, r.drawOrder);
+    std::sort(r.drawOrder, r.drawOrder + n, [](const DrawOrderPair& a, const DrawOrderPair& b) {
+      return CompareDrawOrder(a, b) < 0;
+    });
+    return;
+  }
+  // Each bucket's place among the layers in ascending order, then its first entry.
+  int32_t rank[kFewLayers];
+  for (int b = 0; b < distinct; ++b) {
+    rank[b] = 0;
+    for (int c = 0; c < distinct; ++c) rank[b] += layers[c] < layers[b];
+  }
+  for (int32_t i = 0; i < n; ++i) ++count[rank[bucket[i]] + 1];
+  for (int k = 1; k <= distinct; ++k) count[k] += count[k - 1];
+  for (int32_t i = 0; i < n; ++i) r.drawOrder[count[rank[bucket[i]]]++] = gathered[i];
 }
 
 // The page now shows the background under this frame's list (when every object of it is a
@@ -357,7 +477,7 @@ void RememberPage(const plat::Surface& target, bool drawn) {
   rec.surface = target;
   rec.pages = Pages();
   rec.count = g.nextCount;
-  std::copy(g.next, g.next + g.nextCount, rec.drawn);
+  SwapLists(gRenderer.currentPage, kNextList);  // this frame's list is not read again
   rec.markCount = 0;
   rec.marksLost = false;
 }
@@ -407,17 +527,23 @@ void DrawChangedParts() {
     CopyScreenRect(background, r.target, &c);
   }
   g.inFramePasses = true;
+  const DrawnObject* const list = ListOf(kNextList);
+  RecordListBoxes(list, g.nextCount);
   bool failed = false;
   for (int32_t i = 0; i < g.nextCount; ++i) {
-    const DrawnObject& d = g.next[i];
-    SpriteObject* o = &gObjects.table[d.slot];
-    // The box GetObjectRect gives a plain object.
-    RecordBox({Clamp32(d.x0), Clamp32(d.y0), Clamp32(d.x0 + d.width), Clamp32(d.y0 + d.height)});
+    const DrawnObject& d = list[i];
     if (Empty(d.area) || Empty(Within(d.area, all))) continue;
+    SpriteObject* o = &gObjects.table[d.slot];
     const uint8_t* px = nullptr;
+    const RunFrame* const runs = PreparedRuns(o, r.target);
+    if (runs != nullptr) SelectObjectState(o);
     for (int32_t k = 0; k < g.changedCount && !failed; ++k) {
       const Rect part = Within(d.area, g.changed[k]);
       if (Empty(part)) continue;
+      if (runs != nullptr) {
+        DrawPreparedFrame(r.target, o, *runs, part);
+        continue;
+      }
       if (px == nullptr && (px = PrepareFrame(o)) == nullptr) failed = true;
       if (px != nullptr)
         DrawFrame8(r.target, part, static_cast<int32_t>(d.x0), static_cast<int32_t>(d.y0),
@@ -668,6 +794,11 @@ void DrawObject(SpriteObject* o, int pass) {
   if (!FrameValid(o)) return;
   if (pass == 0) RecordBox(DrawnBox(o));
   const plat::Surface& target = gRenderer.target;
+  if (const RunFrame* runs = PreparedRuns(o, target)) {
+    SelectObjectState(o);
+    DrawPreparedFrame(target, o, *runs, gRenderer.clipRect);
+    return;
+  }
   const uint8_t* px = PrepareFrame(o);
   if (o->transformed) return DrawTransformed(target, o);
   if (px == nullptr) {
@@ -690,16 +821,24 @@ void StampObject(SpriteObject* o) {
     // Every page gets the stamp; two stamps within those frames both reach every page.
     r.stampBoxes[slot] = r.restoreCounters[slot] > 0 ? RectUnion(r.stampBoxes[slot], box) : box;
     r.restoreCounters[slot] = Pages();
+    r.stampFrames = std::max(r.stampFrames, Pages());
   }
   if (gVideo.gdiOutputMode || gVideo.windowedMode) {
     Rect marked = box;
     AddDirtyRect(&marked);
   }
   if (!hasBox) return;
-  const uint8_t* px = PrepareFrame(o);
+  const RunFrame* const runs = PreparedRuns(o, BackgroundSurface());
+  const uint8_t* px = nullptr;
+  if (runs != nullptr)
+    SelectObjectState(o);
+  else
+    px = PrepareFrame(o);
   for (const plat::Surface& into : {BackgroundSurface(), ComposeSurface()}) {
     if (into.bits == nullptr) continue;
-    if (o->transformed)
+    if (runs != nullptr)
+      DrawPreparedFrame(into, o, *runs, r.clipRect);
+    else if (o->transformed)
       DrawTransformed(into, o);
     else if (px != nullptr)
       DrawFramePixels(into, o, px);
@@ -710,12 +849,13 @@ void StampObject(SpriteObject* o) {
 void RestoreDirtyAreas() {
   RendererState& r = gRenderer;
   const plat::Surface background = BackgroundSurface();
-  for (int32_t slot = 0; slot < kObjectCount; ++slot) {
+  for (int32_t slot = 0; r.stampFrames > 0 && slot < kObjectCount; ++slot) {
     if (r.restoreCounters[slot] <= 0) continue;
     --r.restoreCounters[slot];
     const Rect& b = r.stampBoxes[slot];
     CopyRectToSurface(background, r.target, b.x0, b.y0, b.x1, b.y1);
   }
+  if (r.stampFrames > 0) --r.stampFrames;
   const int32_t pages = Pages();
   const plat::Surface compose = ComposeSurface();
   for (int32_t i = 0; i < pages; ++i) {

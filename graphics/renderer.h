@@ -53,6 +53,7 @@ struct RendererState {
   Rect history[kHistoryPages][kHistoryRects];  // boxes drawn per page, x1 = x0 + width
   int32_t restoreCounters[kObjectCount];       // frames that still copy a stamped box
   Rect stampBoxes[kObjectCount];               // what the stamps of those frames covered
+  int32_t stampFrames;                         // no counter above lasts longer than this
   DrawOrderPair drawOrder[kObjectCount];       // this frame's visible objects, in draw order
   int32_t drawCount;
   DirtyEntry dirtyList[kDirtyListSize];  // used entries contiguous from 0

@@ -33,8 +33,7 @@ struct PageRecord {
   bool valid;  // the page shows the background under `drawn`
   plat::Surface surface;
   int32_t pages;
-  int32_t count;
-  DrawnObject drawn[kObjectCount];
+  int32_t count;  // entries of its list of drawn objects (PartialState::lists)
   // History records of this page made by the frames' own object drawing: one run.
   int32_t ownRuns, ownBegin, ownEnd;
   // Rectangles marked by object operations since the page was last drawn.
@@ -43,12 +42,17 @@ struct PageRecord {
   Rect marks[kPageMarks];
 };
 
+constexpr int kDrawnLists = kHistoryPages + 1;  // one per page and this frame's (the last)
+
 struct PartialState {
   PageRecord pages[kHistoryPages];
-  DrawnObject next[kObjectCount];  // this frame's list
-  int32_t nextCount;
+  // The objects each page shows and this frame's list. A drawn page takes this frame's list by
+  // swapping places instead of a copy: owner k's list is lists[(k + listShift[k]) % kDrawnLists].
+  DrawnObject lists[kDrawnLists][kObjectCount];
+  int32_t listShift[kDrawnLists];
+  int32_t nextCount;  // entries of this frame's list
   bool nextPlain;  // every object of the list takes the plain sprite path
-  int32_t oldIndex[kObjectCount];
+  int32_t oldIndex[kObjectCount];  // per slot: its place in a page's list plus one, else 0
   Rect changed[kChangedRects];
   int32_t changedCount;
   bool inFramePasses;  // the frame's own object drawing records into the history

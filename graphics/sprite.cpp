@@ -9,6 +9,7 @@
 #include "graphics/frame_storage.h"
 #include "graphics/load_passes.h"
 #include "graphics/palette/game_palette.h"
+#include "graphics/prepared_frames.h"
 #include "graphics/palette/inverse_colour_table.h"
 #include "graphics/sprite_file.h"
 #include "graphics/video/video.h"
@@ -101,6 +102,7 @@ void FreeSprite(Sprite* sprite) {
     MemFree(sprite->frames);
   }
   MemFree(sprite->paletteLut);
+  MemFree(sprite->prepared);
   std::memset(sprite, 0, sizeof *sprite);
   if (gSprites.releasedHook != nullptr) gSprites.releasedHook(sprite);
 }
@@ -120,6 +122,9 @@ int LoadSprite(Sprite* sprite, const char* path) {
   if (ok && gSprites.remapStaticOnLoad) ok = RemapStaticColours(sprite);
   if (ok && gPalette.remapToGamePalette) ok = RemapToCommonPalette(sprite);
   if (ok) ok = RescaleSprite(sprite);
+  // From the raw frames, before they are packed again; without them the frames are drawn as
+  // they are stored.
+  if (ok) PrepareSpriteFrames(*sprite);
   if (ok && mode != formats::kSpriteStorageRaw)
     ok = SetSpriteStorage(*sprite, RepackMode(*sprite, mode));
   // The file's cube served this load only, whatever became of it.

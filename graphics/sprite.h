@@ -27,6 +27,8 @@ struct SpriteFrame {
 
 // Palette index -> screen pixel value. Only the array of the display it was built for is
 // filled: u16 for 2 bytes per pixel, u32 for 3 or 4.
+struct PreparedFrames;  // graphics/prepared_frames.h
+
 struct PaletteLut {
   uint16_t u16[256];
   uint32_t u32[256];
@@ -49,6 +51,7 @@ struct Sprite {
   PaletteLut* paletteLut;   // null on 8-bit displays
   uint8_t* effectScratch;   // frame-sized scratch of layered sprites
   uint8_t* palette;         // 768 bytes: the palette in use, 8-bit components
+  PreparedFrames* prepared; // the frames made ready for drawing, null when not made
 };
 
 // One row of a sprite list.

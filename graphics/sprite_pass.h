@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphics/frame_storage.h"
+#include "graphics/prepared_frames.h"
 #include "graphics/sprite.h"
 
 namespace tc {
@@ -11,6 +12,7 @@ namespace tc {
 template <class FramePass>
 int RunSpritePass(Sprite* sprite, FramePass&& pass) {
   if (sprite == nullptr || sprite->frames == nullptr) return 0;
+  ForgetPreparedFrames(*sprite);  // they would show the pixels as they were
   const int32_t mode = sprite->storageMode;
   if (mode != formats::kSpriteStorageRaw && !UnpackAllFrames(*sprite)) return 0;
   for (int32_t i = 0; i < sprite->frameCount; ++i) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "graphics/prepared_frames.h"
 #include "graphics/sprite_format.h"
 #include "graphics/video/video.h"
 
@@ -88,6 +89,7 @@ int LoadFont(Font* font) {
   gVideo.displayInfo.Scaled = scaled;
   gSprites.colourCubeOnLoad = cubeOnLoad;
   if (!loaded) return 0;
+  ForgetPreparedFrames(font->sprite);  // the strip is read as it is, never drawn as an object
   if (!StripUsable(*font)) {
     FreeSprite(&font->sprite);
     return 0;

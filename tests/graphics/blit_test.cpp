@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/memory.h"
 #include "graphics/blit_effects.h"
 #include "graphics/blit_kernels.h"
+#include "graphics/prepared_frames.h"
 #include "graphics/sprite.h"
 
 namespace tc {
@@ -164,23 +166,58 @@ std::vector<int16_t> RandomDepths(uint32_t seed) {
   return z;
 }
 
-// DrawFrame8, and DrawFrame8Z with the same reference where depth >= z.
+// A one-frame raw sprite of w x h pixels with the key and the lut, prepared for `format`.
+struct PreparedSprite {
+  Sprite s{};
+  PreparedSprite(int32_t w, int32_t h, const uint8_t* px, uint8_t key, const PaletteLut& lut,
+                 PixelFormat format) {
+    AllocFrames(&s, 1);
+    s.frameCount = 1;
+    s.lastDecoded = -1;
+    SpriteFrame& fr = s.frames[0];
+    fr.width = w;
+    fr.height = h;
+    fr.key = key;
+    fr.unpackedSize = fr.storedSize = std::max(w * h, 0);
+    fr.pixels = static_cast<uint8_t*>(MemAlloc(size_t(fr.unpackedSize) + 1));
+    if (fr.unpackedSize > 0) std::memcpy(fr.pixels, px, size_t(fr.unpackedSize));
+    s.paletteLut = static_cast<PaletteLut*>(MemAlloc(sizeof lut));
+    std::memcpy(s.paletteLut, &lut, sizeof lut);
+    EXPECT_EQ(PrepareSpriteFrames(s, format), 1);
+  }
+  ~PreparedSprite() { FreeSprite(&s); }
+  const RunFrame& Frame(PixelFormat f) const {
+    const RunFrame* r = PreparedFrame(s, 0, f, s.paletteLut);
+    EXPECT_NE(r, nullptr);
+    return *r;
+  }
+};
+
+// DrawFrame8, DrawFrame8Z with the same reference where depth >= z, and the same frame drawn
+// from its prepared form.
 TEST(DrawFrame8, MatchesThePerPixelReferenceForEveryClipFormatAndKey) {
   const PaletteLut lut = RandomLut(11);
   const std::vector<int16_t> z = RandomDepths(4);
   uint32_t seed = 1;
-  for (const bool ztest : {false, true}) {
+  enum Way { kPlain, kZTest, kPrepared };
+  for (const Way way : {kPlain, kZTest, kPrepared}) {
+  const bool ztest = way == kZTest;
   for (const ClipCase& cc : kClipCases) {
     for (PixelFormat f : kFormats) {
       for (uint8_t key : {uint8_t{0}, uint8_t{7}}) {
         SCOPED_TRACE(std::string(cc.name) + ", format " + std::to_string(int(f)) + ", key " +
-                     std::to_string(key) + (ztest ? ", z test" : ""));
+                     std::to_string(key) + (ztest ? ", z test" : "") +
+                     (way == kPrepared ? ", prepared" : ""));
         const auto px = SourcePixels<uint8_t>(size_t(std::max(cc.w * cc.h, 0)), {0, 7}, ++seed);
         Canvas c(f, kW, kH, ++seed);
-        if (ztest)
+        if (ztest) {
           DrawFrame8Z(c.surface, cc.clip, cc.x, cc.y, cc.w, cc.h, px.data(), key, &lut, z.data(), 2);
-        else
+        } else if (way == kPrepared) {
+          const PreparedSprite p(cc.w, cc.h, px.data(), key, lut, f);
+          DrawFrameRuns(c.surface, cc.clip, cc.x, cc.y, p.Frame(f), f);
+        } else {
           DrawFrame8(c.surface, cc.clip, cc.x, cc.y, cc.w, cc.h, px.data(), key, &lut);
+        }
         ReferenceDraw(
             c, cc.clip, cc.x, cc.y, cc.w, cc.h, px.data(),
             [&](uint8_t v) -> std::optional<uint32_t> {
@@ -196,6 +233,34 @@ TEST(DrawFrame8, MatchesThePerPixelReferenceForEveryClipFormatAndKey) {
       }
     }
   }
+  }
+}
+
+// Rows longer than one run can say: a transparent gap and an opaque stretch of more than 65,535
+// pixels each, seen through the screen across both ends of each; drawn as the frame itself is.
+// A frame prepared for another format draws nothing.
+TEST(DrawFrameRuns, LongRowsAndAnotherFormat) {
+  const PaletteLut lut = RandomLut(21);
+  constexpr int32_t kGap = 70000, kOpaque = 70000, kWide = kGap + kOpaque + 10;
+  std::vector<uint8_t> px(size_t{kWide} * 2, 0);
+  for (int32_t x = kGap; x < kGap + kOpaque; ++x) px[x] = px[kWide + x] = uint8_t(1 + x % 200);
+  for (PixelFormat f : kFormats) {
+    SCOPED_TRACE(int(f));
+    const PreparedSprite p(kWide, 2, px.data(), 0, lut, f);
+    // The window over the gap's end, over the opaque stretch where its first run ends, and
+    // over its end.
+    for (const int32_t x : {-(kGap - 20), -(kGap + 65535 - 20), -(kGap + kOpaque - 20)}) {
+      Canvas plain(f, kW, kH, 5), runs(f, kW, kH, 5);
+      DrawFrame8(plain.surface, ScreenClip(plain.surface), x, 3, kWide, 2, px.data(), 0, &lut);
+      DrawFrameRuns(runs.surface, ScreenClip(runs.surface), x, 3, p.Frame(f), f);
+      ASSERT_NE(plain.mem, plain.want) << "at x " << x << " the frame shows";
+      runs.want = plain.mem;
+      EXPECT_EQ(runs.FirstDifference(), "") << "at x " << x;
+    }
+    const PixelFormat other = f == PixelFormat::Bgrx32 ? PixelFormat::Rgb565 : PixelFormat::Bgrx32;
+    Canvas c(other, kW, kH, 6);
+    DrawFrameRuns(c.surface, ScreenClip(c.surface), -(kGap - 20), 3, p.Frame(f), f);
+    EXPECT_EQ(c.FirstDifference(), "");
   }
 }
 

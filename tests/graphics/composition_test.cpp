@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "graphics/effects/renderer_effects.h"
+#include "graphics/prepared_frames.h"
 #include "object_fixture.h"
 #include "platform/headless/headless.h"
 
@@ -175,6 +176,11 @@ class CompositionTest : public EngineTest, public testing::WithParamInterface<Co
           },
           mode, bpp_ > 1 ? &r.lut : nullptr);
       ASSERT_NE(gSprites.table[slot].frames, nullptr);
+      // Most sprites are drawn from their prepared frames, as loaded sprites are; the others
+      // from their stored frames.
+      if (slot % 4 != 3) {
+        ASSERT_EQ(PrepareSpriteFrames(gSprites.table[slot]), 1);
+      }
       sprites_.push_back(std::move(r));
     }
     if (GetParam().effects) MakeLayeredSprites();

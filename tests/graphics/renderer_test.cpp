@@ -6,10 +6,13 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "graphics/effects/renderer_effects.h"
+#include "graphics/load_passes.h"
 #include "graphics/palette/game_palette.h"
+#include "graphics/prepared_frames.h"
 #include "object_fixture.h"
 #include "platform/headless/headless.h"
 
@@ -143,6 +146,31 @@ TEST_F(RendererTest, DrawOrderIsTotal) {
   }
 }
 
+// The frame's draw list is the visible objects sorted by CompareDrawOrder, with a few distinct
+// layers and with many.
+TEST_F(RendererTest, FrameDrawsInTheComparatorsOrder) {
+  OpenMode(8, 1);
+  std::mt19937 rng(7);
+  for (const int layers : {3, 40, 2000}) {
+    SCOPED_TRACE(layers);
+    std::vector<DrawOrderPair> want;
+    for (int slot = 0; slot < kObjectCount; ++slot) {
+      const int layer = static_cast<int>(rng() % (layers + 2)) - 1;  // -1 and 0 are not drawn
+      gObjects.table[slot].layer = layer;
+      if (layer > 0) want.push_back({slot, layer});
+    }
+    std::sort(want.begin(), want.end(), [](const DrawOrderPair& a, const DrawOrderPair& b) {
+      return CompareDrawOrder(a, b) < 0;
+    });
+    ASSERT_EQ(RenderFrame(), 1);
+    ASSERT_EQ(gRenderer.drawCount, static_cast<int32_t>(want.size()));
+    for (size_t i = 0; i < want.size(); ++i) {
+      ASSERT_EQ(gRenderer.drawOrder[i].slot, want[i].slot) << "entry " << i;
+      ASSERT_EQ(gRenderer.drawOrder[i].layer, want[i].layer) << "entry " << i;
+    }
+  }
+}
+
 // --- start-up and frames ----------------------------------------------------------------------
 
 TEST_F(RendererTest, InitGraphicsMakesTheBuffersOfTheColourMode) {
@@ -236,6 +264,40 @@ TEST_F(RendererTest, StampGoesIntoTheBackgroundAndReachesEveryPage) {
     RenderFrame();
     EXPECT_EQ(platform_->FrontPage().Row(105)[105], 99) << "page " << i;
   }
+}
+
+// Prepared frames serve only while they hold what the object shows: an object drawn through
+// another palette table, a sprite whose pixels a pass rewrote, or one freed and made again in
+// the same record draws its own pixels.
+TEST_F(RendererTest, PreparedFramesGiveWayWhenTheyNoLongerHoldTheObjectsPixels) {
+  OpenMode(16, 2);
+  std::memset(gVideo.displayInfo.BackgroundBuffer, 0, 640 * 480 * 2);
+  SpriteObject* o = Solid(0, 10, 10, 30);
+  ASSERT_EQ(PrepareSpriteFrames(*o->sprite), 1);
+  auto shown = [&] {
+    RenderFrame();
+    uint16_t v;
+    std::memcpy(&v, platform_->FrontPage().Row(12) + 12 * 2, 2);
+    return v;
+  };
+  EXPECT_EQ(shown(), 30);
+  PaletteLut twice{};
+  for (int i = 0; i < 256; ++i) twice.u16[i] = static_cast<uint16_t>(2 * i);
+  o->lutOverride = &twice;
+  InvalidateObject(o);
+  EXPECT_EQ(shown(), 60);
+  o->lutOverride = nullptr;
+  InvalidateObject(o);
+  EXPECT_EQ(shown(), 30);
+  // The key moves to index 30: the whole frame becomes index 0, transparent.
+  ASSERT_EQ(SetKeyColour(o->sprite, 30), 1);
+  InvalidateObject(o);
+  EXPECT_EQ(shown(), 0);
+  Solid(0, 10, 10, 40);
+  ASSERT_EQ(PrepareSpriteFrames(*o->sprite), 1);
+  FreeSprite(o->sprite);
+  Solid(0, 10, 10, 50);
+  EXPECT_EQ(shown(), 50);
 }
 
 // --- windowed output --------------------------------------------------------------------------

@@ -10,9 +10,11 @@
 
 #include "app/program.h"
 #include "core/rdc.h"
+#include "graphics/blit.h"
 #include "graphics/frame_storage.h"
 #include "graphics/palette/game_palette.h"
 #include "graphics/palette/inverse_colour_table.h"
+#include "graphics/prepared_frames.h"
 #include "graphics/sprite_file.h"
 #include "graphics/video/video.h"
 #include "tests/graphics/sprite_bytes.h"
@@ -433,6 +435,59 @@ TEST_F(SpriteTest, DeltaFileWhoseFramesRescaleUnequallyStillLoads) {
   ASSERT_EQ(LoadSprite(&sprite_, "DELTA.IMG"), 1);
   EXPECT_EQ(sprite_.storageMode, formats::kSpriteStoragePacked);
   EXPECT_NE(sprite_.frames[0].width, sprite_.frames[1].width);
+}
+
+// A loaded sprite is prepared for drawing after every load pass (the key moved to 0, static
+// indices remapped, frames resampled on a scaled display), whatever the file's storage: each
+// prepared frame draws exactly what its own decoded frame draws.
+TEST_F(SpriteTest, LoadedSpritesDrawFromPreparedFramesWhatTheirFramesShow) {
+  struct Case {
+    int width, colourMode;
+    int32_t storage;
+  };
+  const Case cases[] = {{1024, 0, formats::kSpriteStorageDelta},
+                        {1024, 1, formats::kSpriteStoragePacked},
+                        {800, 2, formats::kSpriteStorageDelta},
+                        {1024, 3, formats::kSpriteStorageRaw},
+                        {800, 4, formats::kSpriteStorageDelta},
+                        {640, 0, formats::kSpriteStoragePacked}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " wide, mode " << c.colourMode << ", storage "
+                                    << c.storage);
+    UseDisplay(c.width, c.colourMode);
+    SpriteFileContents contents;
+    for (int f = 0; f < 3; ++f) {
+      // Runs of game colours around the key 5, a static index and holes.
+      SpriteFileFrame fr = test::Frame(24, 20, 12, 10, [f](size_t i) {
+        const size_t x = i % 24, y = i / 24;
+        return (x + y + f) % 9 == 0 ? 5 : x == 3 ? 250 : 20 + (x / 4 + y + f) % 30;
+      });
+      fr.key = 5;
+      contents.frames.push_back(std::move(fr));
+    }
+    contents.palettes = {ScatteredColours(9)};
+    contents.storageMode = c.storage;
+    std::string error;
+    ASSERT_TRUE(WriteSpriteFile("RUNS.IMG", contents, &error)) << error;
+    ASSERT_EQ(LoadSprite(&sprite_, "RUNS.IMG"), 1);
+    const auto format = static_cast<plat::PixelFormat>(c.colourMode);
+    const int bpp = plat::BytesPerPixel(format);
+    for (int32_t f = 0; f < sprite_.frameCount; ++f) {
+      const SpriteFrame& fr = sprite_.frames[f];
+      const RunFrame* runs = PreparedFrame(sprite_, f, format, sprite_.paletteLut);
+      ASSERT_NE(runs, nullptr) << "frame " << f;
+      ASSERT_EQ(DecodeSpriteFrame(sprite_, f), 1);
+      std::vector<uint8_t> plain(40 * 30 * bpp, 0x3C), prepared = plain;
+      const plat::Surface a{plain.data(), 40, 30, 40 * bpp, format};
+      const plat::Surface b{prepared.data(), 40, 30, 40 * bpp, format};
+      DrawFrame8(a, ScreenClip(a), 5, 4, fr.width, fr.height, FramePixels(sprite_, f), fr.key,
+                 sprite_.paletteLut);
+      DrawFrameRuns(b, ScreenClip(b), 5, 4, *runs, format);
+      EXPECT_EQ(plain, prepared) << "frame " << f;
+      EXPECT_NE(plain, std::vector<uint8_t>(plain.size(), 0x3C)) << "frame " << f;
+    }
+    FreeSprite(&sprite_);
+  }
 }
 
 TEST_F(SpriteTest, SpriteListLoadsEveryRowItCanAndReportsTheRest) {
