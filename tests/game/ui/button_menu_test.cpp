@@ -154,12 +154,17 @@ TEST_F(ButtonMenuTest, TheHoverClicksOncePerNewButtonAcrossTimerTicksAndMoves) {
   plat::SetCurrent(nullptr);
 }
 
+class ScaledButtonMenuTest : public ButtonMenuTest {
+ protected:
+  ScaledButtonMenuTest() {
+    width = 640;
+    height = 480;
+    colourMode = 2;
+  }
+};
+
 // On a scaled display the playfield is asked in layout coordinates, the buttons in window pixels.
-TEST_F(ButtonMenuTest, ThePlayfieldIsAskedInLayoutPointsBeforeTheButtonsInWindowPixels) {
-  StartEngine(640, 480, 2);
-  MakeButtonSprite(52);
-  MakeButtonSprite(53);
-  ASSERT_EQ(LoadButtonMenu(), 1);
+TEST_F(ScaledButtonMenuTest, ThePlayfieldIsAskedInLayoutPointsBeforeTheButtonsInWindowPixels) {
   ASSERT_EQ(O(kScoreObject).x, 583);  // 934 x 0.625
   ASSERT_EQ(O(kScoreObject).y, 368);
   EXPECT_EQ(HitTestButtonMenu(field, 583, 368), 0);

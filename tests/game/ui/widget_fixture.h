@@ -1,4 +1,4 @@
-// The widgets on a 1024x768 engine without files: sprites and SPR24 pictures made in memory, a
+// The widgets on an engine without files (1024x768 unless a fixture picks another display): sprites and SPR24 pictures made in memory, a
 // recording host for the sounds, and hooks that log the commands sent, play a fake playfield
 // (a layout rectangle) and give the widgets' frame clock.
 #pragma once
@@ -30,7 +30,7 @@ class WidgetTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    StartEngine(1024, 768, 4);
+    StartEngine(width, height, colourMode);
     SetGameHost(&host);  // after the reset, which forgets the host
     gWidgetProbe = &probe;
     gWidgetHost.sendCommand = [](uint32_t c) {
@@ -74,6 +74,7 @@ class WidgetTest : public EngineTest {
   }
   size_t Sounds() const { return host.sounds.size(); }
 
+  int width = 1024, height = 768, colourMode = 4;  // a fixture may pick another display
   FakeHost host;
   WidgetProbe probe;
 };
