@@ -81,7 +81,8 @@ void ResetButtonMenu(ButtonMenu& menu) {
 
 void HideButtonMenuSprites(const ButtonMenu& menu) {
   for (int32_t i = 0; i < ItemCount(menu); ++i)
-    if (!IsPictureItem(menu.items[i]) && HasSprite(menu.items[i])) HideObject(Object(menu.items[i]));
+    if (!IsPictureItem(menu.items[i]) && HasSprite(menu.items[i]))
+      HideObject(Object(menu.items[i]));
 }
 
 int32_t HitTestButtonMenu(const ButtonMenu& menu, int32_t x, int32_t y) {
@@ -107,15 +108,11 @@ intptr_t OnButtonMenuMessage(ButtonMenu& menu, uint32_t message, uintptr_t, intp
   if (gDialogHost.modalDialogOpen) return 0;
   int32_t x = PointX(lParam), y = PointY(lParam);
   switch (message) {
-    case kWidgetActivateApp:
-      menu.pressed = menu.hovered = -1;
-      return 0;
+    case kWidgetActivateApp: menu.pressed = menu.hovered = -1; return 0;
     case kWidgetTimer:
       if (PolledCursor(&x, &y)) Hover(menu, HitTestButtonMenu(menu, x, y));
       return 0;
-    case kWidgetMouseMove:
-      Hover(menu, HitTestButtonMenu(menu, x, y));
-      return 0;
+    case kWidgetMouseMove: Hover(menu, HitTestButtonMenu(menu, x, y)); return 0;
     case kWidgetLeftDown: {
       const int32_t hit = HitTestButtonMenu(menu, x, y);
       if (!Selectable(menu, hit)) return 0;
@@ -134,8 +131,7 @@ intptr_t OnButtonMenuMessage(ButtonMenu& menu, uint32_t message, uintptr_t, intp
       }
       return 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -145,7 +141,8 @@ void AnimateButtonMenu(ButtonMenu& menu, int enable, uint32_t ms) {
     MenuItem& item = menu.items[i];
     int32_t h = Highlight(menu, i);
     if (IsPictureItem(item)) {
-      if (h == 1 && menu.blinkPeriod > 0) h = PictureBlinkFrame(&item.blinkTimer, menu.blinkPeriod, ms);
+      if (h == 1 && menu.blinkPeriod > 0)
+        h = PictureBlinkFrame(&item.blinkTimer, menu.blinkPeriod, ms);
       if (h == item.state) continue;
       SetSpr24Frame(Picture(item), h);
       DrawSpr24Image(Picture(item));

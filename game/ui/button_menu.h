@@ -34,11 +34,18 @@ struct ButtonMenu {
   int32_t pressed, hovered;  // item indices, -1 none
 };
 
+// The high-score button right of the field, the menu button right of the hero's face.
 constexpr ButtonMenu kFieldButtonMenu = {
-    2, 0, 0, 0,
-    {{kAnimatedItem, "", kFieldScoreCommand, 53, 911, 934, 590, 0, -1, 0},
-     {kAnimatedItem, "", kFieldMenuCommand, 52, 910, 120, 670, 0, -1, 0}},
-    100, 0, 0};
+    .count = 2,
+    .firstSelectable = 0,
+    .offsetX = 0,
+    .offsetY = 0,
+    .items = {{kAnimatedItem, "", kFieldScoreCommand, 53, 911, 934, 590, 0, -1, 0},
+              {kAnimatedItem, "", kFieldMenuCommand, 52, 910, 120, 670, 0, -1, 0}},
+    .blinkPeriod = 100,
+    .pressed = 0,
+    .hovered = 0,
+};
 
 struct ButtonMenuState {
   ButtonMenu field = kFieldButtonMenu;

@@ -50,15 +50,16 @@ bool HitBox(const PanelControl& c, Rect* box) {
     return false;
   }
   if (c.widthFraction > 0.1f)
-    box->x1 = box->x0 + static_cast<int32_t>(static_cast<float>(box->x1 - box->x0) * c.widthFraction + 0.5f);
+    box->x1 = box->x0 +
+              static_cast<int32_t>(static_cast<float>(box->x1 - box->x0) * c.widthFraction + 0.5f);
   return true;
 }
 
 int32_t HitTest(const ControlPanel& panel, int32_t x, int32_t y, bool toggles) {
   for (int32_t i = 0; i < ControlCount(panel); ++i) {
     const PanelControl& c = panel.controls[i];
-    const bool wanted = toggles ? c.type == kControlToggle
-                                : c.type == kControlButton || c.type == kControlSprite;
+    const bool wanted =
+        toggles ? c.type == kControlToggle : c.type == kControlButton || c.type == kControlSprite;
     Rect box{};
     if (!wanted || !HitBox(c, &box)) continue;
     if (box.x0 <= x && x <= box.x1 && box.y0 <= y && y <= box.y1) return i;
@@ -179,19 +180,14 @@ int32_t HitTestControlPanelToggle(const ControlPanel& panel, int32_t x, int32_t 
   return HitTest(panel, x, y, true);
 }
 
-intptr_t OnControlPanelMessage(ControlPanel& panel, uint32_t message, uintptr_t,
-                               intptr_t lParam) {
+intptr_t OnControlPanelMessage(ControlPanel& panel, uint32_t message, uintptr_t, intptr_t lParam) {
   int32_t x = PointX(lParam), y = PointY(lParam);
   switch (message) {
-    case kWidgetActivateApp:
-      panel.pressed = panel.hovered = -1;
-      return 0;
+    case kWidgetActivateApp: panel.pressed = panel.hovered = -1; return 0;
     case kWidgetTimer:
       if (PolledCursor(&x, &y)) Hover(panel, HitTestControlPanel(panel, x, y));
       return 0;
-    case kWidgetMouseMove:
-      Hover(panel, HitTestControlPanel(panel, x, y));
-      return 1;
+    case kWidgetMouseMove: Hover(panel, HitTestControlPanel(panel, x, y)); return 1;
     case kWidgetLeftDown: {
       Report(panel, kPanelLeftDown, lParam);
       // A toggle acts on the press.
@@ -219,8 +215,7 @@ intptr_t OnControlPanelMessage(ControlPanel& panel, uint32_t message, uintptr_t,
       panel.pressed = panel.hovered = -1;
       return 1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -23,22 +23,22 @@ enum PanelControlType : uint32_t {
 };
 
 enum ControlPanelEvent : int32_t {
-  kPanelPushed = 0,   // argument -1
-  kPanelPopped = 1,   // argument -1
-  kPanelClicked = 2,  // a button was clicked; its command
-  kPanelToggled = 3,  // a toggle changed; its command
+  kPanelPushed = 0,    // argument -1
+  kPanelPopped = 1,    // argument -1
+  kPanelClicked = 2,   // a button was clicked; its command
+  kPanelToggled = 3,   // a toggle changed; its command
   kPanelLeftDown = 4,  // the message's lParam
   kPanelLeftUp = 5,    // the message's lParam
 };
 
 struct PanelControl {
   uint32_t type;
-  uint32_t pictureSlot;  // SPR24 slot of a picture control (not full-screen or sprite)
-  char path[64];         // its file; a picture control without one is skipped
-  uint32_t command;      // reported with clicks and toggles; the key of the value calls
-  uint32_t value;        // toggle state, a button's latch, a plain picture's frame
-  float widthFraction;   // above 0.1: only that much of the width, from the left, answers
-  const ImageBuffer* image;           // a full-screen control's picture
+  uint32_t pictureSlot;      // SPR24 slot of a picture control (not full-screen or sprite)
+  char path[64];             // its file; a picture control without one is skipped
+  uint32_t command;          // reported with clicks and toggles; the key of the value calls
+  uint32_t value;            // toggle state, a button's latch, a plain picture's frame
+  float widthFraction;       // above 0.1: only that much of the width, from the left, answers
+  const ImageBuffer* image;  // a full-screen control's picture
   uint32_t spriteSlot, spriteObject;  // a sprite control's sprite and object
   int32_t x, y;                       // its place, layout pixels
   uint32_t baseFrame;                 // its idle frame
@@ -49,8 +49,8 @@ struct PanelControl {
 struct ControlPanel {
   PanelControl controls[kPanelControls];
   void (*callback)(ControlPanel* panel, int32_t event, intptr_t argument);  // may be null
-  ControlPanel* previous;  // the panel that was current when this one was pushed
-  uint32_t blinkPeriod;    // ms
+  ControlPanel* previous;    // the panel that was current when this one was pushed
+  uint32_t blinkPeriod;      // ms
   int32_t pressed, hovered;  // control indices, -1 none
 };
 
@@ -63,8 +63,8 @@ int32_t LoadControlPanel(ControlPanel& panel);  // 1, or 0 when a picture could 
 void ResetControlPanel(ControlPanel& panel);
 int32_t PushControlPanel(ControlPanel& panel);  // 1
 int32_t PopControlPanel(ControlPanel& panel);   // 1, or 0 when it is not the current one
-void DrawControlPanel(ControlPanel& panel);      // into the frame being built
-void DrawActivePanel();                          // the screens skip it in the intro
+void DrawControlPanel(ControlPanel& panel);     // into the frame being built
+void DrawActivePanel();                         // the screens skip it in the intro
 int32_t HitTestControlPanel(const ControlPanel& panel, int32_t x, int32_t y);  // window pixels
 int32_t HitTestControlPanelToggle(const ControlPanel& panel, int32_t x, int32_t y);
 intptr_t OnControlPanelMessage(ControlPanel& panel, uint32_t message, uintptr_t wParam,

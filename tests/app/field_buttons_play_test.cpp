@@ -31,8 +31,8 @@ class FieldButtonsPlayTest : public ProgramTest, public testing::WithParamInterf
     e.button = plat::kMouseLeft;
     e.x = (box.x0 + box.x1) / 2;
     e.y = (box.y0 + box.y1) / 2;
-    for (plat::EventType t : {plat::EventType::MouseMove, plat::EventType::MouseDown,
-                              plat::EventType::MouseUp}) {
+    for (plat::EventType t :
+         {plat::EventType::MouseMove, plat::EventType::MouseDown, plat::EventType::MouseUp}) {
       e.type = t;
       p.Inject(e);
     }

@@ -84,23 +84,34 @@ TEST_F(ButtonMenuTest, MessageSequencesConsumeOnlyThePressAndSendOnTheRelease) {
       {"a click on score", {downScore, upScore}, {"down -> 1", "command 104", "up -> 0"}, 2},
       {"pressed, moved off, released off",
        {downMenu, moveOff, {"up", kWidgetLeftUp, kOffX, kOffY}},
-       {"down -> 1", "move -> 0", "up -> 0"}, 1},
+       {"down -> 1", "move -> 0", "up -> 0"},
+       1},
       {"pressed, off and back, released",
        {downMenu, moveOff, moveMenu, upMenu},
-       {"down -> 1", "move -> 0", "move -> 0", "command 150", "up -> 0"}, 3},
+       {"down -> 1", "move -> 0", "move -> 0", "command 150", "up -> 0"},
+       3},
       {"pressed on one, released on the other", {downScore, upMenu}, {"down -> 1", "up -> 0"}, 1},
       {"a release without a press", {upMenu}, {"up -> 0"}, 0},
       {"a press beside the buttons", {{"down", kWidgetLeftDown, kOffX, kOffY}}, {"down -> 0"}, 0},
       {"a press where the playfield reaches",
        {{"down", kWidgetLeftDown, kEdgeX, kScoreY}, {"up", kWidgetLeftUp, kEdgeX, kScoreY}},
-       {"down -> 0", "up -> 0"}, 0},
-      {"the activation lost between", {downMenu, {"activate", kWidgetActivateApp, 0, 0}, upMenu},
-       {"down -> 1", "activate -> 0", "up -> 0"}, 1},
-      {"other messages", {{"key", 0x0100, kMenuX, kMenuY}, {"command", 0x0111, kMenuX, kMenuY}},
-       {"key -> 0", "command -> 0"}, 0},
+       {"down -> 0", "up -> 0"},
+       0},
+      {"the activation lost between",
+       {downMenu, {"activate", kWidgetActivateApp, 0, 0}, upMenu},
+       {"down -> 1", "activate -> 0", "up -> 0"},
+       1},
+      {"other messages",
+       {{"key", 0x0100, kMenuX, kMenuY}, {"command", 0x0111, kMenuX, kMenuY}},
+       {"key -> 0", "command -> 0"},
+       0},
       {"an item below the first selectable", {downScore, upScore}, {"down -> 0", "up -> 0"}, 0, 1},
-      {"a dialog is up", {downMenu, moveOff, moveMenu, upMenu},
-       {"down -> 0", "move -> 0", "move -> 0", "up -> 0"}, 0, 0, 1},
+      {"a dialog is up",
+       {downMenu, moveOff, moveMenu, upMenu},
+       {"down -> 0", "move -> 0", "move -> 0", "up -> 0"},
+       0,
+       0,
+       1},
   };
   probe.field = {880, 0, 890, 767};
   for (const Case& c : cases) {
@@ -131,10 +142,10 @@ TEST_F(ButtonMenuTest, TheHoverClicksOncePerNewButtonAcrossTimerTicksAndMoves) {
   };
   const Step steps[] = {
       {true, kScoreX, kScoreY, 0, 0},  // the score button is the hovered one after loading
-      {true, kMenuX, kMenuY, 1, 1},   {true, kMenuX, kMenuY, 1, 1},
+      {true, kMenuX, kMenuY, 1, 1},       {true, kMenuX, kMenuY, 1, 1},
       {false, kMenuX + 20, kMenuY, 1, 1}, {true, kOffX, kOffY, -1, 1},
-      {true, kOffX, kOffY, -1, 1},    {false, kScoreX, kScoreY, 0, 2},
-      {true, kScoreX, kScoreY, 0, 2}, {true, kMenuX, kMenuY, 1, 3},
+      {true, kOffX, kOffY, -1, 1},        {false, kScoreX, kScoreY, 0, 2},
+      {true, kScoreX, kScoreY, 0, 2},     {true, kMenuX, kMenuY, 1, 3},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(testing::Message() << s.x << ", " << s.y << (s.timer ? " timer" : " move"));
@@ -215,9 +226,9 @@ TEST_F(ButtonMenuTest, TheHighlightFollowsThePressAndThePointer) {
     int32_t frame;  // of the score button, base 0
   };
   const Case cases[] = {
-      {-1, -1, 100, 0}, {-1, 0, 100, 2}, {0, 0, 100, 2}, {0, -1, 100, 0},
-      {1, 0, 100, 0},  // pressed on the other button: this one is not lit
-      {-1, 0, 0, 1},   // no blink period: the plain highlight frame
+      {-1, -1, 100, 0}, {-1, 0, 100, 2}, {0, 0, 100, 2},
+      {0, -1, 100, 0},  {1, 0, 100, 0},  // pressed on the other button: this one is not lit
+      {-1, 0, 0, 1},                     // no blink period: the plain highlight frame
       {-1, 1, 100, 0},
   };
   for (const Case& c : cases) {

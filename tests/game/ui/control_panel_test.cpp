@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,8 @@ class ControlPanelTest : public test::WidgetTest {
       test::gWidgetProbe->log.push_back(std::to_string(event) + ":" + std::to_string(argument));
     };
     panel.blinkPeriod = 100;
-    LoadControlPanel(panel);  // the pictures have no files; the sprite is placed
-    MakePicture(10, 100, 100, 40, 20, 2);  // the toggle: 100..140 x 100..120
+    LoadControlPanel(panel);                // the pictures have no files; the sprite is placed
+    MakePicture(10, 100, 100, 40, 20, 2);   // the toggle: 100..140 x 100..120
     MakePicture(11, 200, 100, 100, 20, 3);  // the button: 200..300 x 100..120
     PushControlPanel(panel);
     probe.log.clear();
@@ -67,26 +68,46 @@ TEST_F(ControlPanelTest, MessagesAreTakenAndReportedToTheOwner) {
   const Case cases[] = {
       {"a toggle flips on the press",
        {{kWidgetLeftDown, 110, 110, 1}},
-       {"4:" + Pt(110, 110), "3:7"}, 0, 1},
+       {"4:" + Pt(110, 110), "3:7"},
+       0,
+       1},
       {"and not on the release",
        {{kWidgetLeftDown, 110, 110, 1}, {kWidgetLeftUp, 110, 110, 1}},
-       {"4:" + Pt(110, 110), "3:7", "5:" + Pt(110, 110)}, 0, 1},
-      {"twice is back", {{kWidgetLeftDown, 110, 110, 1}, {kWidgetLeftDown, 110, 110, 1}},
-       {"4:" + Pt(110, 110), "3:7", "4:" + Pt(110, 110), "3:7"}, 0, 0},
+       {"4:" + Pt(110, 110), "3:7", "5:" + Pt(110, 110)},
+       0,
+       1},
+      {"twice is back",
+       {{kWidgetLeftDown, 110, 110, 1}, {kWidgetLeftDown, 110, 110, 1}},
+       {"4:" + Pt(110, 110), "3:7", "4:" + Pt(110, 110), "3:7"},
+       0,
+       0},
       {"a button clicks on the release",
        {{kWidgetLeftDown, 210, 110, 1}, {kWidgetLeftUp, 210, 110, 1}},
-       {"4:" + Pt(210, 110), "5:" + Pt(210, 110), "2:8"}, 2, 0},
+       {"4:" + Pt(210, 110), "5:" + Pt(210, 110), "2:8"},
+       2,
+       0},
       {"released elsewhere",
        {{kWidgetLeftDown, 210, 110, 1}, {kWidgetLeftUp, 500, 500, 1}},
-       {"4:" + Pt(210, 110), "5:" + Pt(500, 500)}, 1, 0},
-      {"a sprite button", {{kWidgetLeftDown, 400, 300, 1}, {kWidgetLeftUp, 440, 320, 1}},
-       {"4:" + Pt(400, 300), "5:" + Pt(440, 320), "2:9"}, 2, 0},
+       {"4:" + Pt(210, 110), "5:" + Pt(500, 500)},
+       1,
+       0},
+      {"a sprite button",
+       {{kWidgetLeftDown, 400, 300, 1}, {kWidgetLeftUp, 440, 320, 1}},
+       {"4:" + Pt(400, 300), "5:" + Pt(440, 320), "2:9"},
+       2,
+       0},
       {"moves are taken, hover clicks once",
-       {{kWidgetMouseMove, 210, 110, 1}, {kWidgetMouseMove, 220, 110, 1},
+       {{kWidgetMouseMove, 210, 110, 1},
+        {kWidgetMouseMove, 220, 110, 1},
         {kWidgetMouseMove, 500, 500, 1}},
-       {}, 1, 0},
+       {},
+       1,
+       0},
       {"the rest passes",
-       {{kWidgetActivateApp, 0, 0, 0}, {kWidgetTimer, 0, 0, 0}, {0x0100, 0, 0, 0}}, {}, 0, 0},
+       {{kWidgetActivateApp, 0, 0, 0}, {kWidgetTimer, 0, 0, 0}, {0x0100, 0, 0, 0}},
+       {},
+       0,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,9 +133,9 @@ TEST_F(ControlPanelTest, AWidthFractionAboveATenthNarrowsTheHitBoxFromTheLeft) {
     int32_t hit;
   };
   const Case cases[] = {
-      {0.0f, 300, kButton},  {0.0f, 301, -1},      {0.1f, 300, kButton}, {0.5f, 250, kButton},
-      {0.5f, 251, -1},       {0.5f, 200, kButton}, {0.5f, 199, -1},      {0.11f, 211, kButton},
-      {0.11f, 212, -1},
+      {0.0f, 300, kButton}, {0.0f, 301, -1},       {0.1f, 300, kButton},
+      {0.5f, 250, kButton}, {0.5f, 251, -1},       {0.5f, 200, kButton},
+      {0.5f, 199, -1},      {0.11f, 211, kButton}, {0.11f, 212, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.fraction << " at " << c.x);
@@ -159,15 +180,15 @@ TEST_F(ControlPanelTest, FramesFollowTheLatchTheHighlightAndTheWidgetClock) {
     int32_t frame;
   };
   const Case cases[] = {
-      {4, 1, -1, 60, 2},  {4, 1, kButton, 60, 3},  // latched
-      {3, 1, -1, 60, 0},  {3, 1, kButton, 60, 1},  // three frames: no latch look
+      {4, 1, -1, 60, 2},      {4, 1, kButton, 60, 3},  // latched
+      {3, 1, -1, 60, 0},      {3, 1, kButton, 60, 1},  // three frames: no latch look
       {3, 0, kButton, 60, 2}, {3, 0, kButton, 60, 2},  // the blink: 120, then 180
-      {3, 0, kButton, 60, 1},  // 240: from the start again
-      {2, 0, kButton, 60, 1},  // two frames do not blink
+      {3, 0, kButton, 60, 1},                          // 240: from the start again
+      {2, 0, kButton, 60, 1},                          // two frames do not blink
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.frames << " frames, value " << c.value << ", hovered "
-                                    << c.hovered);
+    SCOPED_TRACE(testing::Message()
+                 << c.frames << " frames, value " << c.value << ", hovered " << c.hovered);
     MakePicture(11, 200, 100, 100, 20, c.frames);
     panel.controls[kButton].value = c.value;
     panel.hovered = c.hovered;

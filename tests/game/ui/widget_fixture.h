@@ -1,10 +1,11 @@
-// The widgets on an engine without files (1024x768 unless a fixture picks another display): sprites and SPR24 pictures made in memory, a
-// recording host for the sounds, and hooks that log the commands sent, play a fake playfield
-// (a layout rectangle) and give the widgets' frame clock.
+// The widgets on an engine without files (1024x768 unless a fixture picks another display):
+// sprites and SPR24 pictures made in memory, a recording host for the sounds, and hooks that log
+// the commands sent, play a fake playfield (a layout rectangle) and give the widgets' clock.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +21,7 @@ namespace tc::test {
 
 struct WidgetProbe {
   std::vector<std::string> log;  // "command N" as each is sent, and what the test notes
-  Rect field{-1, -1, -1, -1};     // inclusive layout rectangle the playfield claims
+  Rect field{-1, -1, -1, -1};    // inclusive layout rectangle the playfield claims
   std::vector<std::pair<int32_t, int32_t>> fieldAsked;  // the points the playfield was asked
   uint32_t uiFrameMs = 0;
 };
