@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,21 @@ TEST_F(ButtonMenuTest, APictureThatCannotLoadFailsTheMenuButTheListGoesOnToItsEn
   EXPECT_EQ(O(700).sprite, &gSprites.table[53]);
   EXPECT_EQ(O(701).sprite, nullptr) << "nothing after the end row";
   EXPECT_EQ(menu.items[0].state, -1);
+}
+
+TEST_F(ButtonMenuTest, PictureItemsAreMovedByTheMenuOffset) {
+  ButtonMenu menu{};
+  menu.count = 1;
+  menu.offsetX = 30;
+  menu.offsetY = 40;
+  menu.items[0] = {9, "", 1, 0, 0, 0, 0, 0, 0, 0};
+  std::snprintf(menu.items[0].path, sizeof menu.items[0].path, "%s",
+                WritePicture("ITEM.J24", 40, 20, 5, 6, 3).c_str());
+  EXPECT_EQ(LoadButtonMenu(menu), 1);
+  EXPECT_EQ(gSpr24.slots[9].X, 35);
+  EXPECT_EQ(gSpr24.slots[9].Y, 46);
+  EXPECT_EQ(HitTestButtonMenu(menu, 75, 66), 0) << "the moved picture's far corner";
+  EXPECT_EQ(HitTestButtonMenu(menu, 34, 46), -1);
 }
 
 // An open control panel takes every message and stops the menu's frames.

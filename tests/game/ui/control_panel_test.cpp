@@ -221,5 +221,33 @@ TEST_F(ControlPanelTest, LoadingPlacesSpritesHiddenAndReportsAMissingPicture) {
   EXPECT_EQ(gObjects.table[911].layer, -1);
 }
 
+// A backdrop is centred on the screen, and its offset moves every control after it.
+TEST_F(ControlPanelTest, ABackdropCentresItselfAndMovesTheControlsAfterIt) {
+  ControlPanel p{};
+  p.controls[0] = Control(kControlButton, 20, 1);  // before the backdrop: not moved
+  p.controls[1] = Control(kControlBackdrop, 21, 2);
+  p.controls[2] = Control(kControlButton, 22, 3);
+  p.controls[3] = Control(kControlSprite, 0, 4);
+  p.controls[3].spriteSlot = 53;
+  p.controls[3].spriteObject = 700;
+  p.controls[3].x = 100;
+  p.controls[3].y = 50;
+  std::snprintf(p.controls[0].path, sizeof p.controls[0].path, "%s",
+                WritePicture("B0.J24", 40, 20, 5, 6, 1).c_str());
+  std::snprintf(p.controls[1].path, sizeof p.controls[1].path, "%s",
+                WritePicture("BACK.J24", 400, 300, 0, 0, 1).c_str());
+  std::snprintf(p.controls[2].path, sizeof p.controls[2].path, "%s",
+                WritePicture("B2.J24", 40, 20, 10, 20, 4).c_str());
+  EXPECT_EQ(LoadControlPanel(p), 1);
+  EXPECT_EQ(gSpr24.slots[20].X, 5);
+  EXPECT_EQ(gSpr24.slots[21].X, 312);  // (1024 - 400) / 2
+  EXPECT_EQ(gSpr24.slots[21].Y, 234);  // (768 - 300) / 2
+  EXPECT_EQ(gSpr24.slots[22].X, 322);
+  EXPECT_EQ(gSpr24.slots[22].Y, 254);
+  EXPECT_EQ(gObjects.table[700].x, 412);
+  EXPECT_EQ(gObjects.table[700].y, 284);
+  EXPECT_EQ(gObjects.table[700].layer, -1);
+}
+
 }  // namespace
 }  // namespace tc

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "graphics/pictures/spr24.h"
 #include "tests/game/rules/fake_host.h"
 #include "tests/graphics/object_fixture.h"
+#include "tests/support/current_temp_folder.h"
+#include "tools/spr24_writer.h"
 
 namespace tc::test {
 
@@ -47,6 +50,7 @@ class WidgetTest : public EngineTest {
   void TearDown() override {
     gWidgetProbe = nullptr;
     EngineTest::TearDown();
+    folder_.Leave();
   }
   // Four 96x48 frames with the hot spot in the middle.
   static void MakeButtonSprite(int slot) {
@@ -69,6 +73,24 @@ class WidgetTest : public EngineTest {
     }
     return &p;
   }
+  // A flat picture file of `frames` frames with its header offsets; the game's path of it.
+  std::string WritePicture(const char* name, int32_t w, int32_t h, int32_t x, int32_t y,
+                           int frames) {
+    if (folder_.Path().empty()) folder_.Enter("widget-test");
+    Spr24Picture p;
+    p.width = w;
+    p.height = h;
+    p.xOffset = x;
+    p.yOffset = y;
+    for (int f = 0; f < frames; ++f) p.frames.emplace_back(static_cast<size_t>(w * h * 4), 200);
+    std::string error;
+    const std::vector<uint8_t> bytes = BuildSpr24File(p, &error);
+    EXPECT_FALSE(bytes.empty()) << error;
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return name;
+  }
   static intptr_t Point(int32_t x, int32_t y) {
     return static_cast<intptr_t>((static_cast<uint32_t>(x) & 0xFFFF) |
                                  ((static_cast<uint32_t>(y) & 0xFFFF) << 16));
@@ -78,6 +100,7 @@ class WidgetTest : public EngineTest {
   int width = 1024, height = 768, colourMode = 4;  // a fixture may pick another display
   FakeHost host;
   WidgetProbe probe;
+  CurrentTempFolder folder_;
 };
 
 }  // namespace tc::test
