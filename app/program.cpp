@@ -26,6 +26,9 @@
 #include "game/screens/chapter_scenes.h"
 #include "game/ui/dialog_host.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/button_menu.h"
+#include "game/ui/control_panel.h"
+#include "game/ui/widget_host.h"
 #include "game/screens/frame_clock.h"
 #include "game/screens/game_frame.h"
 #include "game/screens/hud.h"
@@ -90,6 +93,9 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("game/board", nullptr, gBoard),
     TC_PROGRAM_RECORD("game/ui/dialog_host", nullptr, gDialogHost),
     TC_PROGRAM_RECORD("game/ui/dialogs", nullptr, ui::gDialogs),
+    TC_PROGRAM_RECORD("game/ui/widget_host", nullptr, gWidgetHost),
+    TC_PROGRAM_RECORD("game/ui/control_panel", nullptr, gControlPanels),
+    TC_PROGRAM_RECORD("game/ui/button_menu", nullptr, gButtonMenus),
     TC_PROGRAM_RECORD("game/screens/screen_flags", nullptr, gScreenFlags),
     TC_PROGRAM_RECORD("game/screens/frame_clock", nullptr, gFrameClock),
     TC_PROGRAM_RECORD("game/screens/hud", nullptr, gHud),

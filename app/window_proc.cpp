@@ -10,9 +10,12 @@
 #include "game/rules/level_start.h"
 #include "game/screens/screen_flags.h"
 #include "game/board/board.h"
+#include "game/screens/frame_clock.h"
 #include "game/screens/hud.h"
 #include "game/screens/input.h"
 #include "game/screens/screen_flow.h"
+#include "game/ui/button_menu.h"
+#include "game/ui/widget_host.h"
 #include "graphics/renderer.h"
 #include "graphics/video/video.h"
 #include "platform/keys.h"
@@ -49,6 +52,13 @@ void SleepMs(uint32_t ms) {
 }
 
 void PostCommand(uint32_t command) { PostMessage(gApp.mainWindow, WM_COMMAND, command, 0); }
+void SendCommand(uint32_t command) { SendMessage(gApp.mainWindow, WM_COMMAND, command, 0); }
+
+static_assert(kWidgetActivateApp == WM_ACTIVATEAPP && kWidgetTimer == WM_TIMER &&
+                  kWidgetMouseMove == WM_MOUSEMOVE && kWidgetLeftDown == WM_LBUTTONDOWN &&
+                  kWidgetLeftUp == WM_LBUTTONUP,
+              "the widgets read the window's messages");
+static_assert(kFieldScoreCommand == kCmdTopScores, "the field's score button shows the table");
 
 // The window is there: the screens may post to it and present frames, and key presses come
 // as key messages only (no text input).
@@ -58,6 +68,9 @@ void OnCreate() {
   gScreenFlow.presentFrame = PresentFrame;
   gScreenFlow.restarted = gApp.restartedFlag;
   InstallDialogHooks();
+  gWidgetHost.sendCommand = SendCommand;
+  gWidgetHost.isPointOverField = IsPointOverField;
+  gWidgetHost.uiFrameMs = [] { return gFrameClock.uiFrameMs; };
 }
 
 void SaveAndDestroy() {

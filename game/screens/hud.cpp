@@ -6,6 +6,7 @@
 #include "game/rules/game_state.h"
 #include "game/rules/pieces.h"
 #include "game/screens/screen_flags.h"
+#include "game/ui/button_menu.h"
 #include "graphics/objects.h"
 #include "graphics/pictures/image.h"
 #include "graphics/renderer.h"
@@ -183,6 +184,7 @@ void DrawArcadeTimeBar() {
 
 int32_t ShowBackdrop(const ImageBuffer* picture) {
   gGameState.ReplaceCellSprites = 1;
+  ResetButtonMenu();  // the field's buttons are drawn again over whatever comes
   const DisplayInfo& d = gVideo.displayInfo;
   if (d.BackgroundBuffer == nullptr || picture == nullptr || picture->Pixels == nullptr ||
       picture->Width != d.Width || picture->Height != d.Height ||

@@ -206,6 +206,8 @@ void QueueClick(int32_t x, int32_t y) {
 
 }  // namespace
 
+static_assert(kCommandGameMenu == kFieldMenuCommand, "the field's menu button opens the game menu");
+
 int ToLayout(uint16_t windowPixel) {
   return static_cast<int>(static_cast<double>(windowPixel) * gVideo.displayInfo.InvScale + 0.5);
 }
@@ -240,6 +242,12 @@ intptr_t OnLeftClick(int x, int y) {
     QueueClick(x, y);
   }
   return 0;
+}
+
+// The open control panel, else the field's buttons; nothing reaches them during the intro.
+intptr_t DispatchUiMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (gScreenFlags.introActive) return 0;
+  return DispatchWidgetMessage(message, wParam, lParam);
 }
 
 intptr_t OnLeftButtonUp(int, int) { return 0; }

@@ -15,6 +15,7 @@
 #include "game/rules/levels.h"
 #include "game/screens/game_frame.h"
 #include "game/screens/hud.h"
+#include "game/ui/button_menu.h"
 #include "graphics/effects/effect_pool.h"
 #include "graphics/objects.h"
 #include "graphics/pictures/image.h"
@@ -220,6 +221,7 @@ int LoadResources() {
   LoadFieldPictures(true);
   LoadTuning(&fatal);
   LoadSprites(&fatal);
+  if (!LoadButtonMenu()) fatal.Add("cannot load the field's buttons");
   if (!InitEffects()) fatal.Add("cannot start the sprite effects");
   TickLoadingScreen();
   LoadTextFonts(&fatal);

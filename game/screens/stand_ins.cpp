@@ -23,15 +23,11 @@ void DrawButtonPanel(int32_t) {}
 void UpdateDifficultyButton() {}
 void SetDifficultyButtonY(int32_t) {}
 
-int32_t LoadButtonMenu() { return 1; }
-void UpdateButtonMenu(uint32_t) {}
-void HideButtonMenu() {}
 
 int32_t ConfirmNewGame() { return 2; }
 void ShowAbout() {}
 void ShowOptionsDialog(int) {}
 
 intptr_t DispatchPanelMouse(uint32_t, uintptr_t, intptr_t) { return 0; }
-intptr_t DispatchUiMessage(uint32_t, uintptr_t, intptr_t) { return 0; }
 
 }  // namespace tc

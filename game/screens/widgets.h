@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/ui/button_menu.h"  // the field's button menu: LoadButtonMenu, UpdateButtonMenu, ...
+
 namespace tc {
 
 enum ButtonPanel : int32_t { kGameMenuPanel = 0, kLevelSelectPanel = 1 };
@@ -15,10 +17,6 @@ void UpdateDifficultyButton();
 // The level-select panel's difficulty button to layout y (from 125, its place on a 1024x768
 // display; the level select moves it under its two-line text on the scaled displays).
 void SetDifficultyButtonY(int32_t y);
-
-int32_t LoadButtonMenu();  // the field's button menu; 1 when loaded
-void UpdateButtonMenu(uint32_t frameMs);
-void HideButtonMenu();
 
 // The new-game confirmation: 1 OK, 2 cancelled.
 int32_t ConfirmNewGame();

@@ -15,10 +15,12 @@
 #include "game/rules/geometry.h"
 #include "game/screens/screen_flags.h"
 #include "game/screens/screen_flow.h"
+#include "game/screens/widgets.h"
 #include "graphics/video/video.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "tests/app/program_fixture.h"
+#include "tests/graphics/object_fixture.h"
 
 namespace tc {
 namespace {
@@ -128,6 +130,28 @@ TEST_F(WindowTest, FieldClickInTheMenuStateOpensTheLevelSelect) {
   MainWindowProc(m.window, m.message, m.wParam, m.lParam);
   EXPECT_EQ(gScreenFlags.levelSelectShown, 1);
   EXPECT_EQ(gScreenFlags.menuShown, 1);
+}
+
+// The field's menu button: the press is the button's (the game never sees it), and the command
+// is carried out inside the release, not queued behind it.
+TEST_F(WindowTest, TheFieldMenuButtonOpensTheGameMenuWithinItsRelease) {
+  SendMessage(gApp.mainWindow, WM_CREATE, 0, 0);
+  test::MakeSprite(52, std::vector<test::FrameShape>(4, {60, 30, 30, 15}),
+                   [](int, int, int) { return uint8_t{7}; });
+  ASSERT_EQ(LoadButtonMenu(), 1);
+  gScreenFlags.introActive = 0;
+  gScreenFlags.menuShown = 0;
+  GameState& g = gGameState;
+  g.TurnState = 1;  // a piece walks: a click the game saw would be queued
+  g.QueuedClickRow = g.QueuedClickCol = 77;
+  const intptr_t at = MakeLParam(120 * 5 / 8, 670 * 5 / 8);  // the button's place at 640x480
+  EXPECT_EQ(MainWindowProc(gApp.mainWindow, WM_LBUTTONDOWN, 0, at), 0);
+  EXPECT_EQ(g.QueuedClickRow, 77) << "the press never reached the game's click";
+  EXPECT_EQ(gScreenFlags.gameMenuShown, 0);
+  EXPECT_EQ(MainWindowProc(gApp.mainWindow, WM_LBUTTONUP, 0, at), 0);
+  EXPECT_EQ(gScreenFlags.gameMenuShown, 1);
+  Message m;
+  EXPECT_FALSE(PeekMessage(&m)) << "nothing was posted";
 }
 
 TEST_F(WindowTest, ShellOpenGoesToTheDesktop) {
