@@ -26,6 +26,7 @@
 #include "game/screens/chapter_scenes.h"
 #include "game/ui/dialog_host.h"
 #include "game/ui/dialogs.h"
+#include "game/ui/button_panels.h"
 #include "game/screens/frame_clock.h"
 #include "game/screens/game_frame.h"
 #include "game/screens/hud.h"
@@ -90,6 +91,7 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("game/board", nullptr, gBoard),
     TC_PROGRAM_RECORD("game/ui/dialog_host", nullptr, gDialogHost),
     TC_PROGRAM_RECORD("game/ui/dialogs", nullptr, ui::gDialogs),
+    TC_PROGRAM_RECORD("game/ui/button_panels", nullptr, gButtonPanels),
     TC_PROGRAM_RECORD("game/screens/screen_flags", nullptr, gScreenFlags),
     TC_PROGRAM_RECORD("game/screens/frame_clock", nullptr, gFrameClock),
     TC_PROGRAM_RECORD("game/screens/hud", nullptr, gHud),

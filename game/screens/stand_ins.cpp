@@ -14,15 +14,6 @@ namespace tc {
 const ImageBuffer* MenuBackdropPicture() { return BackdropPicture(kMenuBackdrop); }
 const ImageBuffer* FlyerPicture() { return BackdropPicture(kFlyerBackdrop); }
 
-void OpenButtonPanel(int32_t) {
-  HideAllObjects();
-  ShowBackdrop(MenuBackdropPicture());
-}
-void HideButtonPanel(int32_t) {}
-void DrawButtonPanel(int32_t) {}
-void UpdateDifficultyButton() {}
-void SetDifficultyButtonY(int32_t) {}
-
 int32_t LoadButtonMenu() { return 1; }
 void UpdateButtonMenu(uint32_t) {}
 void HideButtonMenu() {}
@@ -31,7 +22,6 @@ int32_t ConfirmNewGame() { return 2; }
 void ShowAbout() {}
 void ShowOptionsDialog(int) {}
 
-intptr_t DispatchPanelMouse(uint32_t, uintptr_t, intptr_t) { return 0; }
 intptr_t DispatchUiMessage(uint32_t, uintptr_t, intptr_t) { return 0; }
 
 }  // namespace tc

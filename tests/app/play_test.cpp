@@ -21,6 +21,7 @@
 #include "game/screens/hud.h"
 #include "game/screens/loading.h"
 #include "game/screens/screen_flags.h"
+#include "game/ui/button_panels.h"
 #include "graphics/objects.h"
 #include "graphics/pictures/image.h"
 #include "graphics/renderer.h"
@@ -90,11 +91,11 @@ class PlayTest : public ProgramTest {
 };
 
 // The backdrop shown is the picture: a sample of pixels of the page equals it, taken left of the
-// road, below the level select's line and above the mascot.
+// road, below the level select's line and its difficulty button, and above the mascot.
 bool PageShows(const plat::Surface& page, const ImageBuffer* picture) {
   if (page.bits == nullptr || picture == nullptr || picture->Pixels == nullptr) return false;
   const int bpp = gVideo.displayInfo.BytesPerPixel;
-  for (int32_t y = 100; y < page.height * 55 / 100; y += 97)
+  for (int32_t y = page.height * 240 / 768; y < page.height * 55 / 100; y += 97)
     for (int32_t x = 5; x < page.width * 200 / 1024; x += 31) {
       const uint8_t* back = picture->Pixels + (static_cast<size_t>(y) * picture->Width + x) * bpp;
       if (std::memcmp(page.Row(y) + x * bpp, back, bpp) != 0) return false;
@@ -206,6 +207,20 @@ uint64_t EnvironmentNumber(const char* name, uint64_t fallback) {
   return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
+// The panel buttons that would end an unattended run: exit, and those that open a dialog.
+bool EndsTheRun(int32_t layoutX, int32_t layoutY) {
+  const ScreenFlagsState& f = gScreenFlags;
+  const int32_t panel = f.gameMenuShown ? kGameMenuPanel
+                        : f.levelSelectPanelShown ? kLevelSelectPanel : -1;
+  if (panel < 0) return false;
+  const double scale = gVideo.displayInfo.Scale;
+  const int32_t hit = HitTestButtonPanel(panel, static_cast<int32_t>(layoutX * scale),
+                                         static_cast<int32_t>(layoutY * scale));
+  if (panel == kLevelSelectPanel) return hit == kLevelSelectExitButton;
+  return hit == kNewGameButton || hit == kOptionsButton || hit == kAboutButton ||
+         hit == kExitButton;
+}
+
 TEST_F(PlayTest, RandomClicksKeepTheGameRecordSound) {
   const uint64_t kRunMs = std::max<uint64_t>(EnvironmentNumber("TC_SOAK_MS", 120'000), 120'000);
   ScriptedPlatform p(PlayConfig(kRunMs));
@@ -222,10 +237,13 @@ TEST_F(PlayTest, RandomClicksKeepTheGameRecordSound) {
       key.type = plat::EventType::KeyUp;
       p.Inject(key);
     } else if (roll < 60) {
-      p.Click(static_cast<int32_t>(random() % 1024), static_cast<int32_t>(random() % 768));
+      const int32_t x = static_cast<int32_t>(random() % 1024);
+      const int32_t y = static_cast<int32_t>(random() % 768);
+      if (!EndsTheRun(x, y)) p.Click(x, y);
     } else if (roll < 90) {  // on the board, where the moves are
       const int32_t x = 290 + static_cast<int32_t>(random() % 490);
-      p.Click(x, 90 + static_cast<int32_t>(random() % 550));
+      const int32_t y = 90 + static_cast<int32_t>(random() % 550);
+      if (!EndsTheRun(x, y)) p.Click(x, y);
     }
   });
   Every(p, 1500, kRunMs - 100, 50, [&](uint64_t) {
