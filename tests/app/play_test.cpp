@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "app/entry.h"
+#include "app/program.h"
 #include "core/file_layer.h"
+#include "core/score_file.h"
+#include "game/rules/game_rules.h"
 #include "game/rules/game_state.h"
 #include "game/rules/geometry.h"
 #include "game/rules/level_start.h"
@@ -122,6 +125,55 @@ TEST_F(PlayTest, TheRestartedGameLeavesTheIntroAndThePickOfPointZeroStartsLevelO
   EXPECT_TRUE(selectShown) << "a fresh profile comes to the level select";
   EXPECT_TRUE(menuBackdrop) << "on the menu backdrop";
   EXPECT_TRUE(inPlay) << "the pick of point 0 starts level 1";
+}
+
+// The panels as a player meets them: the difficulty button of the level select shows another
+// difficulty's progress on the road and is kept in the score file; in play Escape opens the game
+// menu and a click on resume goes back to the field.
+TEST_F(PlayTest, TheDifficultyButtonChangesTheRoadAndResumeClosesTheGameMenu) {
+  ScriptedPlatform p(PlayConfig(6000));
+  constexpr int32_t kPoint5Coin = 2 * 5 + 1, kDifficultyObject = 901, kResumeObject = 900;
+  auto escape = [&p] {
+    plat::Event key;
+    key.type = plat::EventType::KeyDown;
+    key.vk = plat::kVkEscape;
+    p.Inject(key);
+    key.type = plat::EventType::KeyUp;
+    p.Inject(key);
+  };
+  int32_t coinBefore = -1, coinAfter = -1, faceAfter = -1;
+  bool menuOpen = false, resumeShown = false, backInPlay = false;
+  p.At(kLevelStartMs - 300, [&] {
+    gScoreFile.settings[kSettingBestLevel0 + 1] = 12;  // progress at MEDIUM only
+    coinBefore = gObjects.table[kPoint5Coin].frame;
+  });
+  p.At(kLevelStartMs - 200, [&] { p.Click(100, 125); });
+  p.At(kLevelStartMs, [&] {
+    coinAfter = gObjects.table[kPoint5Coin].frame;
+    faceAfter = gObjects.table[kDifficultyObject].frame;
+    p.Click(98 + 15, 456 - 15);
+  });
+  p.At(kLevelStartMs + 1000, escape);
+  p.At(kLevelStartMs + 1300, [&] {
+    menuOpen = gScreenFlags.gameMenuShown == 1;
+    resumeShown = gObjects.table[kResumeObject].layer > 0;
+    p.Click(512, 139);
+  });
+  p.At(kLevelStartMs + 1600, [&] {
+    backInPlay = !gScreenFlags.gameMenuShown && !gScreenFlags.menuShown &&
+                 !gScreenFlags.levelSelectShown && gGameState.LevelIndex == 0;
+  });
+  EXPECT_EQ(RunProgram({"/R"}, p), 0);
+  EXPECT_EQ(coinBefore, 16 + 5) << "locked at EASY";
+  EXPECT_EQ(coinAfter, 8 + 5) << "reached at MEDIUM";
+  EXPECT_EQ(faceAfter / 4, 1) << "the button shows MEDIUM (lit: the pointer is still on it)";
+  EXPECT_TRUE(menuOpen);
+  EXPECT_TRUE(resumeShown);
+  EXPECT_TRUE(backInPlay);
+  ResetProgram();
+  InitGameDefaults(0);  // the game's own reader of the saved-game block
+  ASSERT_EQ(LoadScoreFile(), 1);
+  EXPECT_EQ(gScoreFile.settings[kSettingDifficulty], 1u) << "kept by the close";
 }
 
 TEST_F(PlayTest, AMoveWalksTheTomatoIntoTheGapAndLinesFlyOff) {
