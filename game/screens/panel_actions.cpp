@@ -102,9 +102,8 @@ void CarryOutGameMenuButton(int32_t button) {
 
 // EASY, MEDIUM, HARD and round again; the road shows the new difficulty's progress next frame.
 void StepDifficulty() {
-  uint32_t& difficulty = gScoreFile.settings[kSettingDifficulty];
-  difficulty = difficulty == 2 || difficulty == 3 ? 0 : difficulty + 1;
-  UpdateDifficultyButton();
+  ++gScoreFile.settings[kSettingDifficulty];
+  UpdateDifficultyButton();  // past HARD (or any stored value out of range) back to EASY
 }
 
 }  // namespace

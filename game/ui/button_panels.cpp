@@ -31,8 +31,9 @@ constexpr PanelRecord EmptyPanel(int32_t count) {
 constexpr PanelRecord GameMenuStart() {
   PanelRecord p = EmptyPanel(7);
   for (int32_t i = 0; i < p.count; ++i)
-    p.buttons[i] = {kMenuSprite, kFirstObject + static_cast<uint32_t>(i), kMenuButtonX,
-                    kMenuButtonY0 + kMenuButtonStep * i, 4 * i, 0};
+    p.buttons[i] = {kMenuSprite,  kFirstObject + static_cast<uint32_t>(i),
+                    kMenuButtonX, kMenuButtonY0 + kMenuButtonStep * i,
+                    4 * i,        0};
   return p;
 }
 
@@ -153,9 +154,7 @@ PanelMouseResult OnPanelMouse(int32_t panel, uint32_t message, uintptr_t, intptr
   PanelRecord* p = FindButtonPanel(panel);
   if (p == nullptr || gDialogHost.modalDialogOpen) return result;
   switch (message) {
-    case kPanelActivateApp:
-      p->pressed = p->hovered = -1;
-      break;
+    case kPanelActivateApp: p->pressed = p->hovered = -1; break;
     case kPanelTimer: {
       plat::Platform* platform = plat::Current();
       if (platform == nullptr) break;
@@ -185,8 +184,7 @@ PanelMouseResult OnPanelMouse(int32_t panel, uint32_t message, uintptr_t, intptr
       p->pressed = p->hovered = -1;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return result;
 }

@@ -15,7 +15,12 @@ constexpr int32_t kButtonPanels = 2;
 constexpr int32_t kPanelRows = 16;  // rows of a panel, its end row included
 
 enum GameMenuButton : int32_t {
-  kResumeButton, kRestartButton, kNewGameButton, kOptionsButton, kFlyerButton, kAboutButton,
+  kResumeButton,
+  kRestartButton,
+  kNewGameButton,
+  kOptionsButton,
+  kFlyerButton,
+  kAboutButton,
   kExitButton,
 };
 enum LevelSelectButton : int32_t { kLevelSelectExitButton, kDifficultyButton };
@@ -27,7 +32,7 @@ constexpr uint32_t kPanelMouseMove = 0x0200;
 constexpr uint32_t kPanelLeftDown = 0x0201;
 constexpr uint32_t kPanelLeftUp = 0x0202;
 
-constexpr int32_t kPanelClickSound = 0;         // hover and click ("menuclick")
+constexpr int32_t kPanelClickSound = 0;          // hover and click ("menuclick")
 constexpr int32_t kDifficultyFramesPerStep = 4;  // the difficulty button's frames per level
 
 // A row with a sprite slot of 512 or more or an object of 1024 or more ends a panel's list.
@@ -72,8 +77,8 @@ void DrawButtonPanel(int32_t panel, uint32_t frameMs, int32_t menuShown);
 int32_t HitTestButtonPanel(int32_t panel, int32_t x, int32_t y);
 
 struct PanelMouseResult {
-  intptr_t consumed = 0;      // 1: the game's own handlers do not see the message
-  int32_t carriedOut = -1;    // the button to carry out, -1 none
+  intptr_t consumed = 0;    // 1: the game's own handlers do not see the message
+  int32_t carriedOut = -1;  // the button to carry out, -1 none
 };
 // One window message; nothing while a modal dialog runs. Points are window pixels in lParam.
 PanelMouseResult OnPanelMouse(int32_t panel, uint32_t message, uintptr_t wParam, intptr_t lParam);

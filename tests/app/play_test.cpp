@@ -262,8 +262,9 @@ uint64_t EnvironmentNumber(const char* name, uint64_t fallback) {
 // The panel buttons that would end an unattended run: exit, and those that open a dialog.
 bool EndsTheRun(int32_t layoutX, int32_t layoutY) {
   const ScreenFlagsState& f = gScreenFlags;
-  const int32_t panel = f.gameMenuShown ? kGameMenuPanel
-                        : f.levelSelectPanelShown ? kLevelSelectPanel : -1;
+  const int32_t panel = f.gameMenuShown           ? kGameMenuPanel
+                        : f.levelSelectPanelShown ? kLevelSelectPanel
+                                                  : -1;
   if (panel < 0) return false;
   const double scale = gVideo.displayInfo.Scale;
   const int32_t hit = HitTestButtonPanel(panel, static_cast<int32_t>(layoutX * scale),

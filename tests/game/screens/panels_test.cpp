@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ class PanelTest : public test::ScreensTest {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
+    gVideo.displayInfo.Width = DisplayWidth();
+    gVideo.displayInfo.Height = DisplayWidth() * 3 / 4;
+    InitDisplayInfo(&gVideo.displayInfo);
     ASSERT_EQ(InitGraphics(), 1);
     gVideo.redrawFrames = 0;
     Make(kMenuSprite, 28, 320, 60);
@@ -68,6 +72,7 @@ class PanelTest : public test::ScreensTest {
     plat::SetCurrent(nullptr);
     ScreensTest::TearDown();
   }
+  virtual int32_t DisplayWidth() const { return 1024; }
   static void Make(int32_t slot, int frames, int w, int h) {
     test::MakeSprite(slot, std::vector<test::FrameShape>(frames, {w, h, w / 2, h / 2}),
                      [](int, int, int) { return uint8_t{7}; });
@@ -120,6 +125,8 @@ struct SequenceCase {
   bool dialogUp = false;
 };
 
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+
 class PanelSequenceTest : public PanelTest, public ::testing::WithParamInterface<SequenceCase> {};
 
 TEST_P(PanelSequenceTest, ConsumesAndCarriesOut) {
@@ -138,6 +145,7 @@ TEST_P(PanelSequenceTest, ConsumesAndCarriesOut) {
 constexpr uint32_t kDown = WM_LBUTTONDOWN, kUp = WM_LBUTTONUP, kMove = WM_MOUSEMOVE;
 constexpr uint32_t kOptionsCommand = 103, kExitCommand = 107;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     GameMenu, PanelSequenceTest,
     ::testing::Values(
@@ -172,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{kMove, kExit, 0}, {kDown, kOptions, 0}, {kUp, kOptions, 0}}, {}, 0,
                      true}),
     [](const ::testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
+// clang-format on
 
 TEST_F(PanelTest, NoPanelNoIntroNoMessages) {
   OpenGameMenu();
@@ -222,6 +231,8 @@ struct ShownCase {
   int32_t menuShown, turnState, lives;
   bool resume, restart;
 };
+
+void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
 
 class PanelShownTest : public PanelTest, public ::testing::WithParamInterface<ShownCase> {};
 
@@ -352,6 +363,8 @@ struct DialogCase {
   bool levelSelect;  // the new game was confirmed
 };
 
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
+
 class PanelDialogTest : public PanelTest, public ::testing::WithParamInterface<DialogCase> {
  protected:
   void SetUp() override {
@@ -396,6 +409,7 @@ TEST_F(PanelTest, LevelSelectExitLeavesTheProgram) {
 struct DifficultyCase {
   uint32_t before, after;
 };
+void PrintTo(const DifficultyCase& c, std::ostream* os) { *os << c.before << " -> " << c.after; }
 
 class DifficultyStepTest : public PanelTest,
                            public ::testing::WithParamInterface<DifficultyCase> {};
@@ -436,13 +450,12 @@ TEST_F(PanelTest, DifficultyButtonChangesTheRoad) {
   EXPECT_EQ(O(kDifficultyObject).frame, 4) << "the MEDIUM face, not highlighted";
 }
 
-TEST_F(PanelTest, DifficultyButtonMovesDownOnAScaledDisplay) {
-  gVideo.displayInfo.Width = 640;
-  gVideo.displayInfo.Height = 480;
-  InitDisplayInfo(&gVideo.displayInfo);
-  ASSERT_EQ(InitGraphics(), 1);
-  Make(kMenuSprite, 28, 320, 60);
-  Make(kDifficultySprite, 12, 200, 56);
+class ScaledPanelTest : public PanelTest {
+ protected:
+  int32_t DisplayWidth() const override { return 640; }
+};
+
+TEST_F(ScaledPanelTest, DifficultyButtonMovesDown) {
   OpenLevelSelect();
   EXPECT_EQ(O(kDifficultyObject).y, static_cast<int32_t>(200 * gVideo.displayInfo.Scale));
   EXPECT_EQ(O(kSelectExitObject).y, static_cast<int32_t>(690 * gVideo.displayInfo.Scale));
