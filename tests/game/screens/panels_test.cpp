@@ -224,6 +224,26 @@ TEST_F(PanelTest, TimerHoversAndTheHoveredButtonBlinks) {
   EXPECT_EQ(Panel(kGameMenuPanel).hovered, -1);
 }
 
+// A steady panel repaints nothing; a blink step repaints only the lit button.
+TEST_F(PanelTest, ASteadyPanelMarksNothing) {
+  OpenGameMenu();
+  DrawButtonPanel(kGameMenuPanel, 20, 0);
+  gVideo.redrawFrames = 0;
+  ClearDirtyList();
+  DrawButtonPanel(kGameMenuPanel, 20, 0);
+  EXPECT_EQ(test::DirtyRects().size(), 0u) << "a steady frame";
+
+  Send(WM_MOUSEMOVE, kOptions);
+  DrawButtonPanel(kGameMenuPanel, 20, 0);  // lit: 20 ms
+  ClearDirtyList();
+  DrawButtonPanel(kGameMenuPanel, 60, 0);  // 80 ms: the same blink frame
+  EXPECT_EQ(test::DirtyRects().size(), 0u);
+  DrawButtonPanel(kGameMenuPanel, 40, 0);  // 120 ms: the next
+  Rect options{};
+  ASSERT_EQ(GetObjectRect(&O(kResumeObject + kOptionsButton), &options), 1);
+  EXPECT_EQ(test::DirtyRects(), std::vector<Rect>{options});
+}
+
 // --- which buttons show, and where hidden ones answer ---------------------------------------
 
 struct ShownCase {
