@@ -29,6 +29,7 @@
 #include "game/ui/button_menu.h"
 #include "game/ui/control_panel.h"
 #include "game/ui/widget_host.h"
+#include "game/ui/button_panels.h"
 #include "game/screens/frame_clock.h"
 #include "game/screens/game_frame.h"
 #include "game/screens/hud.h"
@@ -96,6 +97,7 @@ const ProgramRecord kRecords[] = {
     TC_PROGRAM_RECORD("game/ui/widget_host", nullptr, gWidgetHost),
     TC_PROGRAM_RECORD("game/ui/control_panel", nullptr, gControlPanels),
     TC_PROGRAM_RECORD("game/ui/button_menu", nullptr, gButtonMenus),
+    TC_PROGRAM_RECORD("game/ui/button_panels", nullptr, gButtonPanels),
     TC_PROGRAM_RECORD("game/screens/screen_flags", nullptr, gScreenFlags),
     TC_PROGRAM_RECORD("game/screens/frame_clock", nullptr, gFrameClock),
     TC_PROGRAM_RECORD("game/screens/hud", nullptr, gHud),

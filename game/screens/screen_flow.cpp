@@ -100,9 +100,9 @@ void UpdateScreensFrame() {
   } else if (f.storySceneShown) {
     UpdateStoryScene(0);
   } else if (f.gameMenuShown) {
-    DrawButtonPanel(kGameMenuPanel);
+    DrawButtonPanel(kGameMenuPanel, gFrameClock.uiFrameMs, f.menuShown);
   } else if (f.levelSelectShown) {
-    DrawButtonPanel(kLevelSelectPanel);
+    DrawButtonPanel(kLevelSelectPanel, gFrameClock.uiFrameMs, f.menuShown);
     UpdateRoadMap();
   } else if (!f.introActive) {
     UpdateButtonMenu(gFrameClock.uiFrameMs);

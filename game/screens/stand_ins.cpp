@@ -1,5 +1,5 @@
-// The later widgets in their smallest form: the panels show the menu backdrop and the dialogs
-// answer at once.
+// The dialogs in their smallest form, until they are wired in: they answer at once; and the
+// pictures behind the menu screens.
 #include "game/screens/hud.h"
 #include "game/screens/input.h"
 #include "game/screens/loading.h"
@@ -14,20 +14,8 @@ namespace tc {
 const ImageBuffer* MenuBackdropPicture() { return BackdropPicture(kMenuBackdrop); }
 const ImageBuffer* FlyerPicture() { return BackdropPicture(kFlyerBackdrop); }
 
-void OpenButtonPanel(int32_t) {
-  HideAllObjects();
-  ShowBackdrop(MenuBackdropPicture());
-}
-void HideButtonPanel(int32_t) {}
-void DrawButtonPanel(int32_t) {}
-void UpdateDifficultyButton() {}
-void SetDifficultyButtonY(int32_t) {}
-
-
 int32_t ConfirmNewGame() { return 2; }
 void ShowAbout() {}
 void ShowOptionsDialog(int) {}
-
-intptr_t DispatchPanelMouse(uint32_t, uintptr_t, intptr_t) { return 0; }
 
 }  // namespace tc

@@ -5,18 +5,14 @@
 #include <cstdint>
 
 #include "game/ui/button_menu.h"  // the field's button menu: LoadButtonMenu, UpdateButtonMenu, ...
+#include "game/ui/button_panels.h"  // the panels' buttons, hovering, drawing, difficulty button
 
 namespace tc {
 
-enum ButtonPanel : int32_t { kGameMenuPanel = 0, kLevelSelectPanel = 1 };
-
-void OpenButtonPanel(int32_t panel);  // every object hidden, the menu backdrop, the panel's buttons
-void HideButtonPanel(int32_t panel);
-void DrawButtonPanel(int32_t panel);  // per frame while it is open
-void UpdateDifficultyButton();
-// The level-select panel's difficulty button to layout y (from 125, its place on a 1024x768
-// display; the level select moves it under its two-line text on the scaled displays).
-void SetDifficultyButtonY(int32_t y);
+// The field's buttons and every object hidden, the menu backdrop shown, no button pressed or
+// hovered; the callers set the screen flags.
+void OpenButtonPanel(int32_t panel);
+void OnPanelButton(int32_t panel, int32_t button);  // carries out a button (panel_actions.cpp)
 
 // The new-game confirmation: 1 OK, 2 cancelled.
 int32_t ConfirmNewGame();

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "app/entry.h"
+#include "app/program.h"
 #include "core/file_layer.h"
+#include "core/score_file.h"
+#include "game/rules/game_rules.h"
 #include "game/rules/game_state.h"
 #include "game/rules/geometry.h"
 #include "game/rules/level_start.h"
@@ -21,6 +24,7 @@
 #include "game/screens/hud.h"
 #include "game/screens/loading.h"
 #include "game/screens/screen_flags.h"
+#include "game/ui/button_panels.h"
 #include "graphics/objects.h"
 #include "graphics/pictures/image.h"
 #include "graphics/renderer.h"
@@ -90,11 +94,11 @@ class PlayTest : public ProgramTest {
 };
 
 // The backdrop shown is the picture: a sample of pixels of the page equals it, taken left of the
-// road, below the level select's line and above the mascot.
+// road, below the level select's line and its difficulty button, and above the mascot.
 bool PageShows(const plat::Surface& page, const ImageBuffer* picture) {
   if (page.bits == nullptr || picture == nullptr || picture->Pixels == nullptr) return false;
   const int bpp = gVideo.displayInfo.BytesPerPixel;
-  for (int32_t y = 100; y < page.height * 55 / 100; y += 97)
+  for (int32_t y = page.height * 240 / 768; y < page.height * 55 / 100; y += 97)
     for (int32_t x = 5; x < page.width * 200 / 1024; x += 31) {
       const uint8_t* back = picture->Pixels + (static_cast<size_t>(y) * picture->Width + x) * bpp;
       if (std::memcmp(page.Row(y) + x * bpp, back, bpp) != 0) return false;
@@ -121,6 +125,55 @@ TEST_F(PlayTest, TheRestartedGameLeavesTheIntroAndThePickOfPointZeroStartsLevelO
   EXPECT_TRUE(selectShown) << "a fresh profile comes to the level select";
   EXPECT_TRUE(menuBackdrop) << "on the menu backdrop";
   EXPECT_TRUE(inPlay) << "the pick of point 0 starts level 1";
+}
+
+// The panels as a player meets them: the difficulty button of the level select shows another
+// difficulty's progress on the road and is kept in the score file; in play Escape opens the game
+// menu and a click on resume goes back to the field.
+TEST_F(PlayTest, TheDifficultyButtonChangesTheRoadAndResumeClosesTheGameMenu) {
+  ScriptedPlatform p(PlayConfig(6000));
+  constexpr int32_t kPoint5Coin = 2 * 5 + 1, kDifficultyObject = 901, kResumeObject = 900;
+  auto escape = [&p] {
+    plat::Event key;
+    key.type = plat::EventType::KeyDown;
+    key.vk = plat::kVkEscape;
+    p.Inject(key);
+    key.type = plat::EventType::KeyUp;
+    p.Inject(key);
+  };
+  int32_t coinBefore = -1, coinAfter = -1, faceAfter = -1;
+  bool menuOpen = false, resumeShown = false, backInPlay = false;
+  p.At(kLevelStartMs - 300, [&] {
+    gScoreFile.settings[kSettingBestLevel0 + 1] = 12;  // progress at MEDIUM only
+    coinBefore = gObjects.table[kPoint5Coin].frame;
+  });
+  p.At(kLevelStartMs - 200, [&] { p.Click(100, 125); });
+  p.At(kLevelStartMs, [&] {
+    coinAfter = gObjects.table[kPoint5Coin].frame;
+    faceAfter = gObjects.table[kDifficultyObject].frame;
+    p.Click(98 + 15, 456 - 15);
+  });
+  p.At(kLevelStartMs + 1000, escape);
+  p.At(kLevelStartMs + 1300, [&] {
+    menuOpen = gScreenFlags.gameMenuShown == 1;
+    resumeShown = gObjects.table[kResumeObject].layer > 0;
+    p.Click(512, 139);
+  });
+  p.At(kLevelStartMs + 1600, [&] {
+    backInPlay = !gScreenFlags.gameMenuShown && !gScreenFlags.menuShown &&
+                 !gScreenFlags.levelSelectShown && gGameState.LevelIndex == 0;
+  });
+  EXPECT_EQ(RunProgram({"/R"}, p), 0);
+  EXPECT_EQ(coinBefore, 16 + 5) << "locked at EASY";
+  EXPECT_EQ(coinAfter, 8 + 5) << "reached at MEDIUM";
+  EXPECT_EQ(faceAfter / 4, 1) << "the button shows MEDIUM (lit: the pointer is still on it)";
+  EXPECT_TRUE(menuOpen);
+  EXPECT_TRUE(resumeShown);
+  EXPECT_TRUE(backInPlay);
+  ResetProgram();
+  InitGameDefaults(0);  // the game's own reader of the saved-game block
+  ASSERT_EQ(LoadScoreFile(), 1);
+  EXPECT_EQ(gScoreFile.settings[kSettingDifficulty], 1u) << "kept by the close";
 }
 
 TEST_F(PlayTest, AMoveWalksTheTomatoIntoTheGapAndLinesFlyOff) {
@@ -206,6 +259,21 @@ uint64_t EnvironmentNumber(const char* name, uint64_t fallback) {
   return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
+// The panel buttons that would end an unattended run: exit, and those that open a dialog.
+bool EndsTheRun(int32_t layoutX, int32_t layoutY) {
+  const ScreenFlagsState& f = gScreenFlags;
+  const int32_t panel = f.gameMenuShown           ? kGameMenuPanel
+                        : f.levelSelectPanelShown ? kLevelSelectPanel
+                                                  : -1;
+  if (panel < 0) return false;
+  const double scale = gVideo.displayInfo.Scale;
+  const int32_t hit = HitTestButtonPanel(panel, static_cast<int32_t>(layoutX * scale),
+                                         static_cast<int32_t>(layoutY * scale));
+  if (panel == kLevelSelectPanel) return hit == kLevelSelectExitButton;
+  return hit == kNewGameButton || hit == kOptionsButton || hit == kAboutButton ||
+         hit == kExitButton;
+}
+
 TEST_F(PlayTest, RandomClicksKeepTheGameRecordSound) {
   const uint64_t kRunMs = std::max<uint64_t>(EnvironmentNumber("TC_SOAK_MS", 120'000), 120'000);
   ScriptedPlatform p(PlayConfig(kRunMs));
@@ -222,10 +290,13 @@ TEST_F(PlayTest, RandomClicksKeepTheGameRecordSound) {
       key.type = plat::EventType::KeyUp;
       p.Inject(key);
     } else if (roll < 60) {
-      p.Click(static_cast<int32_t>(random() % 1024), static_cast<int32_t>(random() % 768));
+      const int32_t x = static_cast<int32_t>(random() % 1024);
+      const int32_t y = static_cast<int32_t>(random() % 768);
+      if (!EndsTheRun(x, y)) p.Click(x, y);
     } else if (roll < 90) {  // on the board, where the moves are
       const int32_t x = 290 + static_cast<int32_t>(random() % 490);
-      p.Click(x, 90 + static_cast<int32_t>(random() % 550));
+      const int32_t y = 90 + static_cast<int32_t>(random() % 550);
+      if (!EndsTheRun(x, y)) p.Click(x, y);
     }
   });
   Every(p, 1500, kRunMs - 100, 50, [&](uint64_t) {
