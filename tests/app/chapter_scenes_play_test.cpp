@@ -127,14 +127,7 @@ TEST_P(ChapterScenesPlayTest, EveryFigureIsOnThePage) {
       });
   bool levelAfterChain = false, gameOver = false;
   p.At(kChainMs - 2000, [&p] {  // level 1 from the level select
-    plat::Event down;
-    down.type = plat::EventType::MouseDown;
-    down.button = plat::kMouseLeft;
-    down.x = static_cast<int>(98 * gVideo.displayInfo.Scale);
-    down.y = static_cast<int>(456 * gVideo.displayInfo.Scale);
-    p.Inject(down);
-    down.type = plat::EventType::MouseUp;
-    p.Inject(down);
+    p.Click(98, 456);  // point 0: level 1
   });
   p.At(kChainMs, [] {
     gGameState.LevelIndex = 7;  // the first level of the second chapter

@@ -133,14 +133,7 @@ TEST_F(PlayTest, TheRestartedGameLeavesTheIntroAndThePickOfPointZeroStartsLevelO
 TEST_F(PlayTest, TheDifficultyButtonChangesTheRoadAndResumeClosesTheGameMenu) {
   ScriptedPlatform p(PlayConfig(6000));
   constexpr int32_t kPoint5Coin = 2 * 5 + 1, kDifficultyObject = 901, kResumeObject = 900;
-  auto escape = [&p] {
-    plat::Event key;
-    key.type = plat::EventType::KeyDown;
-    key.vk = plat::kVkEscape;
-    p.Inject(key);
-    key.type = plat::EventType::KeyUp;
-    p.Inject(key);
-  };
+  auto escape = [&p] { p.Key(plat::kVkEscape); };
   int32_t coinBefore = -1, coinAfter = -1, faceAfter = -1;
   bool menuOpen = false, resumeShown = false, backInPlay = false;
   p.At(kLevelStartMs - 300, [&] {
@@ -283,12 +276,7 @@ TEST_F(PlayTest, RandomClicksKeepTheGameRecordSound) {
   Every(p, 1500, kRunMs - 100, 97, [&](uint64_t) {
     const uint32_t roll = random() % 100;
     if (roll < 3) {
-      plat::Event key;
-      key.type = plat::EventType::KeyDown;
-      key.vk = plat::kVkEscape;
-      p.Inject(key);
-      key.type = plat::EventType::KeyUp;
-      p.Inject(key);
+      p.Key(plat::kVkEscape);
     } else if (roll < 60) {
       const int32_t x = static_cast<int32_t>(random() % 1024);
       const int32_t y = static_cast<int32_t>(random() % 768);

@@ -36,6 +36,15 @@ void ScriptedPlatform::Click(int32_t layoutX, int32_t layoutY) {
   Inject(up);
 }
 
+void ScriptedPlatform::Key(uint8_t virtualKey) {
+  plat::Event key;
+  key.type = plat::EventType::KeyDown;
+  key.vk = virtualKey;
+  Inject(key);
+  key.type = plat::EventType::KeyUp;
+  Inject(key);
+}
+
 bool ScriptedPlatform::PollEvent(plat::Event* out) {
   RunDue();
   return HeadlessPlatform::PollEvent(out);

@@ -6,6 +6,7 @@
 
 #include "tests/support/current_temp_folder.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ class ScriptedPlatform : public plat::HeadlessPlatform {
   void At(uint64_t ms, std::function<void()> action) { actions_.push_back({ms, std::move(action), false}); }
   // A left click (down and up at once) at a layout position, scaled to the display.
   void Click(int32_t layoutX, int32_t layoutY);
+  // A key pressed and released at once.
+  void Key(uint8_t virtualKey);
   bool PollEvent(plat::Event* out) override;
   bool WaitEvent(plat::Event* out, uint32_t timeoutMs) override;
 

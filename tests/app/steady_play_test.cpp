@@ -106,14 +106,7 @@ TEST_F(SteadyPlayTest, ABoardAtRestMarksOnlyWhatChangedAndAnAnimatingPieceItsBox
   std::vector<bool> goalRedrawn;
   const int32_t pieceObject = kBoardPieceObjects + 14 * 3 + 1;
   p.At(2000, [&] {
-    plat::Event down;
-    down.type = plat::EventType::MouseDown;
-    down.button = plat::kMouseLeft;
-    down.x = static_cast<int>(98 * gVideo.displayInfo.Scale);
-    down.y = static_cast<int>(456 * gVideo.displayInfo.Scale);
-    p.Inject(down);
-    down.type = plat::EventType::MouseUp;
-    p.Inject(down);
+    p.Click(98, 456);  // point 0: level 1
   });
   p.At(6000, [&] {  // the score and level digits have rolled to their values
     GameState& g = gGameState;
