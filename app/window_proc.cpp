@@ -13,6 +13,7 @@
 #include "game/screens/hud.h"
 #include "game/screens/input.h"
 #include "game/screens/screen_flow.h"
+#include "game/ui/dialogs.h"
 #include "graphics/renderer.h"
 #include "graphics/video/video.h"
 #include "platform/keys.h"
@@ -131,8 +132,8 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
       break;
     case kCmdOptions:
     case kCmdOptionsAlt:
-      ShowOptionsDialog(1);
-      if (gApp.restartOnExit) {
+      ui::ShowOptionsDialog(1);
+      if (ui::gDialogs.restartOnExit) {
         gScreenFlags.menuShown = 1;
         SaveAndDestroy();
       }
@@ -147,7 +148,7 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
       SaveAndDestroy();
       break;
     case kCmdAbout:
-      ShowAbout();
+      ui::ShowAbout();
       break;
     case kCmdEndGame:
       EndGame();
@@ -220,7 +221,7 @@ intptr_t MainWindowProc(Window window, uint32_t message, uintptr_t wParam, intpt
     case WM_SYSCOMMAND:
       // No keyboard system menu and no moving; command 109 is the About box.
       if ((wParam & 0xFFF0) == SC_KEYMENU || (wParam & 0xFFF0) == SC_MOVE) return 0;
-      if (wParam == kCmdAbout) ShowAbout();
+      if (wParam == kCmdAbout) ui::ShowAbout();
       return 0;
     case WM_TIMER:
       return OnTimer();

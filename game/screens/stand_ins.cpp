@@ -1,5 +1,4 @@
-// The later widgets in their smallest form: the panels show the menu backdrop and the dialogs
-// answer at once.
+// The later widgets in their smallest form: the panels show the menu backdrop.
 #include "game/screens/hud.h"
 #include "game/screens/input.h"
 #include "game/screens/loading.h"
@@ -26,10 +25,6 @@ void SetDifficultyButtonY(int32_t) {}
 int32_t LoadButtonMenu() { return 1; }
 void UpdateButtonMenu(uint32_t) {}
 void HideButtonMenu() {}
-
-int32_t ConfirmNewGame() { return 2; }
-void ShowAbout() {}
-void ShowOptionsDialog(int) {}
 
 intptr_t DispatchPanelMouse(uint32_t, uintptr_t, intptr_t) { return 0; }
 intptr_t DispatchUiMessage(uint32_t, uintptr_t, intptr_t) { return 0; }

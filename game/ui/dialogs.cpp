@@ -7,6 +7,7 @@
 #include "core/number_text.h"
 #include "core/score_file.h"
 #include "game/rules/game_host.h"
+#include "game/rules/game_rules.h"
 #include "graphics/video/video.h"
 #include "platform/platform.h"
 #include "resources/strings.h"
@@ -136,7 +137,7 @@ void OptionsOk(DialogHandle d) {
   Word(kSettingQuickTips) = static_cast<uint32_t>(IsDlgButtonChecked(d, kTipsBox));
   Word(kSettingMusicVolume) = static_cast<uint32_t>(GetTrackbarPos(d, kMusicTrack));
   Word(kSettingSoundVolume) = static_cast<uint32_t>(GetTrackbarPos(d, kSoundTrack));
-  if (gDialogs.videoModeChangeEnabled) {
+  if (gGameRules.videoModeChangeAllowed) {
     uint32_t resolution = gDialogs.videoResolution, depth = gDialogs.videoDepth;
     for (int k = 0; k < 3; ++k)
       if (IsDlgButtonChecked(d, kFirstResolution + k)) resolution = static_cast<uint32_t>(k);

@@ -21,8 +21,7 @@ struct DialogsState {
   // of the depth (0 256 colours, 1 high colour, 2 true colour).
   uint32_t videoResolution = 0, videoDepth = 0, videoClass = 0;
   int32_t videoChangeAllowed = 0;      // 0 disables the video radio buttons
-  int32_t videoModeChangeEnabled = 1;  // OK applies the radio buttons
-  int32_t restartOnExit = 0;           // a new video mode was confirmed: save, close, restart
+  int32_t restartOnExit = 0;  // a new video mode was confirmed: save, close, restart
   char quickTipText[kQuickTipTextSize] = {};
   int32_t newScoreRow = -1;  // the table row of the new entry, -1 for none
   int32_t newScoreValue = 0;
@@ -30,7 +29,8 @@ struct DialogsState {
 extern DialogsState gDialogs;
 
 // Options: switches and volumes act at once; OK saves, and a new video mode (confirmed) sets
-// restartOnExit.
+// restartOnExit. OK applies the radio buttons only while the game's defaults allow mode changes
+// (gGameRules.videoModeChangeAllowed).
 void ShowOptionsDialog(int allowVideoChange);
 int ConfirmNewVideoMode();  // over the options: 1 OK, 2 Cancel
 int ConfirmResetScores();   // over the high scores: 1 OK, 2 Cancel

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/score_file.h"
+#include "game/rules/game_rules.h"
 #include "resources/strings.h"
 #include "tests/game/ui/dialog_fixture.h"
 
@@ -52,7 +53,7 @@ TEST_P(Options, OkCancelAndTheVideoModeChange) {
   const OptionsCase& c = GetParam();
   Use(c.script);
   Write(c.before);
-  gDialogs.videoModeChangeEnabled = c.videoModeChangeEnabled;
+  gGameRules.videoModeChangeAllowed = c.videoModeChangeEnabled;
   ShowOptionsDialog(1);
   EXPECT_EQ(Read(), c.after);
   EXPECT_EQ(ScoreFileSaveLog().count, c.saved ? 1 : 0);
