@@ -93,10 +93,15 @@ void SettleAfterActivation() {
 }
 
 void OnActivateApp(int active) {
+  // A capture would take keys meant for another program, or the one that brought the game back.
+  if (ui::gDialogs.captureDialog != 0) SendDlgCommand(ui::gDialogs.captureDialog, kIdCancel);
   gVideo.redrawFrames = 3;
   if (active) {
     if (!gWindowProc.firstActivation) SettleAfterActivation();
     if (gVideo.displayInfo.ColourMode == 0 && gVideo.gdiNestingDepth == 0) UploadPalette(0);
+    // An open dialog comes forward again. (The window needs no disabling: while a dialog runs,
+    // its loop gives the input to the dialogs alone.)
+    if (DialogHandle front = ui::FirstOpenDialog()) ActivateDialog(front);
     gScreenFlags.appActive = 1;
     gWindowProc.firstActivation = false;
     SetKeyboardAcquired(1);
