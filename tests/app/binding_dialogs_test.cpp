@@ -52,7 +52,7 @@ TEST_P(BindingDialog, CapturesCancelsAndRestores) {
   plat::HeadlessConfig config = Config(8000);
   std::string error;
   ASSERT_TRUE(plat::ParseScript(c.script, &config.script, &error)) << error;
-  ScriptedPlatform p(config);
+  ScriptedPlatform p(QuickFrames(config));
   intptr_t result = -1;
   bool captureLeftRunning = true;
   p.At(1000, [&] {
@@ -124,7 +124,7 @@ TEST_F(ProgramTest, BindingsDialogCancelled) {
   plat::HeadlessConfig config = Config(4000);
   std::string error;
   ASSERT_TRUE(plat::ParseScript("at 1500\ndialog cancel", &config.script, &error)) << error;
-  ScriptedPlatform p(config);
+  ScriptedPlatform p(QuickFrames(config));
   intptr_t result = -1;
   p.At(1000, [&] {
     result = ui::ShowBindingsDialog();
