@@ -1,6 +1,7 @@
 // The game's dialogs: options (with the video-mode change), the confirmations, the score-report
-// question, About, the quick tip and the high-score table with its name entry. Each runs in the
-// dialog host (game/ui/dialog_host.h); the outer ones in the frame that holds the screen.
+// question, About, the quick tip and the high-score tables with their name entry (the bindings'
+// dialogs are binding_dialogs.h). Each runs in the dialog host (game/ui/dialog_host.h); the outer
+// ones in the frame that holds the screen.
 #pragma once
 
 #include <cstdint>
