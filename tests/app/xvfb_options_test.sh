@@ -20,6 +20,9 @@ export TUMBCROP_SEED=7
 cd "$tmp"
 cp "$archive" TUMBCROP.DAT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+colour_at() {  # IMAGE X Y: the pixel's colour as #RRGGBB
+  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1
+}
 # shellcheck disable=SC2086
 "$settings" $mode || fail "cannot write the score file"
 
@@ -41,19 +44,33 @@ if ! wait_for_window "$pid"; then
   kill "$pid" 2>/dev/null || true
   fail "no window appeared: $(cat "$tmp/err")"
 fi
-sleep 3
-xdotool mousemove 98 456 click 1
-sleep 3
-kill -0 "$pid" 2>/dev/null || fail "the game ended before the options: $(cat "$tmp/err")"
+# Level 1 from the level select, clicked again until its first heart shows at the top left
+# (a slow build takes a while to reach the level select).
+for _ in $(seq 1 30); do
+  sleep 1
+  kill -0 "$pid" 2>/dev/null || fail "the game ended before the field: $(cat "$tmp/err")"
+  import -window root "$tmp/now.png"
+  [ "$(colour_at "$tmp/now.png" 25 25)" = "#E63C30" ] && break
+  xdotool mousemove 98 456 click 1
+done
+[ "$(colour_at "$tmp/now.png" 25 25)" = "#E63C30" ] || fail "level 1 never came up"
+# The field once it stands still (a slow build may still be bringing the level in); the hero
+# and the tip line below y 620 move on their own time.
 import -window root "$tmp/before.png"
+for _ in $(seq 1 40); do
+  kill -0 "$pid" 2>/dev/null || fail "the game ended before the options: $(cat "$tmp/err")"
+  sleep 0.5
+  import -window root "$tmp/again.png"
+  n=$(compare -metric AE -fuzz 10% -extract 1024x620+0+0 "$tmp/before.png" "$tmp/again.png" \
+    null: 2>&1 || true)
+  mv "$tmp/again.png" "$tmp/before.png"
+  [ "$n" = "0" ] && break
+done
 touch "$tmp/open-options"
 sleep 1.5
 import -window root "$tmp/shot.png"
 cp "$tmp/shot.png" "$keep/$shot.png"
 
-colour_at() {
-  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1
-}
 # Differing pixels of a region between the field before and the frame behind the dialog.
 differing() {
   convert "$tmp/before.png" -crop "$1" +repage "$tmp/a.png"
@@ -71,8 +88,7 @@ inside=$(convert "$tmp/shot.png" -crop "$((right - left - 8))x$((bottom - top - 
   +repage -unique-colors -format %w info:)
 [ "$inside" -gt 8 ] || fail "the dialog shows only $inside colours"
 # Around it, the field as it was: the strips left and right of the dialog and the band above.
-# (The tip line at the bottom runs as a ticker below 1024x768: it is left out.)
-for region in "$((left - 8))x700+0+0" "$((1024 - right - 8))x700+$((right + 8))+0" \
+for region in "$((left - 8))x620+0+0" "$((1024 - right - 8))x620+$((right + 8))+0" \
   "1024x$((top - 8))+0+0"; do
   n=$(differing "$region")
   [[ "$n" =~ ^[0-9]+$ ]] || fail "cannot compare $region: $n"
