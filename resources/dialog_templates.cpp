@@ -106,7 +106,7 @@ struct ScoreTableLayout {
   const char* title;
   int16_t frameX, frameW;  // the frame, from y 0 to 117
   int16_t numberX, nameX, nameW, scoreX, scoreW, headingY;
-  int16_t rowY[kScoreRowCount];
+  const int16_t* rowY;  // kScoreRowCount of them
 };
 
 constexpr int16_t kEvenRows[kScoreRowCount] = {24, 33, 42, 51, 60, 69, 78, 87, 96, 105};
@@ -129,19 +129,12 @@ constexpr int AddScoreTable(std::array<ControlTemplate, N>& c, int n, const Scor
 
 constexpr int kHighScoreControls = 2 + kScoreTableControls;
 
-// A layout with its rows' y filled in.
-constexpr ScoreTableLayout WithRows(ScoreTableLayout t, const int16_t (&rows)[kScoreRowCount]) {
-  for (int i = 0; i < kScoreRowCount; ++i) t.rowY[i] = rows[i];
-  return t;
-}
-
 constexpr std::array<ControlTemplate, kHighScoreControls> kHighScores = [] {
   std::array<ControlTemplate, kHighScoreControls> c{};
   int n = 0;
   c[n++] = {10, K::Button, 0, "&Reset High Scores", 4, 121, 70, 14};
   c[n++] = {1, K::Button, kDefault, "OK", 136, 121, 38, 14};
-  AddScoreTable(c, n, WithRows({0, -1, "High Scores", 4, 170, 7, 26, 92, 119, 48, 10, {}},
-                               kEvenRows));
+  AddScoreTable(c, n, {0, -1, "High Scores", 4, 170, 7, 26, 92, 119, 48, 10, kEvenRows});
   return c;
 }();
 
@@ -154,10 +147,8 @@ constexpr std::array<ControlTemplate, kHighScores2Controls> kHighScores2 = [] {
   c[n++] = {1, K::Button, kDefault, "OK", 293, 121, 38, 14};
   c[n++] = {10, K::Button, 0, "&Reset High Scores", 4, 121, 70, 14};
   c[n++] = {1010, K::Button, 0, "&Reset High Scores", 169, 121, 70, 14};
-  n = AddScoreTable(c, n, WithRows({0, 100, "Mode 1", 4, 161, 7, 26, 84, 120, 40, 10, {}},
-                                   kEvenRows));
-  AddScoreTable(c, n, WithRows({1000, 1100, "Mode 2", 169, 161, 172, 191, 84, 285, 40, 9, {}},
-                               kSecondTableRows));
+  n = AddScoreTable(c, n, {0, 100, "Mode 1", 4, 161, 7, 26, 84, 120, 40, 10, kEvenRows});
+  AddScoreTable(c, n, {1000, 1100, "Mode 2", 169, 161, 172, 191, 84, 285, 40, 9, kSecondTableRows});
   return c;
 }();
 
