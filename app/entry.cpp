@@ -26,6 +26,7 @@
 #include "game/screens/screen_host.h"
 #include "game/screens/screen_flow.h"
 #include "game/ui/dialog_host.h"
+#include "game/ui/dialogs.h"
 #include "graphics/effects/renderer_effects.h"
 #include "graphics/palette/game_palette.h"
 #include "graphics/palette/inverse_colour_table.h"
@@ -275,7 +276,7 @@ int ShutDown(plat::Platform& platform, int quitCode, bool lockHeld) {
   platform.DestroyWindow();
   if (lockHeld) platform.ReleaseInstanceLock();
   platform.Sleep(500);
-  if (gApp.restartOnExit) {
+  if (ui::gDialogs.restartOnExit) {
     platform.Sleep(100);
     if (!platform.SpawnSelf({"/R"})) {
       Fail("cannot start the game again in the new video mode; start it by hand");

@@ -16,6 +16,7 @@
 #include "game/screens/screen_flow.h"
 #include "game/ui/button_menu.h"
 #include "game/ui/widget_host.h"
+#include "game/ui/dialogs.h"
 #include "graphics/renderer.h"
 #include "graphics/video/video.h"
 #include "platform/keys.h"
@@ -105,10 +106,15 @@ void SettleAfterActivation() {
 }
 
 void OnActivateApp(int active) {
+  // A capture would take keys meant for another program, or the one that brought the game back.
+  if (ui::gDialogs.captureDialog != 0) SendDlgCommand(ui::gDialogs.captureDialog, kIdCancel);
   gVideo.redrawFrames = 3;
   if (active) {
     if (!gWindowProc.firstActivation) SettleAfterActivation();
     if (gVideo.displayInfo.ColourMode == 0 && gVideo.gdiNestingDepth == 0) UploadPalette(0);
+    // An open dialog comes forward again. (The window needs no disabling: while a dialog runs,
+    // its loop gives the input to the dialogs alone.)
+    if (DialogHandle front = ui::FirstOpenDialog()) ActivateDialog(front);
     gScreenFlags.appActive = 1;
     gWindowProc.firstActivation = false;
     SetKeyboardAcquired(1);
@@ -144,8 +150,8 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
       break;
     case kCmdOptions:
     case kCmdOptionsAlt:
-      ShowOptionsDialog(1);
-      if (gApp.restartOnExit) {
+      ui::ShowOptionsDialog(1);
+      if (ui::gDialogs.restartOnExit) {
         gScreenFlags.menuShown = 1;
         SaveAndDestroy();
       }
@@ -160,7 +166,7 @@ void OnCommand(uintptr_t wParam, intptr_t lParam) {
       SaveAndDestroy();
       break;
     case kCmdAbout:
-      ShowAbout();
+      ui::ShowAbout();
       break;
     case kCmdEndGame:
       EndGame();
@@ -233,7 +239,7 @@ intptr_t MainWindowProc(Window window, uint32_t message, uintptr_t wParam, intpt
     case WM_SYSCOMMAND:
       // No keyboard system menu and no moving; command 109 is the About box.
       if ((wParam & 0xFFF0) == SC_KEYMENU || (wParam & 0xFFF0) == SC_MOVE) return 0;
-      if (wParam == kCmdAbout) ShowAbout();
+      if (wParam == kCmdAbout) ui::ShowAbout();
       return 0;
     case WM_TIMER:
       return OnTimer();

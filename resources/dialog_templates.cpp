@@ -93,32 +93,101 @@ constexpr ControlTemplate kQuickTip[] = {
     {2, K::Button, 0, "Cancel", 170, 78, 45, 14},
 };
 
-// The high-score table: two buttons, two headings, four controls per row, the frame.
+// The high-score tables: a table is two headings, four controls per row and its frame; the
+// two-table dialog shifts the second table's ids by 1000.
 constexpr int kScoreRowCount = 10;
-constexpr int kHighScoreControls = 4 + 4 * kScoreRowCount + 1;
+constexpr int kScoreTableControls = 2 + 4 * kScoreRowCount + 1;
 constexpr const char* kRowNumbers[kScoreRowCount] = {"1.", "2.", "3.", "4.", "5.",
                                                      "6.", "7.", "8.", "9.", "10."};
 
-constexpr std::array<ControlTemplate, kHighScoreControls> MakeHighScores() {
+struct ScoreTableLayout {
+  int16_t idBase;          // 0 or 1000
+  int16_t frameId;         // -1, or the id that gets the table's title
+  const char* title;
+  int16_t frameX, frameW;  // the frame, from y 0 to 117
+  int16_t numberX, nameX, nameW, scoreX, scoreW, headingY;
+  const int16_t* rowY;  // kScoreRowCount of them
+};
+
+constexpr int16_t kEvenRows[kScoreRowCount] = {24, 33, 42, 51, 60, 69, 78, 87, 96, 105};
+
+template <std::size_t N>
+constexpr int AddScoreTable(std::array<ControlTemplate, N>& c, int n, const ScoreTableLayout& t) {
+  c[n++] = {-1, K::Text, kRight, "Score", t.scoreX, t.headingY, t.scoreW, 8};
+  c[n++] = {-1, K::Text, 0, "Name", t.nameX, t.headingY, 24, 8};
+  for (int i = 0; i < kScoreRowCount; ++i) {
+    const int16_t y = t.rowY[i];
+    const auto id = static_cast<int16_t>(t.idBase + i);
+    c[n++] = {-1, K::Text, kCentre, kRowNumbers[i], t.numberX, y, 10, 8};
+    c[n++] = {static_cast<int16_t>(30 + id), K::Text, 0, "", t.nameX, y, t.nameW, 8};
+    c[n++] = {static_cast<int16_t>(40 + id), K::Edit, kStyleAutoScroll, "", t.nameX, y, t.nameW, 8};
+    c[n++] = {static_cast<int16_t>(50 + id), K::Text, kRight, "", t.scoreX, y, t.scoreW, 8};
+  }
+  c[n++] = {t.frameId, K::GroupBox, 0, t.title, t.frameX, 0, t.frameW, 117};
+  return n;
+}
+
+constexpr int kHighScoreControls = 2 + kScoreTableControls;
+
+constexpr std::array<ControlTemplate, kHighScoreControls> kHighScores = [] {
   std::array<ControlTemplate, kHighScoreControls> c{};
   int n = 0;
   c[n++] = {10, K::Button, 0, "&Reset High Scores", 4, 121, 70, 14};
   c[n++] = {1, K::Button, kDefault, "OK", 136, 121, 38, 14};
-  c[n++] = {-1, K::Text, kRight, "Score", 119, 10, 48, 8};
-  c[n++] = {-1, K::Text, 0, "Name", 26, 10, 24, 8};
-  for (int i = 0; i < kScoreRowCount; ++i) {
-    const auto y = static_cast<int16_t>(24 + 9 * i);
-    const auto id = static_cast<int16_t>(i);
-    c[n++] = {-1, K::Text, kCentre, kRowNumbers[i], 7, y, 10, 8};
-    c[n++] = {static_cast<int16_t>(30 + id), K::Text, 0, "", 26, y, 92, 8};
-    c[n++] = {static_cast<int16_t>(40 + id), K::Edit, kStyleAutoScroll, "", 26, y, 92, 8};
-    c[n++] = {static_cast<int16_t>(50 + id), K::Text, kRight, "", 119, y, 48, 8};
-  }
-  c[n++] = {-1, K::GroupBox, 0, "High Scores", 4, 0, 170, 117};
+  AddScoreTable(c, n, {0, -1, "High Scores", 4, 170, 7, 26, 92, 119, 48, 10, kEvenRows});
   return c;
-}
+}();
 
-constexpr std::array<ControlTemplate, kHighScoreControls> kHighScores = MakeHighScores();
+constexpr int kHighScores2Controls = 3 + 2 * kScoreTableControls;
+constexpr int16_t kSecondTableRows[kScoreRowCount] = {24, 33, 41, 51, 60, 69, 78, 86, 96, 105};
+
+constexpr std::array<ControlTemplate, kHighScores2Controls> kHighScores2 = [] {
+  std::array<ControlTemplate, kHighScores2Controls> c{};
+  int n = 0;
+  c[n++] = {1, K::Button, kDefault, "OK", 293, 121, 38, 14};
+  c[n++] = {10, K::Button, 0, "&Reset High Scores", 4, 121, 70, 14};
+  c[n++] = {1010, K::Button, 0, "&Reset High Scores", 169, 121, 70, 14};
+  n = AddScoreTable(c, n, {0, 100, "Mode 1", 4, 161, 7, 26, 84, 120, 40, 10, kEvenRows});
+  AddScoreTable(c, n, {1000, 1100, "Mode 2", 169, 161, 172, 191, 84, 285, 40, 9, kSecondTableRows});
+  return c;
+}();
+
+// The bindings: per player a frame, and per slot the action's label and the binding's button.
+constexpr int kBindingControls = 2 * (1 + 2 * kBindingSlotsShown) + 4;
+
+constexpr std::array<ControlTemplate, kBindingControls> kBindings = [] {
+  std::array<ControlTemplate, kBindingControls> c{};
+  int n = 0;
+  for (int player = 0; player < 2; ++player) {
+    const auto left = static_cast<int16_t>(5 + 145 * player);
+    c[n++] = {static_cast<int16_t>(BindingFrameId(player)), K::GroupBox, 0, "", left, 3, 141,
+              118};
+    for (int slot = 0; slot < kBindingSlotsShown; ++slot) {
+      const auto y = static_cast<int16_t>(16 + 17 * slot);
+      c[n++] = {static_cast<int16_t>(BindingLabelId(player, slot)), K::Text, 0, "",
+                static_cast<int16_t>(left + 6), static_cast<int16_t>(y + 3), 40, 8};
+      c[n++] = {static_cast<int16_t>(BindingButtonId(player, slot)), K::Button, 0, "",
+                static_cast<int16_t>(left + 48), y, 87, 14};
+    }
+  }
+  c[n++] = {kRestoreBindingsButton, K::Button, 0, "&Restore Defaults", 5, 128, 70, 14};
+  c[n++] = {kBindingsHelpButton, K::Button, 0, "&Help", 80, 128, 40, 14};
+  c[n++] = {1, K::Button, kDefault, "OK", 196, 128, 45, 14};
+  c[n++] = {2, K::Button, 0, "Cancel", 246, 128, 45, 14};
+  return c;
+}();
+
+// No OK button: the capture ends the dialog itself, and Enter may be what is bound.
+constexpr ControlTemplate kCapture[] = {
+    {-1, K::GroupBox, 0, "", 5, 1, 170, 50},
+    {kCapturePlayerText, K::Text, kCentre, "", 10, 9, 160, 9},
+    {kCaptureActionText, K::Text, kCentre, "", 10, 21, 160, 9},
+    {-1, K::Text, kCentre, "Press a key or a joypad control (Escape cancels).", 10, 35, 160, 9},
+    {2, K::Button, 0, "Cancel", 130, 55, 45, 14},
+};
+
+constexpr Confirmation kRestoreBindings =
+    MakeConfirmation("Restore the default controls of both players?", 20, 20);
 
 template <std::size_t N>
 constexpr int Count(const ControlTemplate (&)[N]) {
@@ -138,6 +207,14 @@ const DialogTemplate kTemplates[] = {
     {DialogId::QuickTip, "QUICKTIP", "Quick Tip", 12, 24, 220, 96, kQuickTip, Count(kQuickTip)},
     {DialogId::HighScores, "TOPDIALOG", "Tumblecrop", 85, 60, 178, 138, kHighScores.data(),
      kHighScoreControls},
+    {DialogId::HighScores2, "TOPDIALOG2", "Tumblecrop High Scores", 85, 60, 334, 138,
+     kHighScores2.data(), kHighScores2Controls},
+    {DialogId::Bindings, "KEYBOARDDIALOG", "Controls", 20, 40, 296, 146, kBindings.data(),
+     kBindingControls},
+    {DialogId::CaptureBinding, "KEYSDIALOG", "Define Control", 30, 60, 180, 74, kCapture,
+     Count(kCapture)},
+    {DialogId::RestoreBindings, "RESTOREKEYS", "Restore Controls", 12, 24, 183, 71,
+     kRestoreBindings.controls.data(), 4},
 };
 
 }  // namespace

@@ -45,7 +45,23 @@ enum class DialogId : uint8_t {
   About,
   QuickTip,
   HighScores,
+  HighScores2,     // two tables side by side
+  Bindings,        // both players' control bindings
+  CaptureBinding,  // waits for the key or joypad control of one binding
+  RestoreBindings,
 };
+
+// The bindings dialog's controls: a button per player and slot showing the binding, a label
+// beside it naming the action, a frame per player, and the buttons below.
+constexpr int kBindingSlotsShown = 6;
+constexpr int BindingButtonId(int player, int slot) { return 1001 + 100 * player + 10 * slot; }
+constexpr int BindingLabelId(int player, int slot) { return BindingButtonId(player, slot) + 1; }
+constexpr int BindingFrameId(int player) { return 1000 + 100 * player; }
+constexpr int kRestoreBindingsButton = 4;
+constexpr int kBindingsHelpButton = 99;
+// The capture dialog's two texts: the action, and the player.
+constexpr int kCaptureActionText = 100;
+constexpr int kCapturePlayerText = 101;
 
 struct DialogTemplate {
   DialogId id;

@@ -34,6 +34,8 @@ constexpr StringEntry kStrings[] = {
     {2032, "Left"},      {2033, "Right"},     {2034, "Up"},        {2035, "Down"},
     {2048, "POV Left"},  {2049, "POV Right"}, {2050, "POV Up"},    {2051, "POV Down"},
     {kStringUnknownControl, "Unknown"},
+    {kStringTableTitles, "Arcade"},
+    {kStringTableTitles + 1, "Classic"},
 };
 
 }  // namespace

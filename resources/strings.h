@@ -16,6 +16,7 @@ constexpr int kStringKeyboardBinding = 900;  // "Keyboard '%s'"; 901, 902 the tw
 constexpr int kStringUnknownKey = 1255;
 constexpr int kStringJoypadControls = 2000;  // 2000 + a joypad control's byte index
 constexpr int kStringUnknownControl = 2064;
+constexpr int kStringTableTitles = 6000;  // 6000, 6001: the two high-score tables' titles
 
 // The game's home page, opened from the About box.
 constexpr const char* kHomePageAddress = "https://tumblecrop.example.org/";

@@ -12,6 +12,7 @@
 #include "game/screens/screen_flags.h"
 #include "game/screens/screen_flow.h"
 #include "game/screens/widgets.h"
+#include "game/ui/dialogs.h"
 #include "graphics/objects.h"
 #include "graphics/sprite.h"
 #include "graphics/text/text_layers.h"
@@ -79,15 +80,15 @@ void FinishGameScores() {
   if (!FindScoreRank(g.GameMode, g.Score, &row) || row < 0 || row >= kScoreRows) return;
   std::memcpy(f.currentPlayerName, f.playerNames[0], kNameSize);
   f.currentPlayerName[kNameSize - 1] = '\0';
-  ShowHighScores(row, g.Score);
+  ui::ShowHighScores(row, g.Score);
   gVideo.redrawFrames = 3;
   std::memcpy(f.playerNames[0], f.currentPlayerName, kNameSize);  // the next entry's default
   InsertScore(g.GameMode, g.Score);
   SaveScoreFile();
-  if (row == 0 && ShowSendScore() == 1) SubmitScoreOnline(g.Score, f.currentPlayerName);
+  if (row == 0 && ui::ShowSendScore() == kIdOk) SubmitScoreOnline(g.Score, f.currentPlayerName);
 }
 
-void ShowTopScores() { ShowHighScores(-1, 0); }
+void ShowTopScores() { ui::ShowHighScores(-1, 0); }
 
 void SubmitScoreOnline(int32_t score, const char* playerName) {
   const GameState& g = gGameState;

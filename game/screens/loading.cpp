@@ -15,6 +15,7 @@
 #include "game/rules/levels.h"
 #include "game/screens/game_frame.h"
 #include "game/screens/hud.h"
+#include "game/screens/scenes.h"
 #include "game/ui/button_menu.h"
 #include "graphics/effects/effect_pool.h"
 #include "graphics/objects.h"
@@ -248,6 +249,9 @@ const ImageBuffer* BackdropPicture(Backdrop which) {
   if (which < 0 || which >= kBackdropCount) return nullptr;
   return gLoading.backdrops[which];
 }
+
+const ImageBuffer* MenuBackdropPicture() { return BackdropPicture(kMenuBackdrop); }
+const ImageBuffer* FlyerPicture() { return BackdropPicture(kFlyerBackdrop); }
 
 void ShowLoadingScreen() {
   if (LoadingPictureSlot()) {

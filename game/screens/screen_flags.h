@@ -14,7 +14,6 @@ struct ScreenFlagsState {
   int32_t introActive = 1;       // the intro runs
   int32_t menuShown = 1;         // the menu state is over the field (no game on screen)
   int32_t loadingRoadShown = 1;  // the loading screen is up
-  int32_t modalDialogOpen = 0;   // a dialog runs; widgets ignore input
   int32_t introPartTwo = 0;      // the intro plays its second sequence
   int32_t levelSelectShown = 0;  // the road map of the level select is up
   int32_t gameMenuShown = 0;     // the in-game menu panel is open

@@ -18,6 +18,7 @@
 #include "game/screens/screen_flags.h"
 #include "game/screens/tips.h"
 #include "game/screens/widgets.h"
+#include "game/ui/dialogs.h"
 #include "graphics/renderer.h"
 #include "graphics/video/video.h"
 
@@ -214,7 +215,7 @@ void RestartGame() {
 }
 
 void RequestNewGame() {
-  if (ConfirmNewGame() == 1 && gScreenFlow.postCommand != nullptr)
+  if (ui::ConfirmNewGame() == kIdOk && gScreenFlow.postCommand != nullptr)
     gScreenFlow.postCommand(kCommandLevelSelect);
 }
 

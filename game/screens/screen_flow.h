@@ -27,9 +27,7 @@ void RestartGame();
 void RequestNewGame();
 void EndGame();
 void EnterLevelSelect();
-void ShowTopScores();
-void ShowAbout();
-void ShowOptionsDialog(int fromGame);
+void ShowTopScores();  // the high-score table without a new entry
 
 enum MusicSlot : int32_t { kMusicMenus = 200, kMusicPlay = 201, kMusicStory = 202 };
 constexpr uint32_t kCommandLevelSelect = 120;  // posted by a field click in the menu state

@@ -246,6 +246,7 @@ intptr_t DialogBox(DialogId id, DialogProc proc) {
   Fill(&gDialogHost.open[gDialogHost.depth], *t, proc, ox, oy);
   const DialogHandle dialog = ++gDialogHost.depth;
   proc(dialog, kDialogInit, 0, 0);
+  if (!Find(dialog)->ended) proc(dialog, kDialogActivate, 0, 0);
   RunUntilEnded(dialog);
   const intptr_t result = Find(dialog)->result;
   --gDialogHost.depth;
@@ -279,6 +280,12 @@ void EndDialog(DialogHandle dialog, intptr_t result) {
     d->ended = true;
     d->result = result;
   }
+}
+
+void SendDlgCommand(DialogHandle dialog, int id) { Command(dialog, id); }
+
+void ActivateDialog(DialogHandle dialog) {
+  if (OpenDialog* d = Find(dialog)) d->proc(dialog, kDialogActivate, 0, 0);
 }
 
 int IsDlgButtonChecked(DialogHandle dialog, int id) {

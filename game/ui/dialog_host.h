@@ -20,6 +20,7 @@ using DialogHandle = int32_t;  // 0: none
 constexpr uint32_t kDialogInit = 0x0110;     // the controls are there; return 1
 constexpr uint32_t kDialogCommand = 0x0111;  // wParam: low word the control id, high the note
 constexpr uint32_t kDialogScroll = 0x0115;   // a trackbar moved; lParam: its id
+constexpr uint32_t kDialogActivate = 0x0006;  // the dialog became the active one (also on opening)
 // Notes in the high word of a command's wParam.
 constexpr uint16_t kNoteClicked = 0;
 constexpr uint16_t kNoteTextChanged = 0x0300;
@@ -40,7 +41,7 @@ struct DialogHooks {
 };
 
 constexpr int kMaxOpenDialogs = 4;
-constexpr int kMaxDialogControls = 64;
+constexpr int kMaxDialogControls = 96;
 constexpr int kControlTextSize = 256;
 constexpr int kDialogCaptionPx = 20;  // the caption bar above a dialog's controls
 
@@ -90,6 +91,11 @@ intptr_t RunModalDialog(DialogId id, DialogProc proc);
 intptr_t RunCountedModalDialog(DialogId id, DialogProc proc);
 
 void EndDialog(DialogHandle dialog, intptr_t result);
+// Gives the dialog's procedure a command from control `id`, as a click would (even on a control
+// the dialog does not have, such as Cancel when it shows no such button).
+void SendDlgCommand(DialogHandle dialog, int id);
+// Makes an open dialog the active one: its procedure is told so.
+void ActivateDialog(DialogHandle dialog);
 int IsDlgButtonChecked(DialogHandle dialog, int id);  // 1 checked, 0 not (or no such control)
 void CheckDlgButton(DialogHandle dialog, int id, int checked);
 // Checks `id` and clears the other buttons of first..last.

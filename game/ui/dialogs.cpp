@@ -7,6 +7,7 @@
 #include "core/number_text.h"
 #include "core/score_file.h"
 #include "game/rules/game_host.h"
+#include "game/rules/game_rules.h"
 #include "graphics/video/video.h"
 #include "platform/platform.h"
 #include "resources/strings.h"
@@ -21,7 +22,7 @@ enum : int {
   kMusicBox = 50, kSoundBox = 51, kTipsBox = 60, kMusicTrack = 1000, kSoundTrack = 1001,
   kFirstResolution = 500, kFirstDepth = 600, kVolumeLevels = 9,
   kResetButton = 10, kNameStatic = 30, kNameEdit = 40, kScoreStatic = 50,
-  kVersionText = 202, kHomePageLink = 210, kTipText = 100,
+  kVersionText = 202, kHomePageLink = 210, kTipText = 100, kTableFrame = 100, kTableIdStep = 1000,
 };
 constexpr int kMusicSample = 200;
 constexpr int kSoundSample = 0;
@@ -76,6 +77,9 @@ intptr_t NewVideoModeProc(DialogHandle d, uint32_t m, uintptr_t w, intptr_t) {
 }
 intptr_t ResetScoresProc(DialogHandle d, uint32_t m, uintptr_t w, intptr_t) {
   return Confirm(d, m, w, &gDialogs.resetScoresDialog);
+}
+intptr_t RestoreBindingsProc(DialogHandle d, uint32_t m, uintptr_t w, intptr_t) {
+  return Confirm(d, m, w, &gDialogs.restoreBindingsDialog);
 }
 intptr_t YesNoProc(DialogHandle d, uint32_t m, uintptr_t w, intptr_t) {
   return Confirm(d, m, w, &gDialogs.yesNoDialog);
@@ -136,7 +140,7 @@ void OptionsOk(DialogHandle d) {
   Word(kSettingQuickTips) = static_cast<uint32_t>(IsDlgButtonChecked(d, kTipsBox));
   Word(kSettingMusicVolume) = static_cast<uint32_t>(GetTrackbarPos(d, kMusicTrack));
   Word(kSettingSoundVolume) = static_cast<uint32_t>(GetTrackbarPos(d, kSoundTrack));
-  if (gDialogs.videoModeChangeEnabled) {
+  if (gGameRules.videoModeChangeAllowed) {
     uint32_t resolution = gDialogs.videoResolution, depth = gDialogs.videoDepth;
     for (int k = 0; k < 3; ++k)
       if (IsDlgButtonChecked(d, kFirstResolution + k)) resolution = static_cast<uint32_t>(k);
@@ -183,8 +187,11 @@ intptr_t AboutProc(DialogHandle d, uint32_t message, uintptr_t wParam, intptr_t)
     return 0;
   }
   if (id == kHomePageLink) {
+    // The browser comes up in front of a game that steps aside.
+    plat::Platform* p = plat::Current();
+    if (p != nullptr) p->MinimizeWindow();
     Sleep(kLinkPauseMs);
-    if (plat::Platform* p = plat::Current()) p->OpenUrl(kHomePageAddress);
+    if (p != nullptr) p->OpenUrl(kHomePageAddress);
     Sleep(kLinkPauseMs);
     gVideo.redrawFrames = 3;
     return 1;
@@ -213,24 +220,85 @@ intptr_t QuickTipProc(DialogHandle d, uint32_t message, uintptr_t wParam, intptr
   return 0;
 }
 
-// The rows of table 0; the new row's entry and those below it show one row further down.
-void FillScoreRows(DialogHandle d) {
+// The rows of a table, its controls' ids shifted by 1000 per table; the new row's entry and
+// those below it show one row further down (the last drops out of sight).
+void FillScoreRows(DialogHandle d, int table, int newRow) {
+  const int base = kTableIdStep * table;
   int k = 0;
   for (int i = 0; i < kScoreRows; ++i) {
-    const HighScoreEntry& e = gScoreFile.highScoreTables[0][k];
+    const HighScoreEntry& e = gScoreFile.highScoreTables[table][k];
     char name[kNameSize + 1] = {};
     std::memcpy(name, e.name, strnlen(e.name, kNameSize));  // a stored name may lack its end
-    SetDlgItemText(d, kNameEdit + i, name);
-    SetDlgItemText(d, kNameStatic + i, name);
-    SetDlgItemText(d, kScoreStatic + i, FormatNumberCommas("", e.score));
+    SetDlgItemText(d, base + kNameEdit + i, name);
+    SetDlgItemText(d, base + kNameStatic + i, name);
+    SetDlgItemText(d, base + kScoreStatic + i, FormatNumberCommas("", e.score));
     ++k;
-    if (i == gDialogs.newScoreRow) {
-      ShowDlgItem(d, kNameStatic + i, 0);
+    if (i == newRow) {
+      ShowDlgItem(d, base + kNameStatic + i, 0);
       --k;
     } else {
-      ShowDlgItem(d, kNameEdit + i, 0);
+      ShowDlgItem(d, base + kNameEdit + i, 0);
     }
   }
+}
+
+// The high-score dialogs of one table (the game's) and of two. The new row lies in table 0 of
+// the one, in newScoreTable of the other.
+intptr_t ScoreTablesProc(DialogHandle d, uint32_t message, uintptr_t wParam, int tables) {
+  const int row = gDialogs.newScoreRow;
+  const int newTable = tables == 1 ? 0 : gDialogs.newScoreTable;
+  const int edit = kTableIdStep * newTable + kNameEdit + row;
+  if (message == kDialogInit) {
+    CentreDialog(d);
+    for (int t = 0; t < tables; ++t) {
+      if (tables > 1)
+        SetDlgItemText(d, kTableIdStep * t + kTableFrame,
+                       LoadResourceString(kStringTableTitles + t));
+      FillScoreRows(d, t, t == newTable ? row : -1);
+    }
+    CentreDialog(d);
+    gDialogs.highScoreDialog = d;
+    if (row >= 0) {
+      char name[kNameSize + 1] = {};
+      std::memcpy(name, gScoreFile.currentPlayerName,
+                  strnlen(gScoreFile.currentPlayerName, kNameSize));
+      SetEditLimit(d, edit, kNameLimit);
+      SetDlgItemText(d, edit, name);
+      SetDlgItemText(d, kTableIdStep * newTable + kScoreStatic + row,
+                     FormatNumberCommas("", gDialogs.newScoreValue));
+      FocusDlgItem(d, edit);
+      for (int t = 0; t < tables; ++t) EnableDlgItem(d, kTableIdStep * t + kResetButton, 0);
+    } else {
+      FocusDlgItem(d, kIdOk);
+    }
+    return 1;
+  }
+  if (message != kDialogCommand) return 0;
+  const int id = IdOf(wParam);
+  if (row >= 0 && id == edit) return 1;  // the platform handles the text input
+  if (id == kIdOk) {
+    if (row >= 0) {
+      char name[kNameReadSize] = {};
+      GetDlgItemText(d, edit, name, sizeof name);
+      std::memset(gScoreFile.currentPlayerName, 0, kNameSize);
+      std::memcpy(gScoreFile.currentPlayerName, name, std::strlen(name));
+    }
+    EndDialog(d, 0);
+    return 1;
+  }
+  if (id == kIdCancel) {
+    EndDialog(d, 0);
+    return 1;
+  }
+  for (int t = 0; t < tables; ++t) {
+    if (id != kTableIdStep * t + kResetButton) continue;
+    if (ConfirmResetScores() != kIdOk) return 0;
+    gDialogs.newScoreRow = -1;
+    ClearScoreTable(t);
+    FillScoreRows(d, t, -1);
+    SaveScoreFile();
+  }
+  return 0;
 }
 
 }  // namespace
@@ -289,51 +357,11 @@ intptr_t OptionsDialogProc(DialogHandle d, uint32_t message, uintptr_t wParam, i
 }
 
 intptr_t HighScoreDialogProc(DialogHandle d, uint32_t message, uintptr_t wParam, intptr_t) {
-  const int row = gDialogs.newScoreRow;
-  if (message == kDialogInit) {
-    CentreDialog(d);
-    FillScoreRows(d);
-    CentreDialog(d);
-    gDialogs.highScoreDialog = d;
-    if (row >= 0) {
-      char name[kNameSize + 1] = {};
-      std::memcpy(name, gScoreFile.currentPlayerName,
-                  strnlen(gScoreFile.currentPlayerName, kNameSize));
-      SetEditLimit(d, kNameEdit + row, kNameLimit);
-      SetDlgItemText(d, kNameEdit + row, name);
-      SetDlgItemText(d, kScoreStatic + row, FormatNumberCommas("", gDialogs.newScoreValue));
-      FocusDlgItem(d, kNameEdit + row);
-      EnableDlgItem(d, kResetButton, 0);
-    } else {
-      FocusDlgItem(d, kIdOk);
-    }
-    return 1;
-  }
-  if (message != kDialogCommand) return 0;
-  const int id = IdOf(wParam);
-  if (row >= 0 && id == kNameEdit + row) return 1;  // the platform handles the text input
-  if (id == kIdOk) {
-    if (row >= 0) {
-      char name[kNameReadSize] = {};
-      GetDlgItemText(d, kNameEdit + row, name, sizeof name);
-      std::memset(gScoreFile.currentPlayerName, 0, kNameSize);
-      std::memcpy(gScoreFile.currentPlayerName, name, std::strlen(name));
-    }
-    EndDialog(d, 0);
-    return 1;
-  }
-  if (id == kIdCancel) {
-    EndDialog(d, 0);
-    return 1;
-  }
-  if (id == kResetButton) {
-    if (ConfirmResetScores() != kIdOk) return 0;
-    gDialogs.newScoreRow = -1;
-    ClearScoreTable(0);
-    FillScoreRows(d);
-    SaveScoreFile();
-  }
-  return 0;
+  return ScoreTablesProc(d, message, wParam, 1);
+}
+
+intptr_t HighScoreDialog2Proc(DialogHandle d, uint32_t message, uintptr_t wParam, intptr_t) {
+  return ScoreTablesProc(d, message, wParam, 2);
 }
 
 void ShowOptionsDialog(int allowVideoChange) {
@@ -351,6 +379,12 @@ int ConfirmNewVideoMode() {
 int ConfirmResetScores() {
   intptr_t r = DialogBox(DialogId::ResetScores, ResetScoresProc);
   gDialogs.resetScoresDialog = 0;
+  return static_cast<int>(r);
+}
+
+int ConfirmRestoreBindings() {
+  intptr_t r = DialogBox(DialogId::RestoreBindings, RestoreBindingsProc);
+  gDialogs.restoreBindingsDialog = 0;
   return static_cast<int>(r);
 }
 
@@ -383,6 +417,28 @@ void ShowHighScores(int row, int32_t score) {
   gDialogs.newScoreRow = row;
   gDialogs.newScoreValue = score;
   Show(DialogId::HighScores, HighScoreDialogProc, &gDialogs.highScoreDialog);
+}
+
+void ShowHighScores2(int table, int row, int32_t score) {
+  if (row > 9 || table < 0 || table > 1) return;
+  gDialogs.newScoreTable = table;
+  gDialogs.newScoreRow = row;
+  gDialogs.newScoreValue = score;
+  Show(DialogId::HighScores2, HighScoreDialog2Proc, &gDialogs.highScoreDialog);
+}
+
+DialogHandle FirstOpenDialog() {
+  // The order in which an activation looks for the dialog to bring forward.
+  static constexpr DialogHandle DialogsState::*kOrder[] = {
+      &DialogsState::aboutDialog,          &DialogsState::resetScoresDialog,
+      &DialogsState::highScoreDialog,      &DialogsState::captureDialog,
+      &DialogsState::restoreBindingsDialog, &DialogsState::bindingsDialog,
+      &DialogsState::newVideoModeDialog,   &DialogsState::optionsDialog,
+      &DialogsState::yesNoDialog,
+  };
+  for (DialogHandle DialogsState::*slot : kOrder)
+    if (gDialogs.*slot != 0) return gDialogs.*slot;
+  return 0;
 }
 
 }  // namespace tc::ui

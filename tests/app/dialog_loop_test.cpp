@@ -4,9 +4,15 @@
 
 #include <algorithm>
 
+#include "app/app_state.h"
 #include "app/entry.h"
+#include "app/message_queue.h"
 #include "app/window_proc.h"
+#include "core/score_file.h"
+#include "game/screens/screen_flags.h"
 #include "game/ui/dialogs.h"
+#include "resources/road_map_points.h"
+#include "resources/strings.h"
 #include "tests/app/program_fixture.h"
 
 namespace tc::test {
@@ -77,6 +83,96 @@ TEST_F(ProgramTest, UnansweredDialogFailsTheRun) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(result, 2);
   EXPECT_NE(err.find("NEWGAME"), std::string::npos) << err;
+}
+
+void PostCommandAt(ScriptedPlatform& p, uint64_t ms, uint32_t command) {
+  p.At(ms, [command] { PostMessage(gApp.mainWindow, WM_COMMAND, command, 0); });
+}
+
+// --- the window's commands meet the real dialogs ----------------------------------------------
+
+struct NewGameCase {
+  const char* answer;
+  int32_t levelSelect;  // shown afterwards
+  int32_t menuShown;
+};
+
+class NewGameAsked : public ProgramTest, public testing::WithParamInterface<NewGameCase> {};
+
+// In play, the new-game command asks first: Cancel plays on, OK ends the game for the level
+// select.
+TEST_P(NewGameAsked, OnlyOkLeavesTheGame) {
+  const NewGameCase& c = GetParam();
+  const std::string script = std::string("at 4000\ndialog ") + c.answer;
+  ScriptedPlatform p(QuickFrames(WithScript(Config(8000), script.c_str())));
+  bool playing = false;
+  int32_t levelSelect = -1, menuShown = -1;
+  p.At(2000, [&] { p.Click(kRoadMapPoints[0].x, kRoadMapPoints[0].y); });
+  p.At(3400, [&] { playing = !gScreenFlags.menuShown && !gScreenFlags.levelSelectShown; });
+  PostCommandAt(p, 3500, kCmdNewGame);
+  p.At(6000, [&] {
+    levelSelect = gScreenFlags.levelSelectShown;
+    menuShown = gScreenFlags.menuShown;
+  });
+  CloseAt(p, 6500);
+  EXPECT_EQ(RunProgram({"/R"}, p), 0);
+  EXPECT_TRUE(playing);
+  EXPECT_EQ(levelSelect, c.levelSelect);
+  EXPECT_EQ(menuShown, c.menuShown);
+  EXPECT_EQ(p.RecordsOf(Kind::DialogAnswer).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NewGameAsked,
+                         testing::Values(NewGameCase{"cancel", 0, 0}, NewGameCase{"ok", 1, 1}),
+                         [](const auto& info) { return std::string(info.param.answer); });
+
+// OK in the options saves what was changed, and the game runs on in its mode.
+TEST_F(ProgramTest, OptionsOkSavesAndPlaysOn) {
+  ScriptedPlatform p(QuickFrames(WithScript(Config(), "at 1500\ndialog set 1000 2\ndialog ok")));
+  int saves = -1, savedByOk = -1;
+  p.At(1000, [&] { saves = ScoreFileSaveLog().count; });
+  PostCommandAt(p, 1200, kCmdOptions);
+  bool running = false;
+  p.At(2500, [&] {
+    running = p.RecordsOf(Kind::WindowDestroyed).empty();
+    savedByOk = ScoreFileSaveLog().count - saves;
+  });
+  CloseAt(p, 3000);
+  EXPECT_EQ(RunProgram({}, p), 0);
+  EXPECT_TRUE(running);
+  EXPECT_EQ(savedByOk, 1);
+  EXPECT_EQ(gScoreFile.settings[kSettingMusicVolume], 2u);
+  EXPECT_EQ(ui::gDialogs.restartOnExit, 0);
+  EXPECT_TRUE(p.RecordsOf(Kind::Spawn).empty());
+}
+
+// A new video mode confirmed: the program saves it, ends and starts itself again with "/R".
+TEST_F(ProgramTest, ConfirmedVideoModeRestartsTheProgramInIt) {
+  ScriptedPlatform p(QuickFrames(WithScript(Config(), "at 1500\ndialog click 500\ndialog ok\ndialog ok")));
+  PostCommandAt(p, 1200, kCmdOptions);
+  EXPECT_EQ(RunProgram({}, p), 0);
+  auto spawns = p.RecordsOf(Kind::Spawn);
+  ASSERT_EQ(spawns.size(), 1u);
+  EXPECT_EQ(spawns[0].text, "/R");
+  auto destroyed = p.RecordsOf(Kind::WindowDestroyed);
+  ASSERT_EQ(destroyed.size(), 1u);
+  EXPECT_LT(destroyed[0].atUs, 2000'000u) << "right after the dialogs, not at the budget's end";
+  EXPECT_EQ(ScoreFileSaveLog().resolution, 0u) << "640x480 saved for the restart";
+  EXPECT_EQ(p.RecordsOf(Kind::DialogAnswer).size(), 3u);
+}
+
+// The About box's link: the game is minimised, then the browser is asked for the home page.
+TEST_F(ProgramTest, AboutLinkMinimisesThenOpensTheHomePage) {
+  ScriptedPlatform p(QuickFrames(WithScript(Config(), "at 1500\ndialog click 210\ndialog ok")));
+  PostCommandAt(p, 1200, kCmdAbout);
+  CloseAt(p, 3500);
+  EXPECT_EQ(RunProgram({}, p), 0);
+  auto minimised = p.RecordsOf(Kind::Minimize);
+  auto opened = p.RecordsOf(Kind::OpenUrl);
+  ASSERT_EQ(minimised.size(), 1u);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].text, kHomePageAddress);
+  EXPECT_EQ(opened[0].atUs, minimised[0].atUs + 500'000);
 }
 
 }  // namespace

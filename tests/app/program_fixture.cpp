@@ -61,6 +61,12 @@ bool ScriptedPlatform::WaitEvent(plat::Event* out, uint32_t timeoutMs) {
   return got;
 }
 
+plat::HeadlessConfig QuickFrames(plat::HeadlessConfig c) {
+  c.flipCrc = false;
+  c.frameStrideMs = 20;
+  return c;
+}
+
 void ProgramTest::SetUp() {
   folder_.Enter("tumblecrop-test");
   dir_ = folder_.Path();

@@ -38,6 +38,10 @@ class ScriptedPlatform : public plat::HeadlessPlatform {
   std::vector<Action> actions_;
 };
 
+// Frames that move the clock on as a real machine's would, and are not summed: runs of a few
+// seconds stay quick.
+plat::HeadlessConfig QuickFrames(plat::HeadlessConfig c);
+
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override;

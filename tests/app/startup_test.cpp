@@ -12,6 +12,7 @@
 #include "app/window_proc.h"
 #include "core/score_file.h"
 #include "game/rules/game_rules.h"
+#include "game/ui/dialogs.h"
 #include "graphics/video/video.h"
 #include "tests/app/program_fixture.h"
 
@@ -95,7 +96,7 @@ TEST_F(ProgramTest, ArchiveInTheInstallFolderMakesItTheCurrentFolder) {
 TEST_F(ProgramTest, ConfirmedModeChangeRestartsAfterTheLockIsReleased) {
   ScriptedPlatform p(Config());
   p.At(200, [] {
-    gApp.restartOnExit = 1;
+    ui::gDialogs.restartOnExit = 1;
     PostMessage(gApp.mainWindow, WM_COMMAND, kCmdExit, 0);
   });
   EXPECT_EQ(RunProgram({}, p), 0);
@@ -113,7 +114,7 @@ TEST_F(ProgramTest, FailedRestartIsReported) {
   c.faults.spawnFails = true;
   ScriptedPlatform p(c);
   p.At(200, [] {
-    gApp.restartOnExit = 1;
+    ui::gDialogs.restartOnExit = 1;
     PostMessage(gApp.mainWindow, WM_COMMAND, kCmdExit, 0);
   });
   testing::internal::CaptureStderr();

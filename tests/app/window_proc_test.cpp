@@ -16,6 +16,7 @@
 #include "game/screens/screen_flags.h"
 #include "game/screens/screen_flow.h"
 #include "game/screens/widgets.h"
+#include "game/ui/dialogs.h"
 #include "graphics/video/video.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
@@ -64,6 +65,81 @@ TEST(ActivationTest, OnlyLaterActivationsSettle) {
   EXPECT_EQ(gVideo.redrawFrames, 3);
   plat::SetCurrent(nullptr);
 }
+
+// The activation steps while dialogs are open (nested, outermost first): a capture is cancelled
+// on any change, and an activation brings the first open dialog of a fixed order forward.
+using Slot = DialogHandle ui::DialogsState::*;
+struct ActivationCase {
+  const char* name;
+  int active;
+  std::vector<Slot> open;
+  std::vector<std::string> seen;  // what the dialogs were told meanwhile
+};
+
+void PrintTo(const ActivationCase& c, std::ostream* os) { *os << c.name; }
+
+const ActivationCase* gActivation = nullptr;
+std::vector<std::string> gToldDialogs;
+bool gActivating = false;
+
+// Opens the next dialog of the case from its own start; the innermost one changes the activation.
+intptr_t NestingProc(DialogHandle d, uint32_t m, uintptr_t w, intptr_t) {
+  if (m == kDialogInit) {
+    ui::gDialogs.*gActivation->open[d - 1] = d;
+    if (static_cast<size_t>(d) < gActivation->open.size()) {
+      DialogBox(DialogId::NewGame, NestingProc);
+    } else {
+      gActivating = true;
+      OnActivateApp(gActivation->active);
+      gActivating = false;
+    }
+    EndDialog(d, 0);
+    return 1;
+  }
+  if (gActivating && m == kDialogActivate) gToldDialogs.push_back(std::to_string(d) + " active");
+  if (gActivating && m == kDialogCommand)
+    gToldDialogs.push_back(std::to_string(d) + " command " + std::to_string(w & 0xFFFF));
+  return 0;
+}
+
+class ActivationWithDialogs : public ::testing::TestWithParam<ActivationCase> {};
+
+TEST_P(ActivationWithDialogs, CancelsTheCaptureAndBringsTheFirstForward) {
+  ResetProgram();
+  plat::HeadlessPlatform p(plat::HeadlessConfig{});
+  plat::SetCurrent(&p);
+  gActivation = &GetParam();
+  gToldDialogs.clear();
+  if (GetParam().open.empty()) {
+    OnActivateApp(GetParam().active);
+  } else {
+    DialogBox(DialogId::NewGame, NestingProc);
+  }
+  EXPECT_EQ(gToldDialogs, GetParam().seen);
+  EXPECT_EQ(gScreenFlags.appActive, GetParam().active);
+  plat::SetCurrent(nullptr);
+  ResetProgram();
+}
+
+using D = ui::DialogsState;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ActivationWithDialogs,
+    ::testing::Values(
+        ActivationCase{"NoDialog", 1, {}, {}},
+        ActivationCase{"Options", 1, {&D::optionsDialog}, {"1 active"}},
+        ActivationCase{"OptionsLeft", 0, {&D::optionsDialog}, {}},
+        ActivationCase{"NewVideoModeOverOptions", 1, {&D::optionsDialog, &D::newVideoModeDialog},
+                       {"2 active"}},
+        ActivationCase{"ResetOverHighScores", 1, {&D::highScoreDialog, &D::resetScoresDialog},
+                       {"2 active"}},
+        ActivationCase{"AboutBeforeYesNo", 1, {&D::yesNoDialog, &D::aboutDialog}, {"2 active"}},
+        ActivationCase{"RestoreOverBindings", 1,
+                       {&D::bindingsDialog, &D::restoreBindingsDialog}, {"2 active"}},
+        ActivationCase{"CaptureOverBindings", 1, {&D::bindingsDialog, &D::captureDialog},
+                       {"2 command 2", "2 active"}},
+        ActivationCase{"CaptureLeft", 0, {&D::bindingsDialog, &D::captureDialog},
+                       {"2 command 2"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A backend that remembers the text-input switch and holds the keys a test presses.
 class WindowPlatform : public plat::HeadlessPlatform {

@@ -132,7 +132,7 @@ class NoRowTest : public GameOverTest, public ::testing::WithParamInterface<int3
 
 TEST_P(NoRowTest, ShowsTheBannerForASecondAndNoDialog) {
   gGameState.Score = GetParam();
-  Start({"Zoe"});
+  Start({"type Zoe"});
   ASSERT_EQ(CreateTextLayer(&gText.hintTextLayer), 1);
   ShowTextLayer(&gText.hintTextLayer);
   FinishGameScores();
@@ -144,7 +144,7 @@ TEST_P(NoRowTest, ShowsTheBannerForASecondAndNoDialog) {
   EXPECT_EQ(platform_->NowUs(), 1'000'000u) << "then stands a second";
   EXPECT_EQ(gGameState.TurnState, kTurnGameOver);
   EXPECT_EQ(gScreenFlags.menuShown, 1);
-  EXPECT_EQ(AnswersLeft(), std::vector<std::string>{"Zoe"}) << "no dialog asked";
+  EXPECT_EQ(AnswersLeft(), std::vector<std::string>{"type Zoe"}) << "no dialog asked";
   EXPECT_EQ(Row(0, 9), "R9 100");
   EXPECT_FALSE(ScoreFileSaved());
 }
@@ -152,8 +152,9 @@ TEST_P(NoRowTest, ShowsTheBannerForASecondAndNoDialog) {
 INSTANTIATE_TEST_SUITE_P(Scores, NoRowTest, ::testing::Values(50, 100 /* the tenth row's */));
 
 struct NameCase {
-  const char* answer;  // to the high-score dialog
-  const char* name;    // entered
+  const char* what;
+  std::vector<std::string> answers;  // to the high-score dialog
+  const char* name;                  // entered
 };
 
 class RowThreeTest : public GameOverTest, public ::testing::WithParamInterface<NameCase> {};
@@ -163,7 +164,9 @@ class RowThreeTest : public GameOverTest, public ::testing::WithParamInterface<N
 TEST_P(RowThreeTest, IsEnteredSavedAndNotReported) {
   const NameCase& c = GetParam();
   gGameState.Score = 750;
-  Start({c.answer, "yes"});
+  std::vector<std::string> answers = c.answers;
+  answers.push_back("yes");
+  Start(answers);
   FinishGameScores();
   EXPECT_EQ(std::string(gScoreFile.currentPlayerName), c.name);
   EXPECT_EQ(std::string(gScoreFile.playerNames[0]), c.name);
@@ -181,9 +184,11 @@ TEST_P(RowThreeTest, IsEnteredSavedAndNotReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RowThreeTest,
-                         ::testing::Values(NameCase{"Zoe", "Zoe"}, NameCase{"ok", "Ann"}),
+                         ::testing::Values(NameCase{"Typed", {"type Zoe", "ok"}, "Zoe"},
+                                           NameCase{"Default", {"ok"}, "Ann"},
+                                           NameCase{"Escape", {"type Zoe", "cancel"}, "Ann"}),
                          [](const ::testing::TestParamInfo<NameCase>& i) {
-                           return std::string(i.param.answer);
+                           return std::string(i.param.what);
                          });
 
 struct ReportCase {
@@ -274,7 +279,7 @@ TEST_F(GameOverTest, TheCompletedGameHasNoBannerButItsScoreIsEntered) {
   GameState& g = gGameState;
   g.LevelIndex = 117;
   g.Score = 950;
-  Start({"Zoe", "yes"});
+  Start({"type Zoe", "ok", "yes"});
   FinishGameScores();
   EXPECT_FALSE(BannerShown());
   EXPECT_FALSE(IsSoundPlaying(kSoundGameOver));
@@ -286,13 +291,14 @@ TEST_F(GameOverTest, TheCompletedGameHasNoBannerButItsScoreIsEntered) {
   EXPECT_EQ(AnswersLeft(), std::vector<std::string>{"yes"});
 }
 
-// The score button shows the table alone: it takes the dialog's answer and changes nothing.
+// The score button shows the table alone: it has no name box, takes one answer and changes
+// nothing.
 TEST_F(GameOverTest, TheTopScoresShowTheTableWithoutANewEntry) {
-  Start({"Zoe", "ok"});
+  Start({"ok", "yes"});
   ShowTopScores();
   EXPECT_EQ(std::string(gScoreFile.currentPlayerName), "somebody else");
   EXPECT_EQ(Row(0, 0), "R0 1000");
-  EXPECT_EQ(AnswersLeft(), std::vector<std::string>{"ok"});
+  EXPECT_EQ(AnswersLeft(), std::vector<std::string>{"yes"});
   EXPECT_FALSE(ScoreFileSaved());
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,29 @@ INSTANTIATE_TEST_SUITE_P(
         CentreCase{"AboveTheTop", {0, -100, 400, 100}, 100, 50, false, 0, 0},
         CentreCase{"LeftOfTheScreen", {-300, 0, 100, 200}, 100, 50, false, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every template can be opened whole: the host keeps all of its controls, each inside the
+// dialog, the addressed ones under ids of their own, and the dialog fits the smallest display
+// (640x480) with its caption bar.
+TEST(Templates, EveryDialogOpensWholeOnTheSmallestDisplay) {
+  for (int i = 0; i <= static_cast<int>(DialogId::RestoreBindings); ++i) {
+    const DialogTemplate* t = FindDialogTemplate(static_cast<DialogId>(i));
+    ASSERT_NE(t, nullptr) << "dialog " << i;
+    SCOPED_TRACE(t->name);
+    EXPECT_LE(t->count, kMaxDialogControls);
+    EXPECT_LE(t->w * 6 / 4, 640);
+    EXPECT_LE(t->h * 13 / 8 + kDialogCaptionPx, 480);
+    std::vector<int> ids;
+    for (int k = 0; k < t->count; ++k) {
+      const ControlTemplate& c = t->controls[k];
+      EXPECT_TRUE(c.x >= 0 && c.y >= 0 && c.x + c.w <= t->w && c.y + c.h <= t->h)
+          << "control " << c.id << " (" << (c.text != nullptr ? c.text : "") << ")";
+      if (c.id < 0) continue;
+      EXPECT_EQ(std::count(ids.begin(), ids.end(), c.id), 0) << "id " << c.id << " twice";
+      ids.push_back(c.id);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace tc

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/score_file.h"
+#include "game/rules/game_rules.h"
 #include "resources/strings.h"
 #include "tests/game/ui/dialog_fixture.h"
 
@@ -52,7 +53,7 @@ TEST_P(Options, OkCancelAndTheVideoModeChange) {
   const OptionsCase& c = GetParam();
   Use(c.script);
   Write(c.before);
-  gDialogs.videoModeChangeEnabled = c.videoModeChangeEnabled;
+  gGameRules.videoModeChangeAllowed = c.videoModeChangeEnabled;
   ShowOptionsDialog(1);
   EXPECT_EQ(Read(), c.after);
   EXPECT_EQ(ScoreFileSaveLog().count, c.saved ? 1 : 0);
@@ -190,10 +191,15 @@ using Boxes = test::DialogTest;
 
 TEST_F(Boxes, AboutOpensTheHomePageFromItsLink) {
   plat::HeadlessPlatform& p = Use("dialog click 210\ndialog ok");
+  ASSERT_TRUE(p.CreateWindow("about", 1024, 768));
   EXPECT_EQ(ShowAbout(), 1);
   auto urls = p.RecordsOf(plat::Record::Kind::OpenUrl);
   ASSERT_EQ(urls.size(), 1u);
   EXPECT_EQ(urls[0].text, kHomePageAddress);
+  // The game steps aside first; the browser is asked half a second later.
+  auto minimised = p.RecordsOf(plat::Record::Kind::Minimize);
+  ASSERT_EQ(minimised.size(), 1u);
+  EXPECT_EQ(urls[0].atUs, minimised[0].atUs + 500'000);
 }
 
 TEST_F(Boxes, QuickTipShowsOnlyWhileTipsAreOnAndTurnsThemOff) {
@@ -212,19 +218,37 @@ TEST_F(Boxes, QuickTipShowsOnlyWhileTipsAreOnAndTurnsThemOff) {
 
 // --- the high-score table -------------------------------------------------------------------
 
-// Logs every row as shown ("name|score"), and whether Reset is enabled, once filled.
+// Logs every row of a table as shown ("name|score", the name box in brackets), and whether its
+// Reset is enabled; the second table's ids are 1000 further on.
 Strings gRows;
+void LogRows(DialogHandle d, int base) {
+  for (int i = 0; i < 10; ++i) {
+    char name[64], score[64];
+    const bool edit = IsDlgItemVisible(d, base + 40 + i);
+    GetDlgItemText(d, base + (edit ? 40 : 30) + i, name, sizeof name);
+    GetDlgItemText(d, base + 50 + i, score, sizeof score);
+    gRows.push_back(std::string(edit ? "[" : "") + name + (edit ? "]" : "") + "|" + score);
+  }
+  gRows.push_back(IsDlgItemEnabled(d, base + 10) ? "reset" : "no reset");
+}
+
 intptr_t RowLoggingProc(DialogHandle d, uint32_t m, uintptr_t w, intptr_t l) {
   intptr_t r = HighScoreDialogProc(d, m, w, l);
-  if (m == kDialogInit || (m == kDialogCommand && (w & 0xFFFF) == 10)) {
-    for (int i = 0; i < 10; ++i) {
-      char name[64], score[64];
-      const bool edit = IsDlgItemVisible(d, 40 + i);
-      GetDlgItemText(d, edit ? 40 + i : 30 + i, name, sizeof name);
-      GetDlgItemText(d, 50 + i, score, sizeof score);
-      gRows.push_back(std::string(edit ? "[" : "") + name + (edit ? "]" : "") + "|" + score);
+  if (m == kDialogInit || (m == kDialogCommand && (w & 0xFFFF) == 10)) LogRows(d, 0);
+  return r;
+}
+
+// The same for both tables, after the titles of their frames.
+intptr_t TwoTablesLoggingProc(DialogHandle d, uint32_t m, uintptr_t w, intptr_t l) {
+  intptr_t r = HighScoreDialog2Proc(d, m, w, l);
+  const int id = static_cast<int>(w & 0xFFFF);
+  if (m == kDialogInit || (m == kDialogCommand && (id == 10 || id == 1010))) {
+    for (int base : {0, 1000}) {
+      char title[32];
+      GetDlgItemText(d, base + 100, title, sizeof title);
+      gRows.push_back(title);
+      LogRows(d, base);
     }
-    gRows.push_back(IsDlgItemEnabled(d, 10) ? "reset" : "no reset");
   }
   return r;
 }
@@ -319,6 +343,52 @@ TEST_F(HighScores, RowPastTheTableShowsNothingAndStoredNamesNeedNoEnd) {
   std::memset(gScoreFile.currentPlayerName, 'y', kNameSize);
   Run(-1, 0);
   EXPECT_EQ(gRows[0], std::string(kNameSize, 'x') + "|90,000");
+}
+
+// Two tables side by side: the new row lies in the table it was given, the other shows whole,
+// and each Reset clears its own table only.
+TEST_F(HighScores, TwoTablesShowSideBySide) {
+  Use("dialog type Zed\ndialog ok");
+  FillTable();
+  for (int i = 0; i < 10; ++i) {
+    HighScoreEntry& e = gScoreFile.highScoreTables[1][i];
+    std::strcpy(e.name, ("C" + std::to_string(i)).c_str());
+    e.score = 1000 - 100 * i;
+  }
+  gRows.clear();
+  gDialogs.newScoreTable = 1;
+  gDialogs.newScoreRow = 8;
+  gDialogs.newScoreValue = 150;
+  RunModalDialog(DialogId::HighScores2, TwoTablesLoggingProc);
+  ASSERT_EQ(gRows.size(), 24u);
+  EXPECT_EQ(Strings(gRows.begin(), gRows.begin() + 3),
+            (Strings{"Arcade", "N0|90,000", "N1|80,000"}));
+  EXPECT_EQ(gRows[11], "no reset");
+  EXPECT_EQ(Strings(gRows.begin() + 12, gRows.end()),
+            (Strings{"Classic", "C0|1,000", "C1|900", "C2|800", "C3|700", "C4|600", "C5|500",
+                     "C6|400", "C7|300", "[Ann]|150", "C8|200", "no reset"}));
+  EXPECT_STREQ(gScoreFile.currentPlayerName, "Zed");
+
+  // Without a new row both Resets work; the second clears the second table and saves.
+  ResetProgram();
+  Use("dialog click 1010\ndialog ok\ndialog ok");
+  FillTable();
+  gScoreFile.highScoreTables[1][0].score = 777;
+  gRows.clear();
+  ShowHighScores2(0, -1, 0);
+  EXPECT_EQ(gDialogs.highScoreDialog, 0);
+  EXPECT_EQ(gScoreFile.highScoreTables[1][0].score, 0);
+  EXPECT_EQ(gScoreFile.highScoreTables[0][0].score, 90000);
+  EXPECT_EQ(ScoreFileSaveLog().count, 1);
+  EXPECT_EQ(gDialogHost.unanswered, 0);
+
+  // Neither table, or a row past the end: no dialog.
+  ResetProgram();
+  Use("dialog ok");
+  ShowHighScores2(2, 0, 100);
+  ShowHighScores2(0, 10, 100);
+  ShowHighScores2(-1, 0, 100);
+  EXPECT_TRUE(Answered().empty());
 }
 
 }  // namespace
