@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -328,6 +330,9 @@ void ConvertUnscaled(const ImageBuffer& src, uint8_t* out, const Area& a,
   }
 }
 
+constexpr int64_t kBandedPixels = 1 << 17;
+constexpr unsigned kConvertThreads = 4;
+
 template <int Mode>
 void ConvertAs(const ImageBuffer& src, uint8_t* out, const Area& area, const DisplayInfo& info,
                bool scaled, bool dither) {
@@ -341,10 +346,36 @@ void ConvertAs(const ImageBuffer& src, uint8_t* out, const Area& area, const Dis
     tables.Fill(channels, dither);
     write.tables = &tables;
   }
-  if (scaled)
-    ConvertScaled<Mode>(src, out, area, info.InvScale, write);
-  else
-    ConvertUnscaled<Mode>(src, out, area, write);
+  auto convert = [&](const Area& band) {
+    if (scaled)
+      ConvertScaled<Mode>(src, out, band, info.InvScale, write);
+    else
+      ConvertUnscaled<Mode>(src, out, band, write);
+  };
+  // A picture of screen size is converted in bands of rows on a few threads; every pixel
+  // depends only on its own position and source pixels, so the result is the same.
+  const int64_t pixels = int64_t{area.x1 - area.x0} * (area.y1 - area.y0);
+  const unsigned cores = std::thread::hardware_concurrency();
+  const int32_t bands = pixels < kBandedPixels || cores < 2
+                            ? 1
+                            : static_cast<int32_t>(std::min(kConvertThreads, cores));
+  const int32_t rows = area.y1 - area.y0;
+  auto band = [&](int32_t i) {
+    Area b = area;
+    b.y0 = area.y0 + static_cast<int32_t>(int64_t{rows} * i / bands);
+    b.y1 = area.y0 + static_cast<int32_t>(int64_t{rows} * (i + 1) / bands);
+    return b;
+  };
+  std::vector<std::thread> helpers;
+  int32_t next = 1;
+  try {
+    for (; next < bands; ++next) helpers.emplace_back(convert, band(next));
+  } catch (const std::system_error&) {
+    // Fewer helpers: this thread takes the bands that have none.
+  }
+  convert(band(0));
+  for (int32_t i = next; i < bands; ++i) convert(band(i));
+  for (std::thread& t : helpers) t.join();
 }
 
 // One kernel per destination format (the source is always 32-bit); 15 and 16 bits differ only

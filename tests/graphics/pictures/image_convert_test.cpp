@@ -124,14 +124,16 @@ TEST_F(ImageConvertTest, ConvertIntoMatchesTheReferenceInEveryFormat) {
   // Scaled: 1.5 source pixels per output pixel from a 12 x 8 source, and the uneven step of a
   // 1024-pixel layout on an 800-pixel screen over a wider picture, whose rows are converted
   // two pixels at a time with one left over; unscaled: a source larger than the destination,
-  // so the cut to both sizes shows.
+  // so the cut to both sizes shows. The pictures of screen size are converted in bands.
   struct Shape {
     bool scaled;
     double invScale;
     int32_t w, h, srcW, srcH;
   };
   const Shape shapes[] = {
-      {false, 1.0, 7, 5, 9, 6}, {true, 1.5, 7, 5, 12, 8}, {true, 1.28, 37, 6, 48, 8}};
+      {false, 1.0, 7, 5, 9, 6},         {true, 1.5, 7, 5, 12, 8},
+      {true, 1.28, 37, 6, 48, 8},       {false, 1.0, 401, 330, 410, 333},
+      {true, 1.28, 401, 330, 514, 424}};
   for (int format = 0; format <= 4; ++format)
     for (const Shape& shape : shapes)
       for (const Area& area : areas) {
