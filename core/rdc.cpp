@@ -81,6 +81,38 @@ class BlockWriter {
   uint32_t control_ = 0;
 };
 
+// The word compares below find the first differing byte from the lowest set bit.
+static_assert(std::endian::native == std::endian::little);
+
+// How many of the n bytes from p equal c, counted from the first until one differs; eight
+// bytes a step.
+int32_t EqualBytes(const uint8_t* p, uint8_t c, int32_t n) {
+  if (n == 0 || p[0] != c) return 0;  // the common case among literals
+  const uint64_t pattern = uint64_t{c} * 0x0101010101010101u;
+  int32_t i = 1;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + i, 8);
+    if (v != pattern) return i + std::countr_zero(v ^ pattern) / 8;
+  }
+  while (i < n && p[i] == c) ++i;
+  return i;
+}
+
+// How many of the n bytes from a and b agree, from the first until a pair differs.
+int32_t CommonBytes(const uint8_t* a, const uint8_t* b, int32_t n) {
+  if (n == 0 || a[0] != b[0]) return 0;
+  int32_t i = 1;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return i + std::countr_zero(x ^ y) / 8;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
 int32_t StoreRaw(const uint8_t* in, int32_t length, uint8_t* out) {
   if (length > 0) std::memcpy(out, in, static_cast<size_t>(length));
   return -length;
@@ -352,15 +384,15 @@ int32_t RdcCompress(const void* inData, int32_t length, void* outData) {
   if (length <= 0) return 0;
   if (length <= kRawLimit) return StoreRaw(in, length, out);
 
+  // A slot holds a position once its bit is set; the bits are cheaper to clear than the slots.
   std::array<int32_t, 1 << kHashBits> table;
-  table.fill(kNoPosition);
+  std::array<uint64_t, (1 << kHashBits) / 64> filled{};
   BlockWriter w(out);
   int32_t p = 0;
   while (p < length) {
     if (!w.BeginItem(length)) return StoreRaw(in, length, out);
     const uint8_t c = in[p];
-    int32_t run = 1;
-    while (run < kMaxRun && p + run < length && in[p + run] == c) ++run;
+    const int32_t run = 1 + EqualBytes(in + p + 1, c, std::min(kMaxRun, length - p) - 1);
     if (run >= 3) {
       if (run <= 18) {
         w.Command(static_cast<uint8_t>(run - 3), c);
@@ -372,15 +404,16 @@ int32_t RdcCompress(const void* inData, int32_t length, void* outData) {
       continue;
     }
     if (length - p >= 3) {
-      int32_t& slot = table[Hash3(in + p)];
-      const int32_t candidate = slot;
-      slot = p;
+      const uint32_t h = Hash3(in + p);
+      uint64_t& bits = filled[h / 64];
+      const uint64_t bit = uint64_t{1} << (h % 64);
+      const int32_t candidate = (bits & bit) != 0 ? table[h] : kNoPosition;
+      table[h] = p;
+      bits |= bit;
       if (candidate != kNoPosition && p - candidate <= kMaxDistance) {
         // Stopping where the candidate reaches p keeps copies from overlapping their output.
-        int32_t n = 0;
-        while (n < kMaxCopy && candidate + n < p && p + n < length &&
-               in[candidate + n] == in[p + n])
-          ++n;
+        const int32_t n = CommonBytes(in + candidate, in + p,
+                                      std::min({kMaxCopy, p - candidate, length - p}));
         if (n >= 3) {
           const int32_t d = p - candidate - 3;
           const uint8_t low = static_cast<uint8_t>(d & 15), high = static_cast<uint8_t>(d >> 4);

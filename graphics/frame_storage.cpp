@@ -4,6 +4,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/memory.h"
 #include "core/rdc.h"
 #include "graphics/sprite_format.h"
@@ -127,38 +131,65 @@ int PackFrames(Sprite& s) {
   return 1;
 }
 
-// Each frame after the first keeps only the pixels that differ from the true previous frame.
-// A changed pixel that equals the delta key would read back as unchanged, so such a frame
-// stays raw; a raw frame restarts the chain in the decoder, which keeps later deltas valid.
+// delta[j] = the delta key where px[j] equals before[j], else px[j], for n bytes; true when a
+// changed byte is the delta key itself (it would read back as unchanged).
+bool DeltaBytes(const uint8_t* px, const uint8_t* before, uint8_t* delta, int32_t n) {
+  int32_t j = 0;
+  bool hidden = false;
+#if defined(__SSE2__)
+  const __m128i key = _mm_set1_epi8(static_cast<char>(kSpriteDeltaKey));
+  __m128i hiddenBytes = _mm_setzero_si128();
+  for (; j + 16 <= n; j += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + j));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + j));
+    const __m128i same = _mm_cmpeq_epi8(a, b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(delta + j),
+                     _mm_or_si128(_mm_and_si128(same, key), _mm_andnot_si128(same, a)));
+    hiddenBytes = _mm_or_si128(hiddenBytes, _mm_andnot_si128(same, _mm_cmpeq_epi8(a, key)));
+  }
+  hidden = _mm_movemask_epi8(hiddenBytes) != 0;
+#endif
+  for (; j < n; ++j) {
+    const bool same = px[j] == before[j];
+    delta[j] = same ? kSpriteDeltaKey : px[j];
+    hidden |= !same && px[j] == kSpriteDeltaKey;
+  }
+  return hidden;
+}
+
+// Each frame after the first keeps only the pixels that differ from the true previous frame,
+// whose raw bytes are held until the next frame is compared with them. A changed pixel that
+// equals the delta key would read back as unchanged, so such a frame stays raw; a raw frame
+// restarts the chain in the decoder, which keeps later deltas valid.
 int PackDeltaFrames(Sprite& s) {
   const int32_t n = s.frames[0].unpackedSize;
   const Buffer delta(static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(n))));
   const Buffer packed(static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(n))));
   if (!delta || !packed) return 0;
-  uint8_t* running = s.decodeBuffer;
+  Buffer previousOwned;              // the raw bytes of a packed previous frame
+  const uint8_t* previous = nullptr;  // the previous frame's raw bytes
   for (int32_t i = 0; i < s.frameCount; ++i) {
     SpriteFrame& fr = s.frames[i];
     const uint8_t* px = fr.pixels;
-    bool hidden = false;
-    if (i == 0) {
-      std::memcpy(delta.get(), px, static_cast<size_t>(n));
-    } else {
-      uint8_t* d = delta.get();
-      for (int32_t j = 0; j < n; ++j) {
-        const bool same = px[j] == running[j];
-        d[j] = same ? kSpriteDeltaKey : px[j];
-        hidden |= !same && px[j] == kSpriteDeltaKey;
-      }
-    }
-    std::memcpy(running, px, static_cast<size_t>(n));
-    const int32_t length = hidden ? -1 : RdcCompress(delta.get(), n, packed.get());
+    const bool hidden = i > 0 && DeltaBytes(px, previous, delta.get(), n);
+    const uint8_t* source = i == 0 ? px : delta.get();
+    const int32_t length = hidden ? -1 : RdcCompress(source, n, packed.get());
     if (length < 0) {
       KeepRaw(fr);
+      previousOwned.reset();
+      previous = px;
       continue;
     }
-    if (!StoreFrameBytes(fr, packed.get(), length)) return Fail(s);
+    Buffer raw(fr.pixels);
+    fr.pixels = nullptr;
+    if (!StoreFrameBytes(fr, packed.get(), length)) {
+      fr.pixels = raw.release();
+      return Fail(s);
+    }
     fr.rawFlag = 0;
     fr.deltaKey = kSpriteDeltaKey;
+    previousOwned = std::move(raw);
+    previous = px;
   }
   s.lastDecoded = -1;
   s.storageMode = kSpriteStorageDelta;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -16,6 +15,7 @@
 #endif
 
 #include "core/memory.h"
+#include "graphics/byte_scan.h"
 #include "graphics/frame_storage.h"
 #include "graphics/palette/game_palette.h"
 #include "graphics/palette/inverse_colour_table.h"
@@ -69,35 +69,6 @@ bool MapNonKey(SpriteFrame& frame, const uint8_t (&map)[256], bool gameColoursSt
 #endif
   for (; i < n; ++i) p[i] = keyed[p[i]];
   return true;
-}
-
-// The first of n bytes that is not v (n when there is none), and the last (-1 when none).
-int64_t FirstOther(const uint8_t* p, int64_t n, uint8_t v) {
-  int64_t i = 0;
-#if defined(__SSE2__)
-  const __m128i k = _mm_set1_epi8(static_cast<char>(v));
-  for (; i + 16 <= n; i += 16) {
-    const auto same = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), k)));
-    if (same != 0xFFFF) return i + std::countr_zero(~same);
-  }
-#endif
-  while (i < n && p[i] == v) ++i;
-  return i;
-}
-
-int64_t LastOther(const uint8_t* p, int64_t n, uint8_t v) {
-  int64_t i = n;
-#if defined(__SSE2__)
-  const __m128i k = _mm_set1_epi8(static_cast<char>(v));
-  for (; i >= 16; i -= 16) {
-    const auto same = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 16)), k)));
-    if (same != 0xFFFF) return i - 16 + std::bit_width(~same & 0xFFFFu) - 1;
-  }
-#endif
-  while (i > 0 && p[i - 1] == v) --i;
-  return i - 1;
 }
 
 struct Rgb {

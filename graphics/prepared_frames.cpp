@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "graphics/byte_scan.h"
 #include "graphics/frame_storage.h"
 #include "graphics/video/video.h"
 
@@ -28,6 +29,18 @@ struct FrameSize {
 // long; a gap longer than that becomes runs of no pixels.
 template <class Run>
 void ForEachRun(const uint8_t* row, int32_t width, uint8_t key, Run run) {
+  if (width < static_cast<int32_t>(kMaxRun)) {
+    // No gap or run of a narrower row reaches the limit: each is found by a scan.
+    int64_t x = 0;
+    while (x < width) {
+      const int64_t start = x + FirstOther(row + x, width - x, key);
+      if (start == width) return;
+      const int64_t end = start + FirstEqual(row + start, width - start, key);
+      run(static_cast<uint32_t>(start - x), static_cast<uint32_t>(end - start));
+      x = end;
+    }
+    return;
+  }
   uint32_t skip = 0;
   for (int32_t x = 0; x < width;) {
     if (row[x] == key) {
@@ -56,9 +69,41 @@ bool DecodedPixels(Sprite& s, int32_t f, const uint8_t** px) {
   return *px != nullptr;
 }
 
+// count pixel values of the palette indices from `from`, their low Bpp bytes each, lowest first
+// (little-endian). A 3-byte value is stored as four bytes whose last the next one overwrites.
 template <int Bpp>
-void StoreValue(uint8_t* d, uint32_t v) {
-  std::memcpy(d, &v, Bpp);  // the value's low bytes, lowest first (little-endian)
+void StoreValues(uint8_t* d, const uint8_t* from, uint32_t count, const PaletteLut* lut) {
+  if constexpr (Bpp == 2) {
+    for (uint32_t i = 0; i < count; ++i) std::memcpy(d + 2 * i, &lut->u16[from[i]], 2);
+  } else if constexpr (Bpp == 4) {
+    for (uint32_t i = 0; i < count; ++i) std::memcpy(d + 4 * i, &lut->u32[from[i]], 4);
+  } else {
+    if (count == 0) return;
+    for (uint32_t i = 0; i + 1 < count; ++i) std::memcpy(d + 3 * i, &lut->u32[from[i]], 4);
+    std::memcpy(d + 3 * (count - 1), &lut->u32[from[count - 1]], 3);
+  }
+}
+
+template <int Bpp>
+void FillRuns(const uint8_t* px, const SpriteFrame& fr, int32_t rows, uint8_t key,
+              const PaletteLut* lut, uint32_t* rowRuns, uint32_t* rowPixels, FrameRun* runs,
+              uint8_t* pixels) {
+  uint32_t nRuns = 0, nPixels = 0;
+  for (int32_t y = 0; y < rows; ++y) {
+    rowRuns[y] = nRuns;
+    rowPixels[y] = nPixels;
+    const uint8_t* row = px + size_t(y) * fr.width;
+    int32_t x = 0;
+    ForEachRun(row, fr.width, key, [&](uint32_t skip, uint32_t count) {
+      runs[nRuns++] = {static_cast<uint16_t>(skip), static_cast<uint16_t>(count)};
+      x += static_cast<int32_t>(skip);
+      StoreValues<Bpp>(pixels + size_t(nPixels) * Bpp, row + x, count, lut);
+      x += static_cast<int32_t>(count);
+      nPixels += count;
+    });
+  }
+  rowRuns[rows] = nRuns;
+  rowPixels[rows] = nPixels;
 }
 
 void FillFrame(const uint8_t* px, const SpriteFrame& fr, uint8_t key, int bpp,
@@ -69,7 +114,6 @@ void FillFrame(const uint8_t* px, const SpriteFrame& fr, uint8_t key, int bpp,
   auto* rowPixels = reinterpret_cast<uint32_t*>(at + table);
   auto* runs = reinterpret_cast<FrameRun*>(at + 2 * table);
   uint8_t* pixels = reinterpret_cast<uint8_t*>(runs) + Aligned(size.runs * sizeof(FrameRun));
-  uint32_t nRuns = 0, nPixels = 0;
   if (bpp == 1) {
     // Palette indices as they are, the whole frame: a keyed select over whole vectors draws
     // them faster than runs of one-byte pixels would.
@@ -77,28 +121,11 @@ void FillFrame(const uint8_t* px, const SpriteFrame& fr, uint8_t key, int bpp,
     out = {fr.width, fr.height, key, nullptr, nullptr, nullptr, pixels};
     return;
   }
-  for (int32_t y = 0; y < rows; ++y) {
-    rowRuns[y] = nRuns;
-    rowPixels[y] = nPixels;
-    const uint8_t* row = px + size_t(y) * fr.width;
-    int32_t x = 0;
-    ForEachRun(row, fr.width, key, [&](uint32_t skip, uint32_t count) {
-      runs[nRuns++] = {static_cast<uint16_t>(skip), static_cast<uint16_t>(count)};
-      x += static_cast<int32_t>(skip);
-      for (uint32_t i = 0; i < count; ++i, ++x, ++nPixels) {
-        uint8_t* d = pixels + size_t(nPixels) * bpp;
-        const uint8_t v = row[x];
-        switch (bpp) {
-          case 1: *d = v; break;
-          case 2: StoreValue<2>(d, lut->u16[v]); break;
-          case 3: StoreValue<3>(d, lut->u32[v]); break;
-          default: StoreValue<4>(d, lut->u32[v]); break;
-        }
-      }
-    });
+  switch (bpp) {
+    case 2: FillRuns<2>(px, fr, rows, key, lut, rowRuns, rowPixels, runs, pixels); break;
+    case 3: FillRuns<3>(px, fr, rows, key, lut, rowRuns, rowPixels, runs, pixels); break;
+    default: FillRuns<4>(px, fr, rows, key, lut, rowRuns, rowPixels, runs, pixels); break;
   }
-  rowRuns[rows] = nRuns;
-  rowPixels[rows] = nPixels;
   out = {fr.width, fr.height, key, rowRuns, rowPixels, runs, pixels};
 }
 

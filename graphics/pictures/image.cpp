@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/file_layer.h"
 #include "core/format_constants.h"
@@ -142,12 +148,34 @@ struct Channel {
   }
 };
 
+// Every channel's reduced value for each of its 256 inputs and each of the eight low noise
+// values, so that a 15/16-bit pixel is three lookups. Only channels of five bits or more (at
+// most three dropped) are described this way: their dither reads no more than those three
+// noise bits.
+struct ReductionTables {
+  static constexpr int kNoiseMask = 7;
+  uint16_t value[3][kNoiseMask + 1][256];
+
+  static bool Fits(const Channel* const (&channels)[3]) {
+    for (const Channel* c : channels)
+      if (c->lowMask > kNoiseMask) return false;
+    return true;
+  }
+  void Fill(const Channel* const (&channels)[3], bool dither) {
+    for (int k = 0; k < 3; ++k)
+      for (int32_t n = 0; n <= kNoiseMask; ++n)
+        for (int32_t c = 0; c < 256; ++c)
+          value[k][n][c] = static_cast<uint16_t>(channels[k]->Reduce(c, n, dither));
+  }
+};
+
 // Writes the converted pixel (x, y) of mode Mode at d.
 template <int Mode>
 struct Writer {
   Channel red, green, blue;
   bool dither;
   const uint8_t* cube;
+  const ReductionTables* tables = nullptr;  // 15/16 bits: the lookups, when the channels fit
 
   void operator()(uint8_t* d, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b) const {
     if constexpr (Mode == 4) {
@@ -158,6 +186,11 @@ struct Writer {
       d[2] = static_cast<uint8_t>(r);
     } else if constexpr (Mode == 0) {
       *d = cube[((r >> 3) << 10) + ((g >> 3) << 5) + (b >> 3)];
+    } else if (tables != nullptr) {
+      const int32_t n = dither ? DitherNoise(x, y) & ReductionTables::kNoiseMask : 0;
+      const uint16_t w = static_cast<uint16_t>(tables->value[0][n][r] + tables->value[1][n][g] +
+                                               tables->value[2][n][b]);
+      std::memcpy(d, &w, 2);
     } else {
       const int32_t noise = dither ? DitherNoise(x, y) : 0;
       const uint16_t w = static_cast<uint16_t>(red.Reduce(r, noise, dither) +
@@ -199,6 +232,43 @@ struct Area {
 
 constexpr int BytesOfMode(int mode) { return mode == 0 ? 1 : mode <= 2 ? 2 : mode; }
 
+#if defined(__SSE2__)
+// Two neighbouring output pixels of a scaled row at once, one in each lane: the same products
+// and sums in the same order as the plain loop, so every lane rounds as it would.
+struct ScaledPair {
+  __m128d wx0, wx1;  // the columns' (1 - fx) and fx
+  __m128i tl, tr, bl, br;
+
+  ScaledPair(const uint32_t* top, const uint32_t* below, const Tap& a, const Tap& b) {
+    const int32_t ar = a.hasNext ? a.index + 1 : a.index, br_ = b.hasNext ? b.index + 1 : b.index;
+    wx0 = _mm_set_pd(1 - b.fraction, 1 - a.fraction);
+    wx1 = _mm_set_pd(b.fraction, a.fraction);
+    tl = Pair(top[a.index], top[b.index]);
+    tr = Pair(top[ar], top[br_]);
+    bl = Pair(below[a.index], below[b.index]);
+    br = Pair(below[ar], below[br_]);
+  }
+  static __m128i Pair(uint32_t a, uint32_t b) {
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)),
+                              _mm_cvtsi32_si128(static_cast<int>(b)));
+  }
+  static __m128d Channel(__m128i v, int shift) {
+    return _mm_cvtepi32_pd(_mm_and_si128(_mm_srl_epi32(v, _mm_cvtsi32_si128(shift)),
+                                         _mm_set1_epi32(0xFF)));
+  }
+  // The channel at `shift` of both pixels, truncated and capped at 255.
+  void Mix(int shift, __m128d wy0, __m128d wy1, int32_t* first, int32_t* second) const {
+    __m128d v = _mm_mul_pd(_mm_mul_pd(Channel(tl, shift), wx0), wy0);
+    v = _mm_add_pd(v, _mm_mul_pd(_mm_mul_pd(Channel(tr, shift), wx1), wy0));
+    v = _mm_add_pd(v, _mm_mul_pd(_mm_mul_pd(Channel(bl, shift), wx0), wy1));
+    v = _mm_add_pd(v, _mm_mul_pd(_mm_mul_pd(Channel(br, shift), wx1), wy1));
+    const __m128i t = _mm_cvttpd_epi32(_mm_add_pd(v, _mm_set1_pd(0.000001)));
+    *first = std::min(_mm_cvtsi128_si32(t), 255);
+    *second = std::min(_mm_cvtsi128_si32(_mm_srli_si128(t, 4)), 255);
+  }
+};
+#endif
+
 template <int Mode>
 void ConvertScaled(const ImageBuffer& src, uint8_t* out, const Area& a, double invScale,
                    const Writer<Mode>& write) {
@@ -214,7 +284,18 @@ void ConvertScaled(const ImageBuffer& src, uint8_t* out, const Area& a, double i
     const uint32_t* below = ty.hasNext ? top + stride : top;
     const double fy = ty.fraction;
     uint8_t* d = out + (static_cast<size_t>(y) * a.width + a.x0) * kBpp;
-    for (int32_t x = a.x0; x < a.x1; ++x, d += kBpp) {
+    int32_t x = a.x0;
+#if defined(__SSE2__)
+    const __m128d wy0 = _mm_set1_pd(1 - fy), wy1 = _mm_set1_pd(fy);
+    for (; x + 1 < a.x1; x += 2, d += 2 * kBpp) {
+      const ScaledPair pair(top, below, cols[x - a.x0], cols[x + 1 - a.x0]);
+      int32_t c0[3], c1[3];
+      for (int k = 0; k < 3; ++k) pair.Mix(16 - 8 * k, wy0, wy1, &c0[k], &c1[k]);
+      write(d, x, y, c0[0], c0[1], c0[2]);
+      write(d + kBpp, x + 1, y, c1[0], c1[1], c1[2]);
+    }
+#endif
+    for (; x < a.x1; ++x, d += kBpp) {
       const Tap& tx = cols[x - a.x0];
       const int32_t right = tx.hasNext ? tx.index + 1 : tx.index;
       const uint32_t tl = top[tx.index], tr = top[right];
@@ -249,17 +330,52 @@ void ConvertUnscaled(const ImageBuffer& src, uint8_t* out, const Area& a,
   }
 }
 
+constexpr int64_t kBandedPixels = 1 << 17;
+constexpr unsigned kConvertThreads = 4;
+
 template <int Mode>
 void ConvertAs(const ImageBuffer& src, uint8_t* out, const Area& area, const DisplayInfo& info,
                bool scaled, bool dither) {
-  const Writer<Mode> write{Channel(info.RedBits, info.RedMask, info.RedShift),
-                           Channel(info.GreenBits, info.GreenMask, info.GreenShift),
-                           Channel(info.BlueBits, info.BlueMask, info.BlueShift), dither,
-                           gPalette.inverseColourTable};
-  if (scaled)
-    ConvertScaled<Mode>(src, out, area, info.InvScale, write);
-  else
-    ConvertUnscaled<Mode>(src, out, area, write);
+  Writer<Mode> write{Channel(info.RedBits, info.RedMask, info.RedShift),
+                     Channel(info.GreenBits, info.GreenMask, info.GreenShift),
+                     Channel(info.BlueBits, info.BlueMask, info.BlueShift), dither,
+                     gPalette.inverseColourTable};
+  ReductionTables tables;
+  const Channel* const channels[3] = {&write.red, &write.green, &write.blue};
+  if (Mode == 2 && ReductionTables::Fits(channels)) {
+    tables.Fill(channels, dither);
+    write.tables = &tables;
+  }
+  auto convert = [&](const Area& band) {
+    if (scaled)
+      ConvertScaled<Mode>(src, out, band, info.InvScale, write);
+    else
+      ConvertUnscaled<Mode>(src, out, band, write);
+  };
+  // A picture of screen size is converted in bands of rows on a few threads; every pixel
+  // depends only on its own position and source pixels, so the result is the same.
+  const int64_t pixels = int64_t{area.x1 - area.x0} * (area.y1 - area.y0);
+  const unsigned cores = std::thread::hardware_concurrency();
+  const int32_t bands = pixels < kBandedPixels || cores < 2
+                            ? 1
+                            : static_cast<int32_t>(std::min(kConvertThreads, cores));
+  const int32_t rows = area.y1 - area.y0;
+  auto band = [&](int32_t i) {
+    Area b = area;
+    b.y0 = area.y0 + static_cast<int32_t>(int64_t{rows} * i / bands);
+    b.y1 = area.y0 + static_cast<int32_t>(int64_t{rows} * (i + 1) / bands);
+    return b;
+  };
+  std::vector<std::thread> helpers;
+  int32_t next = 1;
+  try {
+    for (; next < bands; ++next) helpers.emplace_back(convert, band(next));
+  } catch (const std::system_error&) {
+    // Fewer helpers: this thread takes the bands that have none.
+  }
+  convert(band(0));
+  for (int32_t i = next; i < bands; ++i) convert(band(i));
+  for (std::thread& t : helpers) t.join();
 }
 
 // One kernel per destination format (the source is always 32-bit); 15 and 16 bits differ only

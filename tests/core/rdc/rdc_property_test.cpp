@@ -2,6 +2,7 @@
 // variants agree with the plain one.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -14,6 +15,74 @@ namespace {
 using rdc_test::Bytes;
 using rdc_test::Exact;
 
+// The encoder's rules one byte at a time: at each position the longest run of the byte (3 or
+// more), else a copy of 3 or more bytes from the last position of the same 3-byte hash within
+// 4098 bytes that stops where it would reach the position itself, else a literal; a new
+// control word must leave room for a whole group below the input's length. The block, or the
+// input itself when it is stored raw.
+Bytes ReferenceBlock(const Bytes& in) {
+  const int32_t length = static_cast<int32_t>(in.size());
+  if (length <= 18) return in;
+  std::vector<int32_t> table(4096, -1);
+  Bytes out(2, 0);
+  size_t control = 0;
+  int items = 0;
+  uint32_t bits = 0;
+  auto close = [&] {
+    const uint32_t word = bits << (16 - items);
+    out[control] = static_cast<uint8_t>(word), out[control + 1] = static_cast<uint8_t>(word >> 8);
+  };
+  auto item = [&](uint32_t bit, std::initializer_list<uint8_t> bytes) {
+    bits = (bits << 1) | bit, ++items;
+    out.insert(out.end(), bytes);
+  };
+  for (int32_t p = 0; p < length;) {
+    if (items == 16) {
+      close();
+      control = out.size();
+      if (static_cast<int64_t>(out.size()) + 2 > length - 48) return in;
+      out.insert(out.end(), {0, 0});
+      items = 0, bits = 0;
+    }
+    const uint8_t c = in[p];
+    int32_t run = 1;
+    while (run < 4114 && p + run < length && in[p + run] == c) ++run;
+    if (run >= 3) {
+      const int32_t r = run - 19;
+      if (run <= 18)
+        item(1, {static_cast<uint8_t>(run - 3), c});
+      else
+        item(1, {static_cast<uint8_t>(16 + (r & 15)), static_cast<uint8_t>(r >> 4), c});
+      p += run;
+      continue;
+    }
+    if (length - p >= 3) {
+      const uint32_t h = ((((in[p] & 15u) << 8) | in[p + 1]) ^ ((in[p] >> 4) | (in[p + 2] << 4))) &
+                         4095;
+      const int32_t candidate = table[h];
+      table[h] = p;
+      int32_t n = 0;
+      if (candidate >= 0 && p - candidate <= 4098)
+        while (n < 271 && candidate + n < p && p + n < length && in[candidate + n] == in[p + n])
+          ++n;
+      if (n >= 3) {
+        const int32_t d = p - candidate - 3;
+        const auto low = static_cast<uint8_t>(d & 15), high = static_cast<uint8_t>(d >> 4);
+        if (n <= 15)
+          item(1, {static_cast<uint8_t>((n << 4) + low), high});
+        else
+          item(1, {static_cast<uint8_t>(0x20 + low), high, static_cast<uint8_t>(n - 16)});
+        p += n;
+        continue;
+      }
+    }
+    item(0, {c});
+    ++p;
+  }
+  close();
+  return out;
+}
+
 // Compresses input and checks everything a reader of the block relies on.
 void CheckRoundTrip(const Bytes& input, uint32_t seed) {
   const int32_t length = static_cast<int32_t>(input.size());
@@ -21,6 +90,9 @@ void CheckRoundTrip(const Bytes& input, uint32_t seed) {
   const int32_t packed = RdcCompress(input.data(), length, block.data.get());
   ASSERT_LE(packed, length);
   ASSERT_GE(packed, -length);
+  // The encoder's word-wide scans choose what the rules choose, byte for byte.
+  const Bytes reference = ReferenceBlock(input);
+  ASSERT_EQ(Bytes(block.data.get(), block.data.get() + std::abs(packed)), reference);
   if (packed <= 0) {
     ASSERT_EQ(packed, -length);
     EXPECT_EQ(block.bytes(), input);

@@ -121,18 +121,31 @@ TEST_F(ImageConvertTest, ConvertIntoMatchesTheReferenceInEveryFormat) {
     Rect r;
   };
   const Area areas[] = {{false, {}}, {true, {-3, -2, 5, 4}}, {true, {2, 1, 100, 100}}};
+  // Scaled: 1.5 source pixels per output pixel from a 12 x 8 source, and the uneven step of a
+  // 1024-pixel layout on an 800-pixel screen over a wider picture, whose rows are converted
+  // two pixels at a time with one left over; unscaled: a source larger than the destination,
+  // so the cut to both sizes shows. The pictures of screen size are converted in bands.
+  struct Shape {
+    bool scaled;
+    double invScale;
+    int32_t w, h, srcW, srcH;
+  };
+  const Shape shapes[] = {
+      {false, 1.0, 7, 5, 9, 6},         {true, 1.5, 7, 5, 12, 8},
+      {true, 1.28, 37, 6, 48, 8},       {false, 1.0, 401, 330, 410, 333},
+      {true, 1.28, 401, 330, 514, 424}};
   for (int format = 0; format <= 4; ++format)
-    for (bool scaled : {false, true})
+    for (const Shape& shape : shapes)
       for (const Area& area : areas) {
+        const bool scaled = shape.scaled;
         SCOPED_TRACE(testing::Message()
-                     << "format " << format << (scaled ? " scaled" : "") << " rect " << area.r.x0
-                     << "," << area.r.y0 << ".." << area.r.x1 << "," << area.r.y1);
-        constexpr int32_t kW = 7, kH = 5;
+                     << "format " << format << " " << shape.w << "x" << shape.h
+                     << (scaled ? " scaled" : "") << " rect " << area.r.x0 << "," << area.r.y0
+                     << ".." << area.r.x1 << "," << area.r.y1);
+        const int32_t kW = shape.w, kH = shape.h;
         DisplayInfo info = Display(kW, kH, format);
-        // Scaled: 1.5 source pixels per output pixel from a 12 x 8 source; unscaled: a source
-        // larger than the destination, so the cut to both sizes shows.
-        if (scaled) info.Scaled = 1, info.InvScale = 1.5;
-        const ImageBuffer src = scaled ? Noise(12, 8, 3) : Noise(9, 6, 5);
+        if (scaled) info.Scaled = 1, info.InvScale = shape.invScale;
+        const ImageBuffer src = Noise(shape.srcW, shape.srcH, scaled ? 3 : 5);
         GuardedPicture dst(kW, kH, format);
         ASSERT_EQ(ConvertImageInto(&dst.image, src, info, area.given ? &area.r : nullptr, true), 1);
         ASSERT_TRUE(dst.GuardsIntact());
