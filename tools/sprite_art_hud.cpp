@@ -26,7 +26,7 @@ void RollDigits(const Frame& f) {
   static constexpr int kOrder[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
   cairo_t* cr = f.cr;
   const int step = f.index / 3;
-  const double roll = (f.index % 3) / 3.0, size = f.h() * 0.8;
+  const double roll = (f.index % 3) / 3.0, size = f.h() * 0.95;  // wide enough for 38 px steps
   cairo_rectangle(cr, 0, 2, f.w(), f.h() - 4);
   cairo_clip(cr);
   Digit(cr, kOrder[step % 10], f.w() / 2, f.h() / 2 - roll * f.h(), size);
