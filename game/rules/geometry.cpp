@@ -14,15 +14,6 @@ constexpr int32_t kFruitVoiceColours = 8;  // colours 0..7 have voices
 constexpr int32_t kSelectVoice = 0, kComboVoice = 2;  // offsets inside a colour's slots
 constexpr int32_t kFruitVoicesPerColour = 3;
 
-// Row and column steps of the neighbours in visiting order, for even and odd columns.
-struct Offset {
-  int32_t dr, dc;
-};
-constexpr Offset kNeighbourOffsets[2][kNeighbourSteps] = {
-    {{-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {0, -1}, {0, 1}},  // even column
-    {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {1, -1}, {1, 1}},    // odd column: half a cell lower
-};
-
 bool IsOddColumn(int32_t c) { return (c & 1) != 0; }
 
 // Truncation toward zero that stays defined for values a damaged record may hold: NaN gives 0,
@@ -52,17 +43,6 @@ void PlayFruitVoice(int32_t offset, int32_t r, int32_t c) {
 }
 
 }  // namespace
-
-int32_t CellNeighbour(int32_t step, int32_t r, int32_t c, int32_t* r2, int32_t* c2) {
-  if (step < 0 || step >= kNeighbourSteps) {
-    *r2 = *c2 = -1;
-    return 0;
-  }
-  const Offset& o = kNeighbourOffsets[IsOddColumn(c) ? 1 : 0][step];
-  *r2 = r + o.dr;
-  *c2 = c + o.dc;
-  return IsValidCell(*r2, *c2);
-}
 
 int32_t CellUp(int32_t r, int32_t c, int32_t* r2, int32_t* c2) {
   return CellNeighbour(kStepUp, r, c, r2, c2);

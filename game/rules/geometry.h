@@ -62,9 +62,27 @@ enum NeighbourStep : int32_t {
 };
 constexpr int32_t kNeighbourSteps = 6;
 
+// Row and column steps of the neighbours in visiting order, for even and odd columns.
+struct CellOffset {
+  int32_t dr, dc;
+};
+inline constexpr CellOffset kNeighbourOffsets[2][kNeighbourSteps] = {
+    {{-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {0, -1}, {0, 1}},  // even column
+    {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {1, -1}, {1, 1}},    // odd column: half a cell lower
+};
+
 // Write the neighbour's coordinates (also when outside the playfield) and return
 // IsValidCell of them.
-int32_t CellNeighbour(int32_t step, int32_t r, int32_t c, int32_t* r2, int32_t* c2);
+inline int32_t CellNeighbour(int32_t step, int32_t r, int32_t c, int32_t* r2, int32_t* c2) {
+  if (step < 0 || step >= kNeighbourSteps) {
+    *r2 = *c2 = -1;
+    return 0;
+  }
+  const CellOffset& o = kNeighbourOffsets[c & 1][step];
+  *r2 = r + o.dr;
+  *c2 = c + o.dc;
+  return IsValidCell(*r2, *c2);
+}
 int32_t CellUp(int32_t r, int32_t c, int32_t* r2, int32_t* c2);
 int32_t CellDown(int32_t r, int32_t c, int32_t* r2, int32_t* c2);
 int32_t CellUpLeft(int32_t r, int32_t c, int32_t* r2, int32_t* c2);
