@@ -41,19 +41,29 @@ inline int32_t IsValidCell(int32_t r, int32_t c) {
   return r >= s.first && r < s.end ? 1 : 0;
 }
 
+// The valid cells of the plane as the keys stand when it is made, for scans that ask often.
+struct ValidCellSpans {
+  RowSpan spans[kGridSize];
+  int32_t cols = 0, rowEnd = 0;
+  ValidCellSpans() {
+    cols = gGameState.PlaneW < kGridSize ? gGameState.PlaneW : kGridSize;
+    for (int32_t c = 0; c < kGridSize; ++c) {
+      spans[c] = ValidRows(c);
+      if (spans[c].end > rowEnd) rowEnd = spans[c].end;
+    }
+  }
+  bool Has(int32_t r, int32_t c) const {
+    return c >= 0 && c < kGridSize && r >= spans[c].first && r < spans[c].end;
+  }
+};
+
 // Calls fn(r, c) for every valid cell, rows outer, columns inner. The plane keys are read once.
 template <class Fn>
 void ForEachValidCell(Fn&& fn) {
-  RowSpan spans[kGridSize];
-  int32_t rowEnd = 0;
-  const int32_t cols = gGameState.PlaneW < kGridSize ? gGameState.PlaneW : kGridSize;
-  for (int32_t c = 0; c < cols; ++c) {
-    spans[c] = ValidRows(c);
-    if (spans[c].end > rowEnd) rowEnd = spans[c].end;
-  }
-  for (int32_t r = 0; r < rowEnd; ++r)
-    for (int32_t c = 0; c < cols; ++c)
-      if (r >= spans[c].first && r < spans[c].end) fn(r, c);
+  const ValidCellSpans v;
+  for (int32_t r = 0; r < v.rowEnd; ++r)
+    for (int32_t c = 0; c < v.cols; ++c)
+      if (v.Has(r, c)) fn(r, c);
 }
 
 // Neighbour steps, in the order every search and scan visits them.
