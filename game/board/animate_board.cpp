@@ -50,9 +50,10 @@ bool StartQueued(Cell* cell) {
 template <class Fn>
 void ForEachValidCellByColumn(Fn&& fn) {
   const GameState& g = gGameState;
-  for (int32_t c = 0; c < g.PlaneW && c < kGridSize; ++c)
-    for (int32_t r = 0; r < g.PlaneH && r < kGridSize; ++r)
-      if (IsValidCell(r, c)) fn(r, c);
+  for (int32_t c = 0; c < g.PlaneW && c < kGridSize; ++c) {
+    const RowSpan s = ValidRows(c);
+    for (int32_t r = s.first; r < s.end; ++r) fn(r, c);
+  }
 }
 
 // The next animation of a Board fruit whose animation has just ended.

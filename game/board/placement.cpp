@@ -228,9 +228,12 @@ void PlacePreview() {
   }
 }
 
+// An empty cell places nothing without a path to show, and the removal grid is mostly empty.
 void PlaceGrid(Grid& grid, int32_t pieceBase, int32_t markerBase, bool (*take)(const Cell&)) {
   ForEachValidCell([&](int32_t r, int32_t c) {
-    if (take(grid[r][c])) PlaceCellSprites(&grid[r][c], r, c, pieceBase, markerBase, 0);
+    const Cell& cell = grid[r][c];
+    if (cell.Kind != kCellEmpty && take(cell))
+      PlaceCellSprites(&grid[r][c], r, c, pieceBase, markerBase, 0);
   });
 }
 

@@ -14,15 +14,6 @@ constexpr int32_t kFruitVoiceColours = 8;  // colours 0..7 have voices
 constexpr int32_t kSelectVoice = 0, kComboVoice = 2;  // offsets inside a colour's slots
 constexpr int32_t kFruitVoicesPerColour = 3;
 
-// Row and column steps of the neighbours in visiting order, for even and odd columns.
-struct Offset {
-  int32_t dr, dc;
-};
-constexpr Offset kNeighbourOffsets[2][kNeighbourSteps] = {
-    {{-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {0, -1}, {0, 1}},  // even column
-    {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {1, -1}, {1, 1}},    // odd column: half a cell lower
-};
-
 bool IsOddColumn(int32_t c) { return (c & 1) != 0; }
 
 // Truncation toward zero that stays defined for values a damaged record may hold: NaN gives 0,
@@ -52,35 +43,6 @@ void PlayFruitVoice(int32_t offset, int32_t r, int32_t c) {
 }
 
 }  // namespace
-
-int32_t IsValidCell(int32_t r, int32_t c) {
-  const GameState& g = gGameState;
-  // The grids hold 14 x 14 cells whatever the plane keys say.
-  if (r < 0 || c < 0 || r >= g.PlaneH || c >= g.PlaneW || r >= kGridSize || c >= kGridSize)
-    return 0;
-  const bool odd = IsOddColumn(c);
-  if (odd && r == g.PlaneH - 1) return 0;
-  if (g.PlaneSquare) return 1;
-  // The hexagon: columns away from the middle lose k cells at the top and at the bottom.
-  const int32_t h = g.PlaneW / 2;
-  const int32_t d = c > h ? c - h : h - c;
-  const int32_t last = g.PlaneH - (odd ? 2 : 1);
-  int32_t k = 0;
-  if (h % 2 == 1 && d >= 1) k = (d + 1) / 2;
-  if (h % 2 == 0 && d > 1) k = d / 2;
-  return (r < k || last - r < k) ? 0 : 1;
-}
-
-int32_t CellNeighbour(int32_t step, int32_t r, int32_t c, int32_t* r2, int32_t* c2) {
-  if (step < 0 || step >= kNeighbourSteps) {
-    *r2 = *c2 = -1;
-    return 0;
-  }
-  const Offset& o = kNeighbourOffsets[IsOddColumn(c) ? 1 : 0][step];
-  *r2 = r + o.dr;
-  *c2 = c + o.dc;
-  return IsValidCell(*r2, *c2);
-}
 
 int32_t CellUp(int32_t r, int32_t c, int32_t* r2, int32_t* c2) {
   return CellNeighbour(kStepUp, r, c, r2, c2);

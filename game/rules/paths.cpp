@@ -154,7 +154,8 @@ void UpdatePathPreview() {
     return;
   }
   int32_t r = -1, c = -1;
-  if (!NearestCell(x, y, &r, &c) || !IsValidCell(g.SelRow, g.SelCol) ||
+  // Without a selection no preview is drawn: the nearest cell is not searched for.
+  if (!IsValidCell(g.SelRow, g.SelCol) || !NearestCell(x, y, &r, &c) ||
       g.Board[r][c].Kind != kCellEmpty) {
     ClearPathPreview();
     return;

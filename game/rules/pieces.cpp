@@ -244,17 +244,18 @@ int32_t CountEmptyCells() {
 }
 
 int32_t AnyMoveLeft() {
-  int32_t any = 0;
-  ForEachValidCell([&](int32_t r, int32_t c) {
-    const Cell& cell = gGameState.Board[r][c];
-    if (any || cell.Kind != kCellFruit || cell.Static) return;
-    for (int32_t step = 0; step < kNeighbourSteps && !any; ++step) {
-      int32_t nr = 0, nc = 0;
-      if (CellNeighbour(step, r, c, &nr, &nc) && gGameState.Board[nr][nc].Kind == kCellEmpty)
-        any = 1;
+  const ValidCellSpans valid;  // asked up to six times a fruit, every frame
+  for (int32_t r = 0; r < valid.rowEnd; ++r) {
+    for (int32_t c = 0; c < valid.cols; ++c) {
+      const Cell& cell = gGameState.Board[r][c];
+      if (!valid.Has(r, c) || cell.Kind != kCellFruit || cell.Static) continue;
+      for (const CellOffset& o : kNeighbourOffsets[c & 1]) {
+        const int32_t nr = r + o.dr, nc = c + o.dc;
+        if (valid.Has(nr, nc) && gGameState.Board[nr][nc].Kind == kCellEmpty) return 1;
+      }
     }
-  });
-  return any;
+  }
+  return 0;
 }
 
 void CountDownBombs() {

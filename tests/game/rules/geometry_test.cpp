@@ -65,8 +65,12 @@ TEST_P(PlaneShape, CountsAndNamedCells) {
 
   // The loop helper visits exactly the valid cells, rows outer.
   std::vector<int32_t> visited;
-  ForEachValidCell([&](int32_t r, int32_t c) { visited.push_back(r * kGridSize + c); });
+  ForEachValidCell([&](int32_t r, int32_t c) {
+    EXPECT_EQ(IsValidCell(r, c), 1) << r << "," << c;
+    visited.push_back(r * kGridSize + c);
+  });
   EXPECT_EQ(static_cast<int32_t>(visited.size()), count);
+  EXPECT_EQ(std::adjacent_find(visited.begin(), visited.end()), visited.end());
   EXPECT_TRUE(std::is_sorted(visited.begin(), visited.end()));
 }
 
@@ -89,7 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {{12, 1}, {12, 5}, {13, 0}, {0, 13}}},
         ShapeCase{2, 2, 1, 3, {2, 1}, {{0, 0}, {1, 0}, {0, 1}}, {{1, 1}}},
         // Keys beyond the grids (a damaged record) never reach past 14 x 14.
-        ShapeCase{40, 40, 1, 196, {}, {{13, 13}, {13, 1}}, {{14, 0}, {0, 14}}}),
+        ShapeCase{40, 40, 1, 196, {}, {{13, 13}, {13, 1}}, {{14, 0}, {0, 14}}},
+        // A hexagon larger than the grids is cut around the middle the keys name, then
+        // clipped to the grids; a full-height plane loses the odd columns' last row.
+        ShapeCase{40, 40, 0, 105, {}, {{10, 0}, {13, 0}, {3, 13}, {13, 13}},
+                  {{9, 0}, {14, 0}, {2, 13}, {0, 14}}},
+        ShapeCase{14, 14, 1, 189, {14, 13, 14, 13, 14, 13, 14, 13, 14, 13, 14, 13, 14, 13},
+                  {{13, 0}, {12, 1}}, {{13, 1}, {13, 13}}}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) {
       const ShapeCase& s = info.param;
       return std::to_string(s.w) + "x" + std::to_string(s.h) + (s.square ? "Square" : "Hexagon");

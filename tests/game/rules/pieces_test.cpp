@@ -531,5 +531,48 @@ TEST_F(PiecesTest, AnEmptiedBoardGetsThePreviewAndANewOneAtOnce) {
   EXPECT_EQ(g.Lives, 1);
 }
 
+// --- AnyMoveLeft ----------------------------------------------------------------------------
+
+// Each valid cell in turn is the only empty one: a move is left exactly when a movable fruit
+// stands on one of its neighbours, whatever the other fruits are, on hexagons and squares and
+// at the plane's edges.
+TEST(AnyMoveLeftTest, OnlyAMovableFruitBesideTheEmptyCellCounts) {
+  const test::Plane planes[] = {
+      {.w = 13, .h = 13}, {.w = 11, .h = 9}, {.w = 14, .h = 14, .square = 1}, {.w = 2, .h = 2}};
+  for (const test::Plane& p : planes) {
+    test::UsePlane(p);
+    GameState& g = gGameState;
+    const auto fruits = [&](int32_t movable) {
+      ForEachValidCell([&](int32_t r, int32_t c) {
+        g.Board[r][c] = Fruit(1);
+        g.Board[r][c].Static = movable ? 0 : 1;
+      });
+    };
+    fruits(1);
+    EXPECT_EQ(AnyMoveLeft(), 0) << p.w << "x" << p.h << ": a full board";
+    ForEachValidCell([&](int32_t r, int32_t c) {
+      const std::string at = std::to_string(p.w) + "x" + std::to_string(p.h) + " at " +
+                             std::to_string(r) + "," + std::to_string(c);
+      fruits(1);
+      g.Board[r][c] = Cell{};
+      for (int32_t step = 0; step < kNeighbourSteps; ++step) {
+        int32_t nr = 0, nc = 0;
+        if (CellNeighbour(step, r, c, &nr, &nc)) g.Board[nr][nc].Static = 1;
+      }
+      EXPECT_EQ(AnyMoveLeft(), 0) << at << ": only fruits away from the empty cell move";
+      fruits(0);
+      g.Board[r][c] = Cell{};
+      for (int32_t step = 0; step < kNeighbourSteps; ++step) {
+        int32_t nr = 0, nc = 0;
+        if (!CellNeighbour(step, r, c, &nr, &nc)) continue;
+        g.Board[nr][nc].Static = 0;
+        EXPECT_EQ(AnyMoveLeft(), 1) << at << ", step " << step;
+        g.Board[nr][nc].Static = 1;
+      }
+    });
+  }
+  InitGameStateRecord(&gGameState);
+}
+
 }  // namespace
 }  // namespace tc
