@@ -92,14 +92,6 @@ constexpr int32_t kBurstGlowFrame = 18, kBurstGlowFrames = 6;
 constexpr uint32_t kTearStepMs = 80, kTearHoldMs = 500;  // held longer on its first and last look
 constexpr int32_t kTearHeldFrame = 28, kTearLayer = 1;
 
-SpriteObject* Object(int32_t n) { return &gObjects.table[n]; }
-Sprite* SpriteSlot(int32_t n) { return &gSprites.table[n]; }
-
-uint32_t FrameMs() {
-  const int32_t ms = gGameState.FrameDeltaMs;
-  return ms > 0 ? static_cast<uint32_t>(ms) : 0;
-}
-
 void Show(int32_t object, int32_t slot, int32_t x, int32_t y, int32_t layer) {
   SpriteObject* o = Object(object);
   AttachSprite(SpriteSlot(slot), o);

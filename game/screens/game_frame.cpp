@@ -8,6 +8,7 @@
 #include "game/screens/intro.h"
 #include "game/screens/road_map.h"
 #include "game/screens/screen_flags.h"
+#include "game/screens/screen_objects.h"
 #include "graphics/effects/effect_pool.h"
 #include "graphics/renderer.h"
 #include "graphics/video/video.h"
@@ -61,7 +62,7 @@ void UpdateGameFrame() {
   s.drawScoreDigits();
   s.drawLevelNumber();
   s.drawArcadeTimeBar();
-  s.updateEffects(g.FrameDeltaMs > 0 ? static_cast<uint32_t>(g.FrameDeltaMs) : 0);
+  s.updateEffects(FrameMs());
   if (s.runTurnSteps()) return;  // a completed level: the road map takes over
   s.placeBoardSprites();
   s.runHammer();

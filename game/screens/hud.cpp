@@ -6,6 +6,7 @@
 #include "game/rules/game_state.h"
 #include "game/rules/pieces.h"
 #include "game/screens/screen_flags.h"
+#include "game/screens/screen_objects.h"
 #include "game/ui/button_menu.h"
 #include "graphics/objects.h"
 #include "graphics/pictures/image.h"
@@ -31,14 +32,6 @@ constexpr int32_t kGaugeLayer = 101, kWaterLayer = 100, kSurfaceLayer = 102;
 constexpr float kLowWater = 20.0f, kHalfWater = 50.0f;
 constexpr int32_t kWaterStepMs = 100, kWaterLastFrame = 4;
 constexpr int32_t kMoneyBlinkMs = 300, kSurfaceBlinkMs = 400;
-
-SpriteObject* Object(int32_t n) { return &gObjects.table[n]; }
-Sprite* SpriteSlot(int32_t n) { return &gSprites.table[n]; }
-
-uint32_t FrameMs() {
-  const int32_t ms = gGameState.FrameDeltaMs;
-  return ms > 0 ? static_cast<uint32_t>(ms) : 0;
-}
 
 // A number on `count` digit objects from the units digit at x leftwards; leading zeros hidden.
 void DrawDigits(int32_t value, int32_t firstObject, int32_t count, int32_t x, int32_t y,

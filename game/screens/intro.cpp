@@ -80,14 +80,6 @@ constexpr const char* kStoryText =
 constexpr int32_t kStoryX = 512, kStoryY = 350, kStoryScaledY = 440;
 constexpr int32_t kIntroObjects = 1000;  // what the first tick after the intro hides
 
-SpriteObject* Object(int32_t n) { return &gObjects.table[n]; }
-Sprite* SpriteSlot(int32_t n) { return &gSprites.table[n]; }
-
-uint32_t FrameMs() {
-  const int32_t ms = gGameState.FrameDeltaMs;
-  return ms > 0 ? static_cast<uint32_t>(ms) : 0;
-}
-
 int32_t RoadTileX(int32_t i) { return kRoadTileDX * i + kRoadX; }
 
 void DrawLoadingRoad() {

@@ -45,13 +45,6 @@ constexpr int32_t kMascotLayer = 50, kMascotFaceFrame = 1;
 constexpr int32_t kMascotFirstFrame = 1, kMascotLastFrame = 20, kMascotNodFrame = 14;
 constexpr uint32_t kMascotRestMs = 5000, kMascotNodMs = 1000, kMascotStepMs = 50;
 
-uint32_t FrameMs() {
-  const int32_t ms = gGameState.FrameDeltaMs;
-  return ms > 0 ? static_cast<uint32_t>(ms) : 0;
-}
-
-SpriteObject* Object(int32_t n) { return &gObjects.table[n]; }
-
 void StepBlink() {
   RoadMapState& r = gRoadMap;
   r.blinkTimer += FrameMs();
