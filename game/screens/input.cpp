@@ -204,6 +204,24 @@ void QueueClick(int32_t x, int32_t y) {
   if (!CellAt(x, y, &g.QueuedClickRow, &g.QueuedClickCol)) g.QueuedClickRow = g.QueuedClickCol = -1;
 }
 
+// A click or Escape during the road between levels or a chapter scene skips it and starts the
+// level; false when none of them is up.
+bool SkipRoadOrScene() {
+  const ScreenFlagsState& f = gScreenFlags;
+  if (f.roadMapTransitionMs != 0) {
+    EndRoadMapTransition();
+  } else if (f.tearSceneShown) {
+    EndTearScene(0);
+  } else if (f.starsSceneShown) {
+    EndStarsScene(0);
+  } else if (f.storySceneShown) {
+    EndStoryScene(0);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 static_assert(kCommandGameMenu == kFieldMenuCommand, "the field's menu button opens the game menu");
@@ -222,14 +240,8 @@ intptr_t OnLeftClick(int x, int y) {
     // The panel takes its own clicks.
   } else if (f.levelSelectShown) {
     PickLevel(x, y);
-  } else if (f.roadMapTransitionMs != 0) {
-    EndRoadMapTransition();
-  } else if (f.tearSceneShown) {
-    EndTearScene(0);
-  } else if (f.starsSceneShown) {
-    EndStarsScene(0);
-  } else if (f.storySceneShown) {
-    EndStoryScene(0);
+  } else if (SkipRoadOrScene()) {
+    // The level started at once.
   } else if (f.menuShown) {
     GameState& s = gGameState;
     if (NearestCell(x, y, &s.ClickedRow, &s.ClickedCol) && gScreenFlow.postCommand != nullptr)
@@ -279,17 +291,9 @@ intptr_t OnKeyDown(uintptr_t key, intptr_t) {
     CloseFlyerScreen();
   } else if (!escape) {
     // Only Escape and Pause work outside the flyer.
-  } else if (f.roadMapTransitionMs != 0) {
-    EndRoadMapTransition();
-  } else if (f.tearSceneShown) {
-    EndTearScene(0);
-  } else if (f.starsSceneShown) {
-    EndStarsScene(0);
-  } else if (f.storySceneShown) {
-    EndStoryScene(0);
-  } else if (f.gameMenuShown) {
-    ToggleGameMenu();
-  } else if (!f.menuShown) {
+  } else if (SkipRoadOrScene()) {
+    // The level started at once.
+  } else if (f.gameMenuShown || !f.menuShown) {
     ToggleGameMenu();
   }
   return 0;
